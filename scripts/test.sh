@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds Quillora and runs every test: first the normal build, then the same
+# suite under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer.
+# Pass --fast to skip the sanitizer run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --test
+
+jobs="$(nproc)"
+run_suite() {
+  local preset="$1"
+  cmake --preset "$preset" -DQUILLORA_BUILD_TESTS=ON >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  ctest --preset "$preset" -j"$jobs"
+}
+
+run_suite default
+if [[ "${1:-}" != "--fast" ]]; then
+  # Qt's own libraries are not built with the sanitizers: skip their
+  # one-time allocations in the leak report, nothing of ours.
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  run_suite asan
+fi

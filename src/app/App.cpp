@@ -1,0 +1,211 @@
+#include "app/App.h"
+
+#include "app/Globals.h"
+#include "app/KeyPanel.h"
+#include "platform/Autoresizing.h"
+#include "platform/Fonts.h"
+#include "platform/Geometry.h"
+#include "platform/ScrollView.h"
+#include "platform/Views.h"
+#include "platform/WindowSystem.h"
+#include "storage/ScriptFile.h"
+#include "ui/MiniMap.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+constexpr QRectF kContentRect(400, 300, 760, 460);
+constexpr unsigned kStyleMask = KeyPanel::Titled | KeyPanel::Closable | KeyPanel::Miniaturizable
+                                | KeyPanel::Resizable | KeyPanel::FullSizeContentView;
+
+const QColor kGold = QColor::fromRgbF(0.85f, 0.72f, 0.42f, 1.0f);
+// The platform's orange for warnings.
+const QColor kSystemOrange = QColor(255, 149, 0);
+
+const QString kBannerText =
+    QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 pulsa \u2303\u2325C para desactivarlo  ");
+const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos");
+
+} // namespace
+
+App::App()
+    : bg(new LayerView),
+      bar(new EffectView),
+      mini(new MiniMap),
+      counter(new Label),
+      banner(new Label),
+      showMap(Defaults().boolean(QStringLiteral("map")).value_or(true)),
+      file(script_file::locate())
+{
+}
+
+App::~App()
+{
+    // Views made at construction belong to the panel once launch has added
+    // them; before that they are ours alone.
+    for (QWidget* view : std::initializer_list<QWidget*>{bg, bar, mini, counter, banner}) {
+        if (!view->parent())
+            delete view;
+    }
+    delete panel;
+    if (appRef == this)
+        appRef = nullptr;
+}
+
+bool App::applicationShouldTerminateAfterLastWindowClosed() const
+{
+    return false;
+}
+
+QString App::loadScript() const
+{
+    return script_file::load(file);
+}
+
+void App::applicationDidFinishLaunching(const QStringList& arguments)
+{
+    // 1-2
+    appRef = this;
+    testMode = arguments.contains(QStringLiteral("--test-magenta"))
+               || arguments.contains(QStringLiteral("--snapshot"));
+
+    // 3-6: the panel and its close notification
+    panel = new KeyPanel(kContentRect, kStyleMask, KeyPanel::Backing::Buffered, false);
+    configurePanel();
+    connect(panel, &KeyPanel::willClose, this, &App::panelClosed);
+
+    // 7-8: root view and background
+    auto* root = new RootView;
+    root->setGeometry(QRect(QPoint(0, 0), platform::screenRectFromFrame(kContentRect).size()));
+    panel->setContentView(root);
+    configureBackground(root);
+    bg->setParent(root);
+
+    // 9-11: the scroll view with its text view, holding the loaded script
+    scroll = ScrollView::scrollableTextView();
+    tv = scroll->documentView();
+    configureScrollView();
+    tv->setString(loadScript());
+    scroll->setParent(root);
+    // Until the layout places it, the scroll view covers the root view and
+    // follows its size.
+    scroll->setGeometry(root->rect());
+
+    // 12: banner
+    configureBanner();
+    banner->setParent(root);
+
+    // 13: capture exclusion from the stored setting
+    platform::setSharingType(panel, d.boolean(QStringLiteral("invisible")).value_or(false)
+                                        ? platform::SharingType::None
+                                        : platform::SharingType::ReadOnly);
+
+    // 14-15: counter and notice link
+    configureCounter();
+    counter->setParent(root);
+    createMoreButton();
+    moreBtn->setParent(root);
+
+    // 16-18: the mini map and what makes it redraw
+    mini->app = this;
+    mini->setParent(root);
+    connect(scroll, &ScrollView::boundsChanged, this, &App::redrawMini);
+    connect(tv, &TextView::frameChanged, this, &App::redrawMini);
+
+    // 19: the control bar's container
+    configureBar();
+    bar->setParent(root);
+
+    for (QWidget* view : root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        view->show();
+    banner->hide();
+    moreBtn->hide();
+
+    // 26-27
+    panel->makeKeyAndOrderFront();
+}
+
+void App::configurePanel()
+{
+    panel->setTitle(QStringLiteral("Quillora"));
+    panel->setTitlebarAppearsTransparent(true);
+    panel->setTitleVisibility(false);
+    panel->setOpaque(false);
+    panel->setBackgroundColor(Qt::transparent);
+    panel->setHasShadow(false);
+    panel->setLevel(KeyPanel::Level::Floating);
+    panel->setHidesOnDeactivate(false);
+    panel->setMovableByWindowBackground(true);
+    panel->setCollectionBehavior(KeyPanel::CanJoinAllSpaces | KeyPanel::FullScreenAuxiliary);
+    panel->setFrameAutosaveName(QStringLiteral("QuilloraWin"));
+}
+
+void App::configureBackground(QWidget* root)
+{
+    platform::setAutoresizingMask(bg, platform::WidthSizable | platform::HeightSizable);
+    bg->setGeometry(root->rect());
+}
+
+void App::configureScrollView()
+{
+    scroll->setDrawsBackground(false);
+    scroll->setHasVerticalScroller(false);
+    platform::setAutoresizingMask(scroll, platform::WidthSizable | platform::HeightSizable);
+
+    tv->setDrawsBackground(false);
+    tv->setDelegate(this);
+    tv->setAcceptRichText(false);
+    tv->setEditable(false);
+    tv->setAllowsUndo(true);
+    tv->setTextContainerInset(QSizeF(28, 40));
+}
+
+void App::configureBanner()
+{
+    banner->setStringValue(kBannerText);
+    banner->setFont(platform::systemFont(13, QFont::Bold));
+    banner->setTextColor(Qt::black);
+    banner->setDrawsBackground(true);
+    banner->setBackgroundColor(kSystemOrange);
+    banner->setBordered(false);
+    banner->setHidden(true);
+}
+
+void App::configureCounter()
+{
+    // DejaVu and the other common system fonts have tabular digits already,
+    // so the counter's width stays steady as it counts.
+    counter->setFont(platform::systemFont(12, QFont::DemiBold));
+    counter->setDrawsBackground(true);
+    counter->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.6f));
+    counter->setBordered(false);
+}
+
+void App::createMoreButton()
+{
+    moreBtn = new TextButton(kMoreTitle);
+    connect(moreBtn, &QAbstractButton::clicked, this, &App::openFicha);
+    moreBtn->setTitleColor(kGold);
+    moreBtn->setFont(platform::systemFont(12, QFont::DemiBold));
+    moreBtn->setUnderlined(true);
+    moreBtn->setHidden(true);
+}
+
+void App::configureBar()
+{
+    platform::setAutoresizingMask(bar, platform::WidthSizable);
+    // A dark green tint over the HUD material.
+    bar->setLayerBackgroundColor(QColor::fromRgbF(0.08f, 0.14f, 0.11f, 0.5f));
+}
+
+void App::panelClosed()
+{
+    QCoreApplication::quit();
+}
+
+void App::redrawMini()
+{
+    mini->update();
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/TextView.h"
+#include "storage/Defaults.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+class KeyPanel;
+class ScrollView;
+class LayerView;
+class EffectView;
+class Label;
+class TextButton;
+class MiniMap;
+class IconButton;
+class CheckBox;
+class Slider;
+class ColorWell;
+class QTimer;
+
+// The one controller: every piece of the prompter's state, as named members
+// in a fixed order. Its operations are defined next to the subsystem they
+// belong to (src/app, src/storage, src/playback, src/ui, src/editing,
+// src/input, src/testmodes).
+class App : public QObject, public TextViewDelegate {
+    Q_OBJECT
+
+public:
+    App();
+    ~App() override;
+
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // --- Stored properties, in declaration (and initialisation) order ---
+    Defaults d;                            // 1, fixed: the settings database
+    KeyPanel* panel = nullptr;             // 2: the prompter window
+    ScrollView* scroll = nullptr;          // 3: holds the text view
+    TextView* tv = nullptr;                // 4: shows the script
+    LayerView* bg;                         // 5: background behind the text
+    EffectView* bar;                       // 6: the control bar's container
+    IconButton* play = nullptr;            // 7: play/pause button
+    IconButton* edit = nullptr;            // 8: edit toggle
+    QTimer* timer = nullptr;               // 9: present while the script plays
+    bool playing = false;                  // 10
+    double speed = 40.0;                   // 11: points per second
+    double barH = 104.0;                   // 12: control bar height
+    MiniMap* const mini;                   // 13, fixed: the overview strip
+    CheckBox* mapChk = nullptr;            // 14: "Mapa"
+    Label* counter;                        // 15: character counter
+    TextButton* moreBtn = nullptr;         // 16: notice link at the limit
+    CheckBox* invChk = nullptr;            // 17: capture exclusion
+    bool testMode = false;                 // 18
+    bool clickThrough = false;             // 19
+    Label* const banner;                   // 20, fixed: click-through warning
+    QList<quintptr> hotRefs;               // 21: hot-key registrations
+    QStringList hotFailed;                 // 22: labels of refused hot keys
+    bool showMap;                          // 23: from the "map" setting
+    const QString file;                    // 24, fixed: the script file
+    bool barVisible = true;                // 25
+    Slider* sOpacity = nullptr;            // 26
+    Slider* sSize = nullptr;               // 27
+    Slider* sSpeed = nullptr;              // 28
+    ColorWell* wText = nullptr;            // 29
+    ColorWell* wBg = nullptr;              // 30
+
+    // --- Application delegate ---
+    // Runs the launch sequence once, with the process's arguments.
+    void applicationDidFinishLaunching(const QStringList& arguments);
+    bool applicationShouldTerminateAfterLastWindowClosed() const;
+
+    // --- Window modes ---
+    void panelClosed();
+
+    // --- Mini map ---
+    void redrawMini();
+
+    // --- Editing ---
+    void openFicha();
+
+    // The script's text as the launch sequence loads it.
+    QString loadScript() const;
+
+private:
+    void configurePanel();
+    void configureBackground(QWidget* root);
+    void configureScrollView();
+    void configureBanner();
+    void configureCounter();
+    void createMoreButton();
+    void configureBar();
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "storage/ScriptFile.h"
+
+#include <QPointer>
+#include <QUrl>
+
+class App;
+
+// The controller, for code that cannot carry a context (the hot-key
+// dispatch). Set as the first step of the launch sequence.
+extern QPointer<App> appRef;
+
+// Maximum script length in UTF-16 code units.
+inline constexpr qint64 LIMIT = script_file::kLimit;
+
+// The product web page: https, path "/quillora/", on the host the build names.
+extern const QUrl FICHA;

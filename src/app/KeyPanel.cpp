@@ -1,0 +1,294 @@
+#include "app/KeyPanel.h"
+
+#include "platform/WindowButtons.h"
+#include "platform/WindowSystem.h"
+#include "storage/Defaults.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+// How close to an edge a press starts resizing instead of reaching the view.
+constexpr int kResizeMargin = 5;
+// A move or a resize sends many frame changes; they are written together
+// once the frame has been still this long.
+constexpr int kFrameSaveDelayMs = 250;
+
+QString frameText(const QRect& rect)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(
+        rect.height());
+}
+
+std::optional<QRect> frameFromText(const QString& text)
+{
+    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return std::nullopt;
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    const QRect rect(values[0], values[1], values[2], values[3]);
+    if (rect.width() < 40 || rect.height() < 30)
+        return std::nullopt;
+    // A frame left on a screen that is gone would open the panel out of reach.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(rect))
+            return rect;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+KeyPanel::KeyPanel(const QRectF& contentRect, unsigned styleMask, Backing, bool)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_styleMask(styleMask)
+{
+    setGeometry(platform::screenRectFromFrame(contentRect));
+    m_frameSaveTimer.setSingleShot(true);
+    m_frameSaveTimer.setInterval(kFrameSaveDelayMs);
+    connect(&m_frameSaveTimer, &QTimer::timeout, this, &KeyPanel::saveFrameNow);
+
+    if (m_styleMask & (Closable | Miniaturizable | Resizable)) {
+        m_buttons = new WindowButtons(this);
+        m_buttons->move(4, 0);
+        connect(m_buttons, &WindowButtons::closeClicked, this, &QWidget::close);
+        connect(m_buttons, &WindowButtons::minimiseClicked, this, &QWidget::showMinimized);
+        connect(m_buttons, &WindowButtons::zoomClicked, this,
+                [this] { isMaximized() ? showNormal() : showMaximized(); });
+    }
+}
+
+KeyPanel::~KeyPanel()
+{
+    if (m_frameSaveTimer.isActive())
+        saveFrameNow();
+}
+
+void KeyPanel::setOpaque(bool opaque)
+{
+    // Must be decided before the native window exists: it picks the visual.
+    setAttribute(Qt::WA_TranslucentBackground, !opaque);
+}
+
+void KeyPanel::setBackgroundColor(const QColor& color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+    setAutoFillBackground(color.alpha() == 255);
+}
+
+void KeyPanel::setHasShadow(bool hasShadow)
+{
+    setWindowFlag(Qt::NoDropShadowWindowHint, !hasShadow);
+}
+
+void KeyPanel::setLevel(Level level)
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint, level != Level::Normal);
+}
+
+void KeyPanel::setFrameAutosaveName(const QString& name)
+{
+    m_autosaveName = name;
+    if (name.isEmpty())
+        return;
+    if (const auto stored = Defaults().text(name)) {
+        if (const auto rect = frameFromText(*stored))
+            setGeometry(*rect);
+    }
+    m_savedFrame = geometry();
+}
+
+void KeyPanel::saveFrameNow()
+{
+    m_frameSaveTimer.stop();
+    // Only a real change is written: showing the panel where it already was
+    // leaves the settings file alone.
+    if (m_autosaveName.isEmpty() || geometry() == m_savedFrame)
+        return;
+    if (Defaults().setText(m_autosaveName, frameText(geometry())))
+        m_savedFrame = geometry();
+}
+
+void KeyPanel::frameChanged()
+{
+    if (!m_autosaveName.isEmpty())
+        m_frameSaveTimer.start();
+}
+
+void KeyPanel::setContentView(QWidget* view)
+{
+    m_contentView = view;
+    view->setParent(this);
+    view->setGeometry(rect());
+    view->show();
+    if (m_buttons)
+        m_buttons->raise(); // the buttons sit in the content's top strip
+}
+
+namespace {
+
+// The offscreen platform has no stacking order and warns about every raise.
+void raiseIfStacked(QWidget* window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        window->raise();
+}
+
+} // namespace
+
+void KeyPanel::orderFrontRegardless()
+{
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    raiseIfStacked(this);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+void KeyPanel::orderOut()
+{
+    hide();
+}
+
+void KeyPanel::makeKeyAndOrderFront()
+{
+    show();
+    raiseIfStacked(this);
+    activateWindow();
+}
+
+QRectF KeyPanel::frame() const
+{
+    return platform::frameFromScreenRect(geometry());
+}
+
+void KeyPanel::setFrame(const QRectF& frame)
+{
+    setGeometry(platform::screenRectFromFrame(frame));
+}
+
+void KeyPanel::watchNativeWindow()
+{
+    if (m_watchingNativeWindow || !windowHandle())
+        return;
+    // Watching the native window sees every key before Qt hands it to the
+    // focused child, and every press before a child can take it.
+    windowHandle()->installEventFilter(this);
+    m_watchingNativeWindow = true;
+}
+
+void KeyPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    watchNativeWindow();
+    // Qt sends the show event before it maps the window: the moment to ask
+    // for every workspace.
+    if (m_collectionBehavior & CanJoinAllSpaces)
+        platform::setOnAllWorkspaces(this);
+}
+
+Qt::Edges KeyPanel::resizeEdgesAt(QPoint position) const
+{
+    Qt::Edges edges;
+    if (!(m_styleMask & Resizable) || isMaximized())
+        return edges;
+    if (position.x() < kResizeMargin)
+        edges |= Qt::LeftEdge;
+    if (position.x() >= width() - kResizeMargin)
+        edges |= Qt::RightEdge;
+    if (position.y() < kResizeMargin)
+        edges |= Qt::TopEdge;
+    if (position.y() >= height() - kResizeMargin)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+bool KeyPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != windowHandle())
+        return QWidget::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (onKey && onKey(static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const Qt::Edges edges = resizeEdgesAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && edges && windowHandle()->startSystemResize(edges))
+            return true;
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->buttons() != Qt::NoButton)
+            break;
+        const Qt::Edges edges = resizeEdgesAt(mouse->position().toPoint());
+        if (edges) {
+            const bool diagonal = (edges & (Qt::LeftEdge | Qt::RightEdge))
+                                  && (edges & (Qt::TopEdge | Qt::BottomEdge));
+            Qt::CursorShape shape = Qt::SizeHorCursor;
+            if (diagonal)
+                shape = (edges == (Qt::LeftEdge | Qt::TopEdge)
+                         || edges == (Qt::RightEdge | Qt::BottomEdge))
+                            ? Qt::SizeFDiagCursor
+                            : Qt::SizeBDiagCursor;
+            else if (edges & (Qt::TopEdge | Qt::BottomEdge))
+                shape = Qt::SizeVerCursor;
+            windowHandle()->setCursor(shape);
+            m_showingResizeCursor = true;
+        } else if (m_showingResizeCursor) {
+            const QWidget* under = childAt(mouse->position().toPoint());
+            windowHandle()->setCursor(under ? under->cursor() : cursor());
+            m_showingResizeCursor = false;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void KeyPanel::mousePressEvent(QMouseEvent* event)
+{
+    // A press that no view took landed on the background.
+    if (m_movableByBackground && event->button() == Qt::LeftButton && windowHandle()
+        && windowHandle()->startSystemMove()) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void KeyPanel::closeEvent(QCloseEvent* event)
+{
+    emit willClose();
+    QWidget::closeEvent(event);
+}
+
+void KeyPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_contentView)
+        m_contentView->setGeometry(rect());
+    frameChanged();
+    emit didResize();
+}
+
+void KeyPanel::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    frameChanged();
+}

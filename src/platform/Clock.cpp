@@ -1,0 +1,30 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+
+namespace platform {
+
+namespace {
+
+std::function<double()>& replacement()
+{
+    static std::function<double()> source;
+    return source;
+}
+
+} // namespace
+
+double mediaTime()
+{
+    if (const auto& source = replacement())
+        return source();
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void setMediaTimeSource(std::function<double()> source)
+{
+    replacement() = std::move(source);
+}
+
+} // namespace platform

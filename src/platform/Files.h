@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+namespace platform {
+
+// Replaces the file at path with exactly these bytes, or leaves the old file
+// whole. Returns false on any failure (missing folder, full disk, size limit).
+bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Writes all bytes to a device and pushes them out of Qt's buffer, so a
+// failing write is seen here rather than hidden until after commit.
+bool writeAllAndFlush(QIODevice& device, const QByteArray& bytes);
+
+// True if anything (file, folder, link) exists at the path.
+bool itemExists(const QString& path);
+
+// Renames a file or folder; false on failure.
+bool moveItem(const QString& from, const QString& to);
+
+// Creates a folder and its missing parents; true also if it already exists.
+bool createFolder(const QString& path);
+
+} // namespace platform

@@ -1,0 +1,22 @@
+#include "platform/Fonts.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace platform {
+
+QFont systemFont(double pixelSize, QFont::Weight weight)
+{
+    QFont font = QGuiApplication::font();
+    // QFont's pixel size is an integer and a point size is not, so give the
+    // size in points, converted with the logical dpi Qt itself uses to turn
+    // points back into pixels on this screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    font.setPointSizeF(pixelSize * 72.0 / (dpi > 0 ? dpi : 96.0));
+    font.setWeight(weight);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+} // namespace platform

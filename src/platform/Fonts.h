@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QFont>
+
+namespace platform {
+
+// The system font at a size in pixels (Quillora's points are device-
+// independent pixels) and a weight. Fractional sizes are kept, and hinting is
+// off so text can sit at sub-pixel positions while it scrolls.
+QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal);
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QRectF>
+
+class QWidget;
+
+// Frames in Quillora are written unflipped, as the layout tables give them:
+// origin at the parent's bottom-left corner, y growing upwards. Qt widgets
+// are flipped (origin top-left). This is the one place that converts.
+namespace platform {
+
+// The Qt rectangle (top-left origin) of an unflipped frame inside a parent
+// of the given height: qtY = parentHeight - (y + height).
+QRectF unflip(const QRectF& frame, double parentHeight);
+
+// The unflipped frame of a Qt rectangle inside a parent of the given height.
+QRectF flip(const QRectF& qtRect, double parentHeight);
+
+// Places a view at an unflipped frame inside a parent of the given height.
+// Qt cannot hold a negative size, so a negative width or height is clamped
+// to 0 here, at the Qt boundary only; frame() still answers the frame that
+// was asked for.
+void setFrame(QWidget* view, const QRectF& frame, double parentHeight);
+
+// The same, against the view's current parent height (0 without a parent).
+void setFrame(QWidget* view, const QRectF& frame);
+
+// The view's unflipped frame in its parent: the one last set with setFrame
+// while the view still sits where that call put it, otherwise the frame
+// derived from the view's Qt geometry.
+QRectF frame(const QWidget* view);
+
+// The unflipped frame of a view's own bounds: (0, 0, width, height).
+QRectF bounds(const QWidget* view);
+
+} // namespace platform

@@ -1,0 +1,16 @@
+#include "platform/StdErr.h"
+
+#include <QString>
+#include <cstdio>
+
+namespace platform {
+
+void writeErrorLine(const QString& line)
+{
+    QByteArray bytes = line.toUtf8();
+    bytes.append('\n');
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace platform

@@ -1,0 +1,462 @@
+#include "platform/TextView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+
+namespace {
+
+// The edit as a range of the old text and its replacement in the new one.
+struct TextDifference {
+    TextRange range;
+    QString replacement;
+};
+
+TextDifference differenceBetween(const QString& before, const QString& after)
+{
+    const qsizetype shorter = qMin(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix
+           && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return {{prefix, before.size() - prefix - suffix},
+            after.mid(prefix, after.size() - prefix - suffix)};
+}
+
+} // namespace
+
+class TextView::UserEditScope {
+public:
+    explicit UserEditScope(TextView* view) : m_view(view)
+    {
+        if (m_view->m_userEditDepth++ > 0)
+            return;
+        m_view->m_userChangeSeen = false;
+        m_view->m_changeApproved = false;
+        if (m_view->m_reportedTextStale) {
+            m_view->m_reportedText = m_view->string();
+            m_view->m_reportedTextStale = false;
+        }
+    }
+    ~UserEditScope()
+    {
+        if (--m_view->m_userEditDepth == 0)
+            m_view->finishUserEdit();
+    }
+    UserEditScope(const UserEditScope&) = delete;
+    UserEditScope& operator=(const UserEditScope&) = delete;
+
+private:
+    TextView* m_view;
+};
+
+class TextView::ProgrammaticChange {
+public:
+    explicit ProgrammaticChange(TextView* view) : m_view(view) { ++m_view->m_programmaticDepth; }
+    ~ProgrammaticChange()
+    {
+        if (--m_view->m_programmaticDepth > 0)
+            return;
+        // Inside a user edit the baseline must be exact at once, so that the
+        // user's own part of the edit is measured against it.
+        if (m_view->m_userEditDepth > 0) {
+            m_view->m_reportedText = m_view->string();
+            m_view->m_reportedTextStale = false;
+        } else {
+            m_view->m_reportedTextStale = true;
+        }
+    }
+    ProgrammaticChange(const ProgrammaticChange&) = delete;
+    ProgrammaticChange& operator=(const ProgrammaticChange&) = delete;
+
+private:
+    TextView* m_view;
+};
+
+TextView::TextView(QWidget* parent) : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    setFrameStyle(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    document()->setDocumentMargin(0);
+
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int, int charsRemoved, int charsAdded) {
+                if (charsRemoved == 0 && charsAdded == 0)
+                    return;
+                if (m_programmaticDepth > 0)
+                    return; // ProgrammaticChange refreshes the baseline
+                if (m_userEditDepth > 0)
+                    m_userChangeSeen = true;
+                else
+                    m_reportedTextStale = true; // changed by code we do not own
+            });
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { noteFrameMaybeChanged(); });
+}
+
+QString TextView::string() const
+{
+    return toPlainText();
+}
+
+void TextView::setString(const QString& text)
+{
+    ProgrammaticChange change(this);
+    setPlainText(text);
+    applyInset();
+}
+
+void TextView::replaceCharacters(TextRange range, const QString& replacement)
+{
+    ProgrammaticChange change(this);
+    QTextCursor cursor(document());
+    cursor.setPosition(int(range.location));
+    cursor.setPosition(int(range.location + range.length), QTextCursor::KeepAnchor);
+    cursor.insertText(replacement);
+}
+
+void TextView::didChangeText()
+{
+    m_reportedText = string();
+    m_reportedTextStale = false;
+    if (m_delegate)
+        m_delegate->textDidChange(this);
+}
+
+void TextView::setEditable(bool editable)
+{
+    if (editable == isEditable())
+        return;
+    setReadOnly(!editable);
+    setTextInteractionFlags(editable ? Qt::TextEditorInteraction : Qt::TextSelectableByMouse);
+    // Editing paints through Qt at whole pixels: start it from a whole pixel
+    // so the text does not jump by a fraction when the caret first moves.
+    if (editable && m_offset != std::round(m_offset))
+        setScrollOffset(std::round(m_offset));
+    viewport()->update();
+}
+
+void TextView::setDrawsBackground(bool draws)
+{
+    m_drawsBackground = draws;
+    viewport()->setAutoFillBackground(draws);
+    QPalette p = palette();
+    if (!draws)
+        p.setColor(QPalette::Base, Qt::transparent);
+    setPalette(p);
+    setAttribute(Qt::WA_TranslucentBackground, !draws);
+    viewport()->update();
+}
+
+void TextView::setAllowsUndo(bool allows)
+{
+    m_allowsUndo = allows;
+    setUndoRedoEnabled(allows);
+}
+
+void TextView::setTextContainerInset(QSizeF inset)
+{
+    m_inset = inset;
+    applyInset();
+}
+
+void TextView::applyInset()
+{
+    QTextFrameFormat format = document()->rootFrame()->frameFormat();
+    format.setLeftMargin(m_inset.width());
+    format.setRightMargin(m_inset.width());
+    format.setTopMargin(m_inset.height());
+    format.setBottomMargin(m_inset.height());
+    // A frame format change is an undoable edit in Qt; the inset is not the
+    // user's, so keep it out of the history (which is empty at this point:
+    // both callers run on a fresh document).
+    ProgrammaticChange change(this);
+    document()->setUndoRedoEnabled(false);
+    document()->rootFrame()->setFrameFormat(format);
+    document()->setUndoRedoEnabled(m_allowsUndo);
+}
+
+double TextView::frameHeight() const
+{
+    return qMax(document()->documentLayout()->documentSize().height(), visibleHeight());
+}
+
+double TextView::visibleHeight() const
+{
+    return viewport()->height();
+}
+
+double TextView::frameWidth() const
+{
+    return viewport()->width();
+}
+
+void TextView::setScrollOffset(double offset)
+{
+    const bool moved = offset != m_offset;
+    m_offset = offset;
+    reflectScrollOffset();
+    if (!moved)
+        return;
+    if (!isEditable())
+        viewport()->update();
+    emit boundsChanged();
+}
+
+void TextView::reflectScrollOffset()
+{
+    m_syncingScrollBar = true;
+    verticalScrollBar()->setValue(int(std::lround(m_offset)));
+    m_syncingScrollBar = false;
+}
+
+void TextView::scrollContentsBy(int dx, int dy)
+{
+    if (m_syncingScrollBar) {
+        // Our own offset: read mode paints it exactly in paintEvent.
+        if (isEditable())
+            QTextEdit::scrollContentsBy(dx, dy);
+        return;
+    }
+    // The scroll bar moved by itself (the caret followed, a resize clamped it).
+    m_offset = verticalScrollBar()->value();
+    if (isEditable())
+        QTextEdit::scrollContentsBy(dx, dy);
+    else
+        viewport()->update();
+    emit boundsChanged();
+}
+
+void TextView::wheelEvent(QWheelEvent* event)
+{
+    if (isEditable()) {
+        QTextEdit::wheelEvent(event);
+        return;
+    }
+    double dy = 0;
+    if (!event->pixelDelta().isNull()) {
+        dy = -event->pixelDelta().y();
+    } else {
+        const double line = QFontMetricsF(document()->defaultFont()).lineSpacing();
+        dy = -event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * line;
+    }
+    const double maximum = qMax(frameHeight() - visibleHeight(), 0.0);
+    setScrollOffset(qBound(0.0, m_offset + dy, maximum));
+    event->accept();
+}
+
+void TextView::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    noteFrameMaybeChanged();
+}
+
+void TextView::noteFrameMaybeChanged()
+{
+    const double height = frameHeight();
+    const double width = frameWidth();
+    if (height == m_lastFrameHeight && width == m_lastFrameWidth)
+        return;
+    m_lastFrameHeight = height;
+    m_lastFrameWidth = width;
+    emit frameChanged();
+}
+
+QList<LineFragment> TextView::lineFragments() const
+{
+    QList<LineFragment> fragments;
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    layout->documentSize(); // completes the layout of the whole text
+    const QPointF origin = textContainerOrigin();
+    const double containerWidth = qMax(0.0, document()->textWidth() - 2 * m_inset.width());
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        if (!lines)
+            continue;
+        const QPointF blockTopLeft = layout->blockBoundingRect(block).topLeft();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const QRectF rect = line.rect().translated(blockTopLeft - origin);
+            const QRectF used = line.naturalTextRect().translated(blockTopLeft - origin);
+            fragments.append({QRectF(0, rect.top(), containerWidth, rect.height()), used});
+        }
+    }
+    return fragments;
+}
+
+TextRange TextView::selectedRange() const
+{
+    const QTextCursor cursor = textCursor();
+    return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+}
+
+bool TextView::askDelegate(TextRange range, const QString& replacement)
+{
+    const bool allowed =
+        !m_delegate || m_delegate->textViewShouldChangeTextInRange(this, range, replacement);
+    if (allowed)
+        m_changeApproved = true;
+    return allowed;
+}
+
+void TextView::finishUserEdit()
+{
+    if (!m_userChangeSeen)
+        return;
+    m_userChangeSeen = false;
+    const QString now = string();
+    if (now == m_reportedText)
+        return; // only the layout or the attributes changed
+    if (!m_changeApproved && m_delegate) {
+        const TextDifference edit = differenceBetween(m_reportedText, now);
+        if (!m_delegate->textViewShouldChangeTextInRange(this, edit.range, edit.replacement)) {
+            // Refused after the fact: put the old text of the range back.
+            replaceCharacters({edit.range.location, edit.replacement.size()},
+                              m_reportedText.mid(edit.range.location, edit.range.length));
+            return;
+        }
+    }
+    m_changeApproved = false;
+    didChangeText();
+}
+
+bool TextView::event(QEvent* event)
+{
+    UserEditScope scope(this);
+    return QTextEdit::event(event);
+}
+
+bool TextView::viewportEvent(QEvent* event)
+{
+    UserEditScope scope(this);
+    return QTextEdit::viewportEvent(event);
+}
+
+void TextView::keyPressEvent(QKeyEvent* event)
+{
+    if (isEditable()) {
+        // What Qt will insert for this key, if anything. With Control or
+        // Meta held a key is a command (Ctrl+Z, Ctrl+V), whatever its text.
+        QString insertion;
+        const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+        if (command) {
+        } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            insertion = QStringLiteral("\n");
+        } else if (const QString text = event->text();
+                   !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t')) {
+            insertion = text;
+        }
+        if (!insertion.isEmpty() && !askDelegate(selectedRange(), insertion)) {
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void TextView::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (isEditable() && !event->commitString().isEmpty()) {
+        TextRange range = selectedRange();
+        if (event->replacementLength() > 0)
+            range = {textCursor().position() + event->replacementStart(),
+                     event->replacementLength()};
+        if (!askDelegate(range, event->commitString())) {
+            // Refused: end the composition without inserting anything.
+            QInputMethodEvent cleared;
+            QTextEdit::inputMethodEvent(&cleared);
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::inputMethodEvent(event);
+}
+
+void TextView::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText() || !isEditable())
+        return;
+    if (!askDelegate(selectedRange(), source->text()))
+        return;
+    QTextEdit::insertFromMimeData(source);
+}
+
+void TextView::userUndo()
+{
+    UserEditScope scope(this);
+    undo();
+}
+
+void TextView::userRedo()
+{
+    UserEditScope scope(this);
+    redo();
+}
+
+void TextView::userCut()
+{
+    UserEditScope scope(this);
+    cut();
+}
+
+void TextView::userPaste()
+{
+    UserEditScope scope(this);
+    paste();
+}
+
+void TextView::userDelete()
+{
+    UserEditScope scope(this);
+    if (isEditable())
+        textCursor().removeSelectedText();
+}
+
+void TextView::paintEvent(QPaintEvent* event)
+{
+    if (isEditable()) {
+        QTextEdit::paintEvent(event);
+        return;
+    }
+    paintAtExactOffset(event);
+}
+
+void TextView::paintAtExactOffset(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    // Without this the raster engine rounds every glyph to a whole pixel and
+    // slow scrolling moves the text in visible one-pixel jerks.
+    painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
+    const QRectF dirty = event->rect();
+    if (m_drawsBackground)
+        painter.fillRect(dirty, palette().base());
+    painter.setClipRect(dirty);
+    painter.translate(0, -m_offset);
+
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = dirty.translated(0, m_offset);
+    context.palette = palette();
+    context.cursorPosition = -1;
+    if (const QTextCursor cursor = textCursor(); cursor.hasSelection()) {
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = cursor;
+        selection.format.setBackground(palette().brush(QPalette::Highlight));
+        selection.format.setForeground(palette().brush(QPalette::HighlightedText));
+        context.selections.append(selection);
+    }
+    document()->documentLayout()->draw(&painter, context);
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QTextEdit>
+#include <optional>
+
+class TextView;
+
+// A UTF-16 range of the text view's string.
+struct TextRange {
+    qsizetype location = 0;
+    qsizetype length = 0;
+};
+
+// Receives the two change hooks of the text view. Both are called for changes
+// made by the user only (typing, input-method commits, paste, drop, cut,
+// delete, undo, redo); setting the text from code calls neither, and an
+// explicit didChangeText() calls the second. A delegate that does not
+// override them allows every change and ignores it.
+class TextViewDelegate {
+public:
+    virtual ~TextViewDelegate() = default;
+    // Asked before a change: the range to be replaced and its replacement
+    // (none for a change of attributes only). False refuses the change.
+    virtual bool textViewShouldChangeTextInRange(TextView*, TextRange,
+                                                 const std::optional<QString>&)
+    {
+        return true;
+    }
+    // Told after a change.
+    virtual void textDidChange(TextView*) {}
+};
+
+// One laid-out line, in text container coordinates: the line rectangle spans
+// the container's whole width, the used rectangle only the glyphs.
+struct LineFragment {
+    QRectF lineRect;
+    QRectF usedRect;
+};
+
+// The script's text view: plain text only, with a scroll position of its own
+// that is a double, not the integer scroll bar. While the view is not
+// editable it paints the document at that exact offset; while editing, Qt's
+// own painting is used and the offset follows the scroll bar.
+class TextView : public QTextEdit {
+    Q_OBJECT
+
+public:
+    explicit TextView(QWidget* parent = nullptr);
+
+    void setDelegate(TextViewDelegate* delegate) { m_delegate = delegate; }
+    TextViewDelegate* delegate() const { return m_delegate; }
+
+    // The whole text, and replacing it from code (no hooks are called; the
+    // undo history starts afresh).
+    QString string() const;
+    void setString(const QString& text);
+    // Replaces a range from code, as a direct change of the text storage: no
+    // hooks are called.
+    void replaceCharacters(TextRange range, const QString& replacement);
+    // Announces a change made from code: calls the delegate's textDidChange.
+    void didChangeText();
+
+    bool isEditable() const { return !isReadOnly(); }
+    void setEditable(bool editable);
+    void setDrawsBackground(bool draws);
+    void setAllowsUndo(bool allows);
+
+    // Space left and right (width) and above and below (height) the text.
+    void setTextContainerInset(QSizeF inset);
+    QSizeF textContainerInset() const { return m_inset; }
+    // Where the text container starts inside the view.
+    QPointF textContainerOrigin() const { return {m_inset.width(), m_inset.height()}; }
+
+    // The view's frame height: the laid-out text including the insets, and
+    // never less than the visible height, as a scrollable text view behaves.
+    double frameHeight() const;
+    double visibleHeight() const;
+    double frameWidth() const;
+
+    // The vertical offset of the visible area from the top of the text.
+    double scrollOffset() const { return m_offset; }
+    // Sets the offset exactly (callers clamp) and repaints the visible area.
+    void setScrollOffset(double offset);
+    // Brings the integer scroll bar in line with the offset.
+    void reflectScrollOffset();
+
+    // Every line of the laid-out text, laying it out first if needed.
+    QList<LineFragment> lineFragments() const;
+
+    // The user's editing commands, for menus: each goes through the hooks.
+    void userUndo();
+    void userRedo();
+    void userCut();
+    void userPaste();
+    void userDelete();
+
+signals:
+    // The scroll offset changed (any scroll: code, wheel, caret following).
+    void boundsChanged();
+    // The frame height or width changed.
+    void frameChanged();
+
+protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class UserEditScope;
+    friend class UserEditScope;
+    class ProgrammaticChange;
+
+    bool askDelegate(TextRange range, const QString& replacement);
+    TextRange selectedRange() const;
+    void applyInset();
+    void noteFrameMaybeChanged();
+    void finishUserEdit();
+    void paintAtExactOffset(QPaintEvent* event);
+
+    TextViewDelegate* m_delegate = nullptr;
+    QSizeF m_inset;
+    double m_offset = 0;
+    double m_lastFrameHeight = -1;
+    double m_lastFrameWidth = -1;
+    bool m_syncingScrollBar = false;
+    bool m_drawsBackground = true;
+
+    // Change tracking. Every event the view handles opens a user-edit scope.
+    // An insertion is offered to the delegate before Qt makes it; any other
+    // change made inside the scope (delete, cut, undo, redo, a drag's
+    // removal) is offered when the scope closes, as the difference from the
+    // last reported text, and taken back if the delegate refuses it.
+    int m_userEditDepth = 0;
+    int m_programmaticDepth = 0;
+    bool m_userChangeSeen = false;
+    bool m_changeApproved = false;
+    bool m_reportedTextStale = true;
+    bool m_allowsUndo = true;
+    QString m_reportedText;
+};

@@ -1,0 +1,129 @@
+#include "platform/Views.h"
+
+#include "platform/Autoresizing.h"
+
+#include <QResizeEvent>
+
+#include <QPainter>
+#include <QPainterPath>
+
+RootView::RootView(QWidget* parent) : QWidget(parent) {}
+
+void RootView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    platform::resizeSubviews(this, event->oldSize(), event->size());
+}
+
+LayerView::LayerView(QWidget* parent) : QWidget(parent) {}
+
+void LayerView::setLayerBackgroundColor(const QColor& color)
+{
+    m_background = color;
+    update();
+}
+
+void LayerView::setLayerCornerRadius(double radius)
+{
+    m_cornerRadius = radius;
+    update();
+}
+
+void LayerView::paintEvent(QPaintEvent*)
+{
+    if (m_background.alpha() == 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, m_cornerRadius > 0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_background);
+    painter.drawRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+}
+
+EffectView::EffectView(QWidget* parent) : LayerView(parent) {}
+
+void EffectView::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor::fromRgbF(0.06f, 0.06f, 0.06f, 0.72f));
+    }
+    LayerView::paintEvent(event); // the tint, over the material
+}
+
+Label::Label(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    applyPalette();
+}
+
+void Label::setTextColor(const QColor& color)
+{
+    m_textColor = color;
+    applyPalette();
+}
+
+void Label::setDrawsBackground(bool draws)
+{
+    m_drawsBackground = draws;
+    applyPalette();
+}
+
+void Label::setBackgroundColor(const QColor& color)
+{
+    m_backgroundColor = color;
+    applyPalette();
+}
+
+void Label::setBordered(bool bordered)
+{
+    setFrameStyle(bordered ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+}
+
+void Label::sizeToFit()
+{
+    resize(sizeHint());
+}
+
+void Label::applyPalette()
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, m_textColor);
+    p.setColor(QPalette::Window, m_drawsBackground ? m_backgroundColor : Qt::transparent);
+    setPalette(p);
+    setAutoFillBackground(m_drawsBackground);
+}
+
+TextButton::TextButton(const QString& title, QWidget* parent) : QAbstractButton(parent)
+{
+    setText(title);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TextButton::setTitleColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void TextButton::setUnderlined(bool underlined)
+{
+    m_underlined = underlined;
+    QFont f = font();
+    f.setUnderline(underlined);
+    setFont(f);
+}
+
+QSize TextButton::sizeHint() const
+{
+    return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(4, 2);
+}
+
+void TextButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(isDown() ? m_color.darker(130) : m_color);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}

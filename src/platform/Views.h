@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QLabel>
+#include <QWidget>
+
+// Plain views with the few drawing properties the panel's views use.
+
+// A plain container view whose children follow its size changes by their
+// autoresizing masks (platform/Autoresizing.h).
+class RootView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RootView(QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// A view whose "layer" can be given a background colour and a corner radius.
+class LayerView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LayerView(QWidget* parent = nullptr);
+
+    void setLayerBackgroundColor(const QColor& color);
+    QColor layerBackgroundColor() const { return m_background; }
+    void setLayerCornerRadius(double radius);
+    double layerCornerRadius() const { return m_cornerRadius; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_background = Qt::transparent;
+    double m_cornerRadius = 0;
+};
+
+// The control bar's backdrop: a dark translucent fill standing in for the
+// blurred HUD material (no blur is possible here), under a tint colour.
+class EffectView : public LayerView {
+    Q_OBJECT
+
+public:
+    explicit EffectView(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A text label that can draw a background of its own.
+class Label : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit Label(const QString& text = QString(), QWidget* parent = nullptr);
+
+    void setStringValue(const QString& text) { setText(text); }
+    QString stringValue() const { return text(); }
+    void setTextColor(const QColor& color);
+    QColor textColor() const { return m_textColor; }
+    void setDrawsBackground(bool draws);
+    void setBackgroundColor(const QColor& color);
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBordered(bool bordered);
+    // Resizes the label to its natural size, keeping its top-left corner.
+    void sizeToFit();
+
+private:
+    void applyPalette();
+
+    QColor m_textColor = Qt::black;
+    QColor m_backgroundColor = Qt::transparent;
+    bool m_drawsBackground = false;
+};
+
+// A borderless button drawn as its title only, with a colour, a font and an
+// optional underline: a link.
+class TextButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit TextButton(const QString& title, QWidget* parent = nullptr);
+
+    void setTitleColor(const QColor& color);
+    QColor titleColor() const { return m_color; }
+    void setUnderlined(bool underlined);
+    bool isUnderlined() const { return m_underlined; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_color = Qt::black;
+    bool m_underlined = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRect>
+#include <QRectF>
+
+class QWidget;
+
+// What the window system is asked for beyond what Qt offers portably. On X11
+// these are real requests; elsewhere they do what can be done and no more.
+namespace platform {
+
+bool isX11();
+
+// Keeps a top-level window on every workspace (X11: sticky, desktop
+// 0xFFFFFFFF). Call while the window is not yet mapped, for instance from
+// its show event, which Qt sends before mapping.
+void setOnAllWorkspaces(QWidget* window);
+
+// Whether screen capture includes a window. No X11 or Wayland request can
+// leave a window out of captures, so there the state is only recorded.
+enum class SharingType { None = 0, ReadOnly = 1 };
+void setSharingType(QWidget* window, SharingType type);
+SharingType sharingType(const QWidget* window);
+
+// Screen frames are unflipped against the primary screen, like view frames
+// against their parent. These convert a frame to a Qt screen rectangle and
+// back.
+QRect screenRectFromFrame(const QRectF& frame);
+QRectF frameFromScreenRect(const QRect& rect);
+
+} // namespace platform

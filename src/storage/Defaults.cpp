@@ -1,0 +1,109 @@
+#include "storage/Defaults.h"
+
+#include "storage/DefaultsFormat.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <cmath>
+
+Defaults::Defaults() : Defaults(standardFilePath()) {}
+
+Defaults::Defaults(const QString& filePath) : m_filePath(filePath) {}
+
+Defaults::~Defaults() = default;
+
+std::unique_ptr<QSettings> Defaults::open() const
+{
+    // A fresh handle per operation: QSettings shares one cache per file
+    // within the process, and its error status never resets once set, so
+    // only a new handle tells whether this write failed.
+    auto settings = std::make_unique<QSettings>(m_filePath, defaults_format::format());
+    // Without this QSettings would fall back to writing in place when it
+    // cannot make a temporary file, which a crash could leave half-written.
+    settings->setAtomicSyncRequired(true);
+    return settings;
+}
+
+QString Defaults::standardFilePath()
+{
+    // Read afresh every time: the configuration folder follows the
+    // environment of the moment (tests point it at a temporary folder).
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/Quillora/Quillora.conf");
+}
+
+QString Defaults::filePath() const
+{
+    return m_filePath;
+}
+
+QVariant Defaults::object(const QString& key) const
+{
+    return open()->value(key);
+}
+
+std::optional<double> Defaults::number(const QString& key) const
+{
+    const QVariant value = object(key);
+    if (value.typeId() != QMetaType::Double)
+        return std::nullopt;
+    const double number = value.toDouble();
+    // NaN or an infinity would break scrolling and layout; treat as absent.
+    if (!std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+std::optional<bool> Defaults::boolean(const QString& key) const
+{
+    const QVariant value = object(key);
+    if (value.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return value.toBool();
+}
+
+std::optional<QByteArray> Defaults::data(const QString& key) const
+{
+    const QVariant value = object(key);
+    if (value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return value.toByteArray();
+}
+
+std::optional<QString> Defaults::text(const QString& key) const
+{
+    const QVariant value = object(key);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+bool Defaults::setDouble(const QString& key, double value)
+{
+    return store(key, QVariant(value));
+}
+
+bool Defaults::setBool(const QString& key, bool value)
+{
+    return store(key, QVariant(value));
+}
+
+bool Defaults::setData(const QString& key, const QByteArray& value)
+{
+    return store(key, QVariant(value));
+}
+
+bool Defaults::setText(const QString& key, const QString& value)
+{
+    return store(key, QVariant(value));
+}
+
+bool Defaults::store(const QString& key, const QVariant& value)
+{
+    // A write that fails stays pending in the shared cache, so the next
+    // successful write of any key also writes this one.
+    const auto settings = open();
+    settings->setValue(key, value);
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+// The per-user settings database: a QSettings file in a typed text format of
+// our own (see DefaultsFormat.cpp), written through a path that flushes and
+// reports failure, so a full disk leaves the previous file whole.
+//
+// Every write reaches the file before the call returns. Reads are typed: a
+// value of another kind than the one asked for counts as absent.
+class Defaults {
+public:
+    // The standard database of the running user:
+    // $XDG_CONFIG_HOME/Quillora/Quillora.conf.
+    Defaults();
+    explicit Defaults(const QString& filePath);
+    ~Defaults();
+
+    Defaults(const Defaults&) = delete;
+    Defaults& operator=(const Defaults&) = delete;
+
+    static QString standardFilePath();
+
+    QString filePath() const;
+
+    // The stored value, untyped; invalid when absent.
+    QVariant object(const QString& key) const;
+
+    // A finite number stored under the key, if that is what is stored.
+    std::optional<double> number(const QString& key) const;
+    // A Boolean stored under the key, if that is what is stored.
+    std::optional<bool> boolean(const QString& key) const;
+    // Bytes stored under the key, if that is what is stored.
+    std::optional<QByteArray> data(const QString& key) const;
+    // Text stored under the key, if that is what is stored.
+    std::optional<QString> text(const QString& key) const;
+
+    // Each write is on disk when it returns true; false means the file could
+    // not be written and still holds what it held before.
+    bool setDouble(const QString& key, double value);
+    bool setBool(const QString& key, bool value);
+    bool setData(const QString& key, const QByteArray& value);
+    bool setText(const QString& key, const QString& value);
+
+private:
+    std::unique_ptr<QSettings> open() const;
+    bool store(const QString& key, const QVariant& value);
+
+    QString m_filePath;
+};

@@ -1,0 +1,105 @@
+#include "storage/ScriptFile.h"
+
+#include "platform/Files.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+namespace script_file {
+
+namespace {
+
+// True if the bytes end part-way through a UTF-8 sequence. The streaming
+// decoder keeps such a tail as pending state instead of reporting it.
+bool endsInsideSequence(QByteArrayView bytes)
+{
+    for (qsizetype back = 1; back <= qMin<qsizetype>(4, bytes.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue; // continuation byte: keep looking for the lead byte
+        const int length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+        return length > back;
+    }
+    return false;
+}
+
+} // namespace
+
+const QString kPlaceholder = QStringLiteral(
+    "Pega aquí tu guion.\n\nPulsa «Editar» para escribir o pegar el texto, y luego ▶ (barra "
+    "espaciadora) para que ruede.\n\nFlechas arriba/abajo: mover a mano. Cmd+K: mostrar u ocultar "
+    "los controles.");
+
+Location locationUnder(const QString& dataHome)
+{
+    if (dataHome.isEmpty())
+        return {};
+    const QString folder = dataHome + QStringLiteral("/Quillora");
+    return {folder, dataHome + QStringLiteral("/Marovel"), folder + QStringLiteral("/guion.txt")};
+}
+
+QString locate()
+{
+    const Location where =
+        locationUnder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    if (where.file.isEmpty())
+        return {};
+    if (!platform::itemExists(where.dataFolder) && platform::itemExists(where.legacyFolder))
+        platform::moveItem(where.legacyFolder, where.dataFolder); // a failure leaves both alone
+    platform::createFolder(where.dataFolder);
+    return where.file;
+}
+
+QString utf16Prefix(const QString& text, qsizetype n)
+{
+    if (n >= text.size())
+        return text;
+    if (n <= 0)
+        return {};
+    QString prefix = text.left(n);
+    if (prefix.back().isHighSurrogate())
+        prefix.back() = QChar::ReplacementCharacter;
+    return prefix;
+}
+
+QString read(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    QStringDecoder decoder(QStringConverter::Utf8);
+    QString kept;
+    QByteArray tail;
+    // One unit more than the limit shows whether the cut splits a pair.
+    constexpr qsizetype keep = kLimit + 1;
+    constexpr qint64 chunk = 1 << 20;
+    while (!file.atEnd()) {
+        const QByteArray bytes = file.read(chunk);
+        if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
+            return {};
+        const QString decoded = decoder.decode(bytes);
+        tail = (tail + bytes).right(4);
+        if (decoder.hasError())
+            return {};
+        if (kept.size() < keep)
+            kept += decoded.left(keep - kept.size());
+    }
+    // A file that ends inside a multi-byte sequence is not valid UTF-8.
+    if (endsInsideSequence(tail) || file.error() != QFileDevice::NoError)
+        return {};
+    return utf16Prefix(kept, kLimit);
+}
+
+QString load(const QString& path)
+{
+    const QString text = read(path);
+    return text.isEmpty() ? kPlaceholder : text;
+}
+
+bool save(const QString& path, const QString& text)
+{
+    return platform::writeFileAtomically(path, text.toUtf8());
+}
+
+} // namespace script_file

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+// The one script file: where it lives, how it is read at start-up and how it
+// is written back after every change.
+namespace script_file {
+
+// Maximum script length in UTF-16 code units.
+inline constexpr qsizetype kLimit = 5000;
+
+// Shown when the loaded script is empty; 190 UTF-16 code units.
+extern const QString kPlaceholder;
+
+struct Location {
+    QString dataFolder;   // <data home>/Quillora
+    QString legacyFolder; // <data home>/Marovel, only ever moved, never created
+    QString file;         // <data folder>/guion.txt
+};
+
+// The folders under a given data home ($XDG_DATA_HOME here); empty paths when
+// no data home could be found.
+Location locationUnder(const QString& dataHome);
+
+// The location rule: finds the data home, moves a legacy folder into place
+// when only that one exists, creates the data folder (failures ignored) and
+// returns the script file's path, or an empty path when the system gives no
+// data home at all (then nothing is loaded and every save fails).
+QString locate();
+
+// The first n UTF-16 code units of text; a high surrogate whose low half was
+// cut off becomes one U+FFFD, so the result is exactly min(n, length) units.
+QString utf16Prefix(const QString& text, qsizetype n);
+
+// Reads the whole file as strict UTF-8 and keeps its first kLimit code units
+// (repaired at the cut). A missing or unreadable file, or one that is not
+// valid UTF-8 from start to end, gives empty text. Reads in chunks, so a huge
+// file costs no more memory than the part that is kept.
+QString read(const QString& path);
+
+// The text to show at start-up: read(), or the placeholder when that is empty.
+QString load(const QString& path);
+
+// Replaces the file with the UTF-8 bytes of text, atomically: afterwards it
+// holds either the old or the new contents, never a mixture. False on failure.
+bool save(const QString& path, const QString& text);
+
+} // namespace script_file

@@ -1,0 +1,3 @@
+#include "ui/MiniMap.h"
+
+MiniMap::MiniMap(QWidget* parent) : QWidget(parent) {}

@@ -1,0 +1,185 @@
+#include "app/App.h"
+#include "app/Globals.h"
+#include "app/KeyPanel.h"
+#include "platform/ScrollView.h"
+#include "platform/Views.h"
+#include "platform/WindowSystem.h"
+#include "storage/Defaults.h"
+#include "storage/ScriptFile.h"
+#include "support/Sandbox.h"
+#include "ui/MiniMap.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+const QString kAstral = QString::fromUcs4(U"\U0001F600");
+
+} // namespace
+
+class LaunchTest : public Sandbox {};
+
+TEST_F(LaunchTest, FirstStartShowsThePlaceholderAndCreatesTheDataFolder)
+{
+    ASSERT_FALSE(QFileInfo::exists(dataHome()));
+    const auto app = launch();
+    EXPECT_TRUE(QFileInfo(dataFolder()).isDir());
+    EXPECT_FALSE(QFileInfo::exists(scriptPath())) << "loading writes nothing";
+    EXPECT_EQ(app->file, scriptPath());
+    EXPECT_EQ(app->tv->string(), script_file::kPlaceholder);
+    EXPECT_EQ(app->tv->string().size(), 190);
+    EXPECT_FALSE(app->tv->isEditable());
+    EXPECT_FALSE(app->playing);
+    EXPECT_EQ(appRef, app.get());
+}
+
+TEST_F(LaunchTest, TheScriptFileDecidesWhatIsShown)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a script", "Mi guion.\n\nSegundo párrafo.", QStringLiteral("Mi guion.\n\nSegundo párrafo.")},
+        {"empty file", "", script_file::kPlaceholder},
+        {"not UTF-8", "Hola \xe9t\xe9", script_file::kPlaceholder},
+        {"6,000 units", QByteArray(6000, 'a'), QString(5000, u'a')},
+        {"surrogate at 5,000", (QString(4999, u'b') + kAstral).toUtf8(),
+         QString(4999, u'b') + QStringLiteral("\uFFFD")},
+    };
+    for (const Case& c : cases) {
+        writeFile(scriptPath(), c.bytes);
+        const auto app = launch();
+        EXPECT_EQ(app->tv->string(), c.shown) << c.name;
+        EXPECT_EQ(readFile(scriptPath()), c.bytes) << c.name << ": the file keeps its bytes";
+    }
+}
+
+TEST_F(LaunchTest, TheLegacyFolderMovesOnlyWhenItIsTheOnlyOne)
+{
+    const QString legacy = dataHome() + QStringLiteral("/Marovel");
+    writeFile(legacy + QStringLiteral("/guion.txt"), "guion antiguo");
+    writeFile(legacy + QStringLiteral("/otra.txt"), "otro");
+    {
+        const auto app = launch();
+        EXPECT_EQ(app->tv->string(), QStringLiteral("guion antiguo"));
+        EXPECT_FALSE(QFileInfo::exists(legacy));
+        EXPECT_EQ(readFile(dataFolder() + QStringLiteral("/otra.txt")), QByteArray("otro"));
+    }
+
+    // Both folders: the legacy one is left alone and never read.
+    writeFile(legacy + QStringLiteral("/guion.txt"), "otro guion antiguo");
+    const auto app = launch();
+    EXPECT_EQ(app->tv->string(), QStringLiteral("guion antiguo"));
+    EXPECT_EQ(readFile(legacy + QStringLiteral("/guion.txt")), QByteArray("otro guion antiguo"));
+}
+
+TEST_F(LaunchTest, ADataHomeThatIsAFileLeavesThePlaceholderAndNothingElse)
+{
+    writeFile(dataHome(), "not a folder");
+    const auto app = launch();
+    EXPECT_EQ(app->tv->string(), script_file::kPlaceholder);
+    EXPECT_FALSE(script_file::save(app->file, QStringLiteral("x")));
+}
+
+TEST_F(LaunchTest, ViewsAreAddedInDrawingOrder)
+{
+    const auto app = launch();
+    const QList<QWidget*> order =
+        app->panel->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget*> expected{app->bg,      app->scroll, app->banner, app->counter,
+                                   app->moreBtn, app->mini,   app->bar};
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(app->banner->isHidden());
+    EXPECT_TRUE(app->moreBtn->isHidden());
+    EXPECT_EQ(app->banner->stringValue().size(), 58);
+    EXPECT_EQ(app->mini->app, app.get());
+    EXPECT_EQ(app->moreBtn->text(), QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos"));
+    EXPECT_TRUE(app->moreBtn->isUnderlined());
+}
+
+TEST_F(LaunchTest, TestModeComesFromWholeArguments)
+{
+    struct Case {
+        QStringList arguments;
+        bool testMode;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{QStringLiteral("--demo"), QStringLiteral("--invisible")}, false},
+        {{QStringLiteral("--snapshot")}, true},
+        {{QStringLiteral("--x"), QStringLiteral("--test-magenta")}, true},
+        {{QStringLiteral("--snapshot=out.png")}, false},
+        {{QStringLiteral("--TEST-MAGENTA")}, false},
+    };
+    for (const Case& c : cases) {
+        const auto app = launch(c.arguments);
+        EXPECT_EQ(app->testMode, c.testMode) << c.arguments.join(u' ').toStdString();
+    }
+}
+
+TEST_F(LaunchTest, ThePanelFloatsFramelessAndTranslucent)
+{
+    const auto app = launch();
+    KeyPanel* panel = app->panel;
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(panel->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(panel->windowFlags() & Qt::NoDropShadowWindowHint);
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Quillora"));
+    EXPECT_EQ(panel->frame().size(), QSizeF(760, 460));
+    EXPECT_EQ(panel->contentView()->size(), QSize(760, 460));
+    EXPECT_FALSE(app->applicationShouldTerminateAfterLastWindowClosed());
+}
+
+TEST_F(LaunchTest, TheInvisibleSettingDecidesTheSharingType)
+{
+    {
+        const auto app = launch();
+        EXPECT_EQ(platform::sharingType(app->panel), platform::SharingType::ReadOnly);
+    }
+    Defaults().setText(QStringLiteral("invisible"), QStringLiteral("true"));
+    {
+        const auto app = launch();
+        EXPECT_EQ(platform::sharingType(app->panel), platform::SharingType::ReadOnly)
+            << "text is not a Boolean";
+    }
+    Defaults().setBool(QStringLiteral("invisible"), true);
+    const auto app = launch();
+    EXPECT_EQ(platform::sharingType(app->panel), platform::SharingType::None);
+}
+
+TEST_F(LaunchTest, TheMapSettingIsReadAtConstruction)
+{
+    EXPECT_TRUE(App().showMap);
+    Defaults().setText(QStringLiteral("map"), QStringLiteral("no"));
+    EXPECT_TRUE(App().showMap);
+    Defaults().setBool(QStringLiteral("map"), false);
+    EXPECT_FALSE(App().showMap);
+}
+
+TEST_F(LaunchTest, ThePanelReopensWhereItWasLeft)
+{
+    QRect moved;
+    {
+        const auto app = launch();
+        moved = app->panel->geometry().translated(37, 21).adjusted(0, 0, 40, 30);
+        app->panel->setGeometry(moved);
+        app->panel->saveFrameNow();
+    }
+    const auto app = launch();
+    EXPECT_EQ(app->panel->geometry(), moved);
+}
+
+TEST_F(LaunchTest, ClosingThePanelQuits)
+{
+    const auto app = launch();
+    QTimer::singleShot(0, app->panel, [&] { app->panel->close(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // the panel did not quit
+    EXPECT_EQ(QApplication::exec(), 0);
+}

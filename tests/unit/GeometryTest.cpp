@@ -1,0 +1,44 @@
+#include "platform/Geometry.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+TEST(Geometry, UnflipConvertsAgainstTheParentHeight)
+{
+    struct Case {
+        QRectF frame;
+        double parentHeight;
+        QRectF qt;
+    };
+    const Case cases[] = {
+        {{0, 0, 760, 104}, 460, {0, 356, 760, 104}},
+        {{0, 104, 706, 334}, 460, {0, 22, 706, 334}},
+        {{712, 112, 40, 318}, 460, {712, 30, 40, 318}},
+        {{10, 20, 30, 40}, 0, {10, -60, 30, 40}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::unflip(c.frame, c.parentHeight), c.qt);
+        EXPECT_EQ(platform::flip(c.qt, c.parentHeight), c.frame);
+    }
+}
+
+TEST(Geometry, SetFrameKeepsTheRequestedFrameAndClampsOnlyForQt)
+{
+    QWidget parent;
+    parent.resize(760, 150);
+    QWidget child(&parent);
+
+    platform::setFrame(&child, QRectF(0, 104, 706, 24));
+    EXPECT_EQ(child.geometry(), QRect(0, 22, 706, 24));
+    EXPECT_EQ(platform::frame(&child), QRectF(0, 104, 706, 24));
+
+    // A negative height cannot reach Qt; the frame still says what was asked.
+    platform::setFrame(&child, QRectF(0, 104, 706, -10));
+    EXPECT_EQ(child.height(), 0);
+    EXPECT_EQ(platform::frame(&child), QRectF(0, 104, 706, -10));
+
+    // Moved by other means, the frame follows the widget.
+    child.setGeometry(0, 50, 100, 100);
+    EXPECT_EQ(platform::frame(&child), QRectF(0, 0, 100, 100));
+}

@@ -1,0 +1,148 @@
+#include "storage/ScriptFile.h"
+#include "support/FileSizeLimit.h"
+#include "support/FullDisk.h"
+#include "support/Sandbox.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace script_file;
+
+namespace {
+
+const QString kAstral = QString::fromUcs4(U"\U0001F600"); // two UTF-16 units
+
+QString repeated(QChar c, qsizetype n)
+{
+    return QString(n, c);
+}
+
+} // namespace
+
+TEST(Utf16Prefix, CutsAndRepairsASplitPair)
+{
+    struct Case {
+        QString text;
+        qsizetype n;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("abc"), 5, QStringLiteral("abc")},
+        {QStringLiteral("abc"), 2, QStringLiteral("ab")},
+        {QStringLiteral("abc"), 0, QString()},
+        {QStringLiteral("a") + kAstral, 3, QStringLiteral("a") + kAstral},
+        {QStringLiteral("a") + kAstral, 2, QStringLiteral("a\uFFFD")},
+        {kAstral + kAstral, 3, kAstral + QStringLiteral("\uFFFD")},
+    };
+    for (const Case& c : cases) {
+        const QString prefix = utf16Prefix(c.text, c.n);
+        EXPECT_EQ(prefix, c.expected) << c.text.toStdString() << " / " << c.n;
+        EXPECT_EQ(prefix.size(), qMin(c.n, c.text.size()));
+    }
+}
+
+TEST(Placeholder, IsExactly190Units)
+{
+    EXPECT_EQ(kPlaceholder.size(), 190);
+    EXPECT_TRUE(kPlaceholder.contains(QChar(0x00AB)));
+    EXPECT_TRUE(kPlaceholder.contains(QChar(0x00BB)));
+    EXPECT_TRUE(kPlaceholder.contains(QChar(0x25B6)));
+}
+
+class ScriptFileTest : public Sandbox {};
+
+TEST_F(ScriptFileTest, ReadsValidUtf8AndRejectsAnythingElse)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"plain", "Hola\nmundo", QStringLiteral("Hola\nmundo")},
+        {"accents and astral", QString(QStringLiteral("añá") + kAstral).toUtf8(),
+         QStringLiteral("añá") + kAstral},
+        {"empty", "", QString()},
+        {"invalid byte", "abc\xff" "def", QString()},
+        {"encoded surrogate", "ab\xed\xa0\x80", QString()},
+        {"cut inside a sequence at the end", "abc\xc3", QString()},
+        {"cut four-byte sequence at the end", "abc\xf0\x9f\x98", QString()},
+    };
+    for (const Case& c : cases) {
+        writeFile(scriptPath(), c.bytes);
+        EXPECT_EQ(read(scriptPath()), c.expected) << c.name;
+    }
+    EXPECT_EQ(read(home() + QStringLiteral("/missing.txt")), QString());
+    EXPECT_EQ(load(home() + QStringLiteral("/missing.txt")), kPlaceholder);
+}
+
+TEST_F(ScriptFileTest, KeepsTheFirstLimitUnitsOfALongFile)
+{
+    writeFile(scriptPath(), repeated(u'x', 6000).toUtf8());
+    EXPECT_EQ(read(scriptPath()), repeated(u'x', 5000));
+    EXPECT_EQ(readFile(scriptPath()).size(), 6000) << "loading never writes";
+
+    // The 5,000th unit is the high half of a pair: 4,999 units and U+FFFD.
+    writeFile(scriptPath(), (repeated(u'y', 4999) + kAstral + QStringLiteral("zz")).toUtf8());
+    EXPECT_EQ(read(scriptPath()), repeated(u'y', 4999) + QStringLiteral("\uFFFD"));
+
+    // A large file is read in chunks; bad bytes far past the kept part
+    // still make it invalid.
+    QByteArray big(8 << 20, 'a');
+    writeFile(scriptPath(), big);
+    EXPECT_EQ(read(scriptPath()).size(), 5000);
+    big[big.size() - 10] = char(0xff);
+    writeFile(scriptPath(), big);
+    EXPECT_EQ(read(scriptPath()), QString());
+}
+
+TEST_F(ScriptFileTest, SaveReplacesTheWholeFile)
+{
+    QDir().mkpath(dataFolder());
+    ASSERT_TRUE(save(scriptPath(), QStringLiteral("primera versión, más larga")));
+    ASSERT_TRUE(save(scriptPath(), QStringLiteral("corta")));
+    EXPECT_EQ(readFile(scriptPath()), QByteArray("corta"));
+}
+
+TEST_F(ScriptFileTest, AFailedSaveLeavesThePreviousFileWhole)
+{
+    QDir().mkpath(dataFolder());
+    const QString old = QStringLiteral("guion anterior");
+    ASSERT_TRUE(save(scriptPath(), old));
+    {
+        // Like a full disk: the new file cannot grow past 100 bytes.
+        FileSizeLimit limit(100);
+        EXPECT_FALSE(save(scriptPath(), repeated(u'n', 4000)));
+    }
+    EXPECT_EQ(readFile(scriptPath()), old.toUtf8());
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files), QStringList{QStringLiteral("guion.txt")})
+        << "no temporary file is left behind";
+
+    // The next save that can write writes everything.
+    EXPECT_TRUE(save(scriptPath(), repeated(u'n', 4000)));
+    EXPECT_EQ(readFile(scriptPath()).size(), 4000);
+}
+
+TEST_F(ScriptFileTest, AFullDiskLeavesThePreviousFileWhole)
+{
+    FullDisk disk(home() + QStringLiteral("/small"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString path = disk.path() + QStringLiteral("/guion.txt");
+    ASSERT_TRUE(save(path, QStringLiteral("guion anterior")));
+
+    disk.fill();
+    EXPECT_FALSE(save(path, repeated(u'n', 5000)));
+    EXPECT_EQ(readFile(path), QByteArray("guion anterior"));
+
+    disk.release();
+    EXPECT_TRUE(save(path, repeated(u'n', 5000)));
+    EXPECT_EQ(readFile(path).size(), 5000);
+}
+
+TEST_F(ScriptFileTest, SaveIntoAFolderThatCannotExistFails)
+{
+    writeFile(home() + QStringLiteral("/afile"), "x");
+    EXPECT_FALSE(save(home() + QStringLiteral("/afile/guion.txt"), QStringLiteral("texto")));
+    EXPECT_FALSE(save(QString(), QStringLiteral("texto")));
+}
