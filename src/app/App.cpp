@@ -64,6 +64,13 @@ QString App::loadScript() const
     return script_file::load(file);
 }
 
+void App::saveScript()
+{
+    // A failed save is not reported; the text stays in the view and the
+    // next change writes it all again.
+    script_file::save(file, tv->string());
+}
+
 void App::applicationDidFinishLaunching(const QStringList& arguments)
 {
     // 1-2
@@ -89,9 +96,6 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     configureScrollView();
     tv->setString(loadScript());
     scroll->setParent(root);
-    // Until the layout places it, the scroll view covers the root view and
-    // follows its size.
-    scroll->setGeometry(root->rect());
 
     // 12: banner
     configureBanner();
@@ -118,10 +122,12 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     configureBar();
     bar->setParent(root);
 
-    for (QWidget* view : root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        view->show();
-    banner->hide();
-    moreBtn->hide();
+    // 20-23: the bar's controls, the layout, which follows every resize
+    // from now on, and the text style
+    buildBar();
+    layoutAll();
+    connect(panel, &KeyPanel::didResize, this, &App::layoutAll);
+    applyStyle();
 
     // 26-27
     panel->makeKeyAndOrderFront();
@@ -198,11 +204,6 @@ void App::configureBar()
     platform::setAutoresizingMask(bar, platform::WidthSizable);
     // A dark green tint over the HUD material.
     bar->setLayerBackgroundColor(QColor::fromRgbF(0.08f, 0.14f, 0.11f, 0.5f));
-}
-
-void App::panelClosed()
-{
-    QCoreApplication::quit();
 }
 
 void App::redrawMini()

@@ -3,6 +3,7 @@
 #include "platform/TextView.h"
 #include "storage/Defaults.h"
 
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -73,15 +74,53 @@ public:
 
     // --- Window modes ---
     void panelClosed();
+    void toggleInvisible();
+
+    // --- Settings store ---
+    // The colour stored under key, or fallback when nothing readable is.
+    QColor color(const QString& key, const QColor& fallback) const;
+    void save(const QColor& color, const QString& key);
+    // The action of every style control: stores all five style values.
+    void changed();
+
+    // --- Script file ---
+    QString loadScript() const;
+    void saveScript();
+
+    // --- Scroll engine ---
+    void togglePlay();
+    void move(double distance);
+    void scrollTo(double position);
+    void toStart();
+
+    // --- Control bar ---
+    using Action = void (App::*)();
+    void buildBar();
+    Label* label(const QString& text, double x, double y, double width = 70);
+    Slider* slider(double x, double y, double width, double minimum, double maximum,
+                   double value, Action action);
+    IconButton* iconBtn(const QString& symbol, const QString& title, const QString& tip,
+                        Action action, bool gold = false);
+    void setPlayIcon(bool playing);
+
+    // --- Layout ---
+    void layoutAll();
+    void toggleBar();
+
+    // --- Text style ---
+    void applyStyle();
+
+    // --- Editing ---
+    void toggleEdit();
+    bool textViewShouldChangeTextInRange(TextView* view, TextRange range,
+                                         const std::optional<QString>& replacement) override;
+    void textDidChange(TextView* view) override;
+    void updateCounter();
+    void openFicha();
 
     // --- Mini map ---
     void redrawMini();
-
-    // --- Editing ---
-    void openFicha();
-
-    // The script's text as the launch sequence loads it.
-    QString loadScript() const;
+    void toggleMap();
 
 private:
     void configurePanel();

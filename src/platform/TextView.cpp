@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -190,6 +191,71 @@ void TextView::applyInset()
     document()->setUndoRedoEnabled(m_allowsUndo);
 }
 
+void TextView::setTextStyle(const QFont& font, const QColor& color, double lineSpacing,
+                            Qt::Alignment alignment)
+{
+    setFont(font);
+    document()->setDefaultFont(font);
+    QPalette p = palette();
+    p.setColor(QPalette::Text, color); // Qt draws the caret in the text colour
+    setPalette(p);
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(alignment);
+    document()->setDefaultTextOption(option);
+    m_lineSpacing = lineSpacing;
+
+    // The spacing lives in each block's format; new blocks inherit it from
+    // the block they split from. Changing formats is an undoable edit in Qt
+    // and can only be kept out of the history by clearing it, so that only
+    // happens when some block really changes.
+    bool needsChange = false;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() != QTextBlockFormat::LineDistanceHeight
+            || format.lineHeight() != lineSpacing || format.alignment() != alignment) {
+            needsChange = true;
+            break;
+        }
+    }
+    if (needsChange) {
+        ProgrammaticChange change(this);
+        QTextBlockFormat format;
+        format.setLineHeight(lineSpacing, QTextBlockFormat::LineDistanceHeight);
+        format.setAlignment(alignment);
+        document()->setUndoRedoEnabled(false);
+        QTextCursor cursor(document());
+        cursor.select(QTextCursor::Document);
+        cursor.mergeBlockFormat(format);
+        document()->setUndoRedoEnabled(m_allowsUndo);
+    }
+    viewport()->update();
+}
+
+QColor TextView::textColor() const
+{
+    return palette().color(QPalette::Text);
+}
+
+Qt::Alignment TextView::alignment() const
+{
+    return document()->defaultTextOption().alignment();
+}
+
+double TextView::lineSpacingAt(qsizetype position) const
+{
+    const QTextBlockFormat format = document()->findBlock(int(position)).blockFormat();
+    return format.lineHeightType() == QTextBlockFormat::LineDistanceHeight ? format.lineHeight()
+                                                                            : 0.0;
+}
+
+QFont TextView::fontAt(qsizetype position) const
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(int(position));
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    return cursor.charFormat().font().resolve(document()->defaultFont());
+}
+
 double TextView::frameHeight() const
 {
     return qMax(document()->documentLayout()->documentSize().height(), visibleHeight());
@@ -322,13 +388,25 @@ void TextView::finishUserEdit()
     if (now == m_reportedText)
         return; // only the layout or the attributes changed
     if (!m_changeApproved && m_delegate) {
+        // Every insertion and history step was offered beforehand; what is
+        // left here removes text only (delete, cut, a drag's removal), but
+        // offer whatever it is as the delegate would have seen it before.
         const TextDifference edit = differenceBetween(m_reportedText, now);
-        if (!m_delegate->textViewShouldChangeTextInRange(this, edit.range, edit.replacement)) {
-            // Refused after the fact: put the old text of the range back.
-            replaceCharacters({edit.range.location, edit.replacement.size()},
-                              m_reportedText.mid(edit.range.location, edit.range.length));
+        const TextRange changed{edit.range.location, edit.replacement.size()};
+        const QString original = m_reportedText.mid(edit.range.location, edit.range.length);
+        if (!edit.replacement.isEmpty())
+            replaceCharacters(changed, original);
+        m_userEditDepth = 1; // the delegate may change the text itself, as from a user edit
+        const bool allowed =
+            m_delegate->textViewShouldChangeTextInRange(this, edit.range, edit.replacement);
+        m_userEditDepth = 0;
+        if (!allowed) {
+            if (edit.replacement.isEmpty())
+                replaceCharacters({edit.range.location, 0}, original);
             return;
         }
+        if (!edit.replacement.isEmpty())
+            replaceCharacters(edit.range, edit.replacement);
     }
     m_changeApproved = false;
     didChangeText();
@@ -348,6 +426,11 @@ bool TextView::viewportEvent(QEvent* event)
 
 void TextView::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        stepHistory(event->matches(QKeySequence::Undo));
+        event->accept();
+        return;
+    }
     if (isEditable()) {
         // What Qt will insert for this key, if anything. With Control or
         // Meta held a key is a command (Ctrl+Z, Ctrl+V), whatever its text.
@@ -395,16 +478,38 @@ void TextView::insertFromMimeData(const QMimeData* source)
     QTextEdit::insertFromMimeData(source);
 }
 
+void TextView::stepHistory(bool backwards)
+{
+    if (!isEditable())
+        return;
+    UserEditScope scope(this);
+    // Find out what the step would do by taking it and taking it back
+    // unseen, so the delegate can be asked before the text really changes.
+    const QString before = string();
+    QString after;
+    {
+        ProgrammaticChange probe(this);
+        backwards ? document()->undo() : document()->redo();
+        after = string();
+        if (after != before)
+            backwards ? document()->redo() : document()->undo();
+    }
+    if (after == before)
+        return;
+    const TextDifference edit = differenceBetween(before, after);
+    if (!askDelegate(edit.range, edit.replacement))
+        return;
+    backwards ? undo() : redo();
+}
+
 void TextView::userUndo()
 {
-    UserEditScope scope(this);
-    undo();
+    stepHistory(true);
 }
 
 void TextView::userRedo()
 {
-    UserEditScope scope(this);
-    redo();
+    stepHistory(false);
 }
 
 void TextView::userCut()
@@ -424,6 +529,22 @@ void TextView::userDelete()
     UserEditScope scope(this);
     if (isEditable())
         textCursor().removeSelectedText();
+}
+
+void TextView::contextMenuEvent(QContextMenuEvent* event)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    // The standard undo and redo act on the document directly; route them
+    // through the history step that asks first.
+    for (QAction* action : menu->actions()) {
+        const QString name = action->objectName();
+        if (name != QLatin1String("edit-undo") && name != QLatin1String("edit-redo"))
+            continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        const bool backwards = name == QLatin1String("edit-undo");
+        connect(action, &QAction::triggered, this, [this, backwards] { stepHistory(backwards); });
+    }
+    menu->exec(event->globalPos());
 }
 
 void TextView::paintEvent(QPaintEvent* event)

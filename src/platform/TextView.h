@@ -79,6 +79,19 @@ public:
     double visibleHeight() const;
     double frameWidth() const;
 
+    // The look of the whole text: font, text and caret colour, the space
+    // between lines, and the alignment, for the text there is and the text
+    // still to come.
+    void setTextStyle(const QFont& font, const QColor& color, double lineSpacing,
+                      Qt::Alignment alignment);
+    QColor textColor() const;
+    QColor insertionPointColor() const { return textColor(); }
+    Qt::Alignment alignment() const;
+    // The space between lines of the block holding a position.
+    double lineSpacingAt(qsizetype position) const;
+    // The font a character is drawn with.
+    QFont fontAt(qsizetype position) const;
+
     // The vertical offset of the visible area from the top of the text.
     double scrollOffset() const { return m_offset; }
     // Sets the offset exactly (callers clamp) and repaints the visible area.
@@ -112,6 +125,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     class UserEditScope;
@@ -123,6 +137,7 @@ private:
     void applyInset();
     void noteFrameMaybeChanged();
     void finishUserEdit();
+    void stepHistory(bool backwards);
     void paintAtExactOffset(QPaintEvent* event);
 
     TextViewDelegate* m_delegate = nullptr;
@@ -132,6 +147,7 @@ private:
     double m_lastFrameWidth = -1;
     bool m_syncingScrollBar = false;
     bool m_drawsBackground = true;
+    double m_lineSpacing = 0;
 
     // Change tracking. Every event the view handles opens a user-edit scope.
     // An insertion is offered to the delegate before Qt makes it; any other

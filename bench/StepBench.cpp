@@ -1,0 +1,58 @@
+#include "app/App.h"
+#include "platform/Controls.h"
+#include "platform/ScrollView.h"
+#include "storage/ScriptFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A full script: demo-like paragraphs repeated to the length limit.
+QString fullScript()
+{
+    QString text;
+    for (int n = 1; text.size() < 5000; ++n)
+        text += QStringLiteral("Párrafo %1. Este es un guion de prueba para comprobar el mapa del "
+                               "texto.\n\n")
+                    .arg(n);
+    return text.left(5000);
+}
+
+std::unique_ptr<App> launchWithFullScript(double size)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QDir().mkpath(data + QStringLiteral("/Quillora"));
+    QFile file(data + QStringLiteral("/Quillora/guion.txt"));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(fullScript().toUtf8());
+    file.close();
+    auto app = std::make_unique<App>();
+    app->applicationDidFinishLaunching({QStringLiteral("quillora")});
+    app->sSize->setDoubleValue(size);
+    app->applyStyle();
+    QApplication::processEvents();
+    return app;
+}
+
+// One playback step as the display sees it: the move, then the paint pass
+// that it causes, into the window's back buffer.
+void BM_PlaybackStep(benchmark::State& state)
+{
+    const auto app = launchWithFullScript(double(state.range(0)));
+    const double maximum = app->tv->frameHeight() - app->scroll->contentBounds().height();
+    for (auto _ : state) {
+        if (app->scroll->contentBounds().y() >= maximum - 1)
+            app->toStart();
+        app->move(40.0 / 60.0);
+        QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QApplication::processEvents();
+    }
+    state.counters["size"] = double(state.range(0));
+}
+BENCHMARK(BM_PlaybackStep)->Arg(48)->Arg(120)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,37 @@
+#include "editing/Counter.h"
+
+#include "app/Globals.h"
+
+QString fmtN(qint64 n)
+{
+    QString digits = QString::number(n < 0 ? -n : n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u'.');
+    return n < 0 ? u'-' + digits : digits;
+}
+
+namespace counter {
+
+namespace {
+const QColor kGold = QColor::fromRgbF(0.85f, 0.72f, 0.42f, 1.0f);
+// The platform's red for errors and limits.
+const QColor kSystemRed = QColor(255, 59, 48);
+constexpr qint64 kThreshold = LIMIT * 9 / 10;
+} // namespace
+
+State forLength(qint64 n, bool editing)
+{
+    State state;
+    state.text = u' ' + fmtN(n) + QStringLiteral(" / ") + fmtN(LIMIT) + QStringLiteral(" caracteres ");
+    if (n >= LIMIT)
+        state.color = kSystemRed;
+    else if (n < kThreshold)
+        state.color = QColor::fromRgbF(1, 1, 1, 0.8f);
+    else
+        state.color = kGold;
+    state.shown = editing || n >= kThreshold;
+    state.moreShown = n >= LIMIT;
+    return state;
+}
+
+} // namespace counter

@@ -1,0 +1,61 @@
+#include "app/App.h"
+#include "app/Globals.h"
+#include "app/KeyPanel.h"
+#include "editing/Counter.h"
+#include "platform/Controls.h"
+#include "platform/Sound.h"
+#include "platform/Views.h"
+#include "storage/ScriptFile.h"
+#include "ui/MiniMap.h"
+
+void App::toggleEdit()
+{
+    tv->setEditable(edit->state() == 1);
+    updateCounter();
+    if (tv->isEditable()) {
+        if (playing)
+            togglePlay();
+        tv->setFocus(Qt::OtherFocusReason); // typing goes to the script at once
+    } else {
+        saveScript();
+        applyStyle();
+    }
+}
+
+bool App::textViewShouldChangeTextInRange(TextView* view, TextRange range,
+                                          const std::optional<QString>& replacement)
+{
+    if (!replacement)
+        return true; // attributes only
+    const qint64 room = LIMIT - (view->string().size() - range.length);
+    if (replacement->size() <= room)
+        return true;
+    platform::beep();
+    if (room <= 0) {
+        updateCounter();
+        return false;
+    }
+    // Insert what fits, repaired where the cut splits a surrogate pair, and
+    // announce it as a change of the user's.
+    view->replaceCharacters(range, script_file::utf16Prefix(*replacement, room));
+    view->didChangeText();
+    return false;
+}
+
+void App::textDidChange(TextView*)
+{
+    if (testMode)
+        return;
+    saveScript();
+    mini->update();
+    updateCounter();
+}
+
+void App::updateCounter()
+{
+    const counter::State state = counter::forLength(tv->string().size(), tv->isEditable());
+    counter->setStringValue(state.text);
+    counter->setTextColor(state.color);
+    counter->setHidden(!state.shown);
+    moreBtn->setHidden(!state.moreShown);
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+class QColorDialog;
+
+// The bar's controls. Setting a value from code never sends the control's
+// action; only the user's change does (the `activated` signal, or `clicked`
+// for buttons).
+
+// A horizontal slider with a double value and range: 47.3 stays 47.3.
+// Values set from code are clamped into the range.
+class Slider : public QWidget {
+    Q_OBJECT
+
+public:
+    Slider(double value, double minimum, double maximum, QWidget* parent = nullptr);
+
+    double doubleValue() const { return m_value; }
+    void setDoubleValue(double value);
+    double minValue() const { return m_minimum; }
+    double maxValue() const { return m_maximum; }
+
+    QSize sizeHint() const override { return QSize(140, 18); }
+
+signals:
+    // The user moved the knob; sent on every move while dragging.
+    void activated();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QRectF trackRect() const;
+    double valueAt(double x) const;
+    void setByUser(double value);
+
+    double m_value;
+    double m_minimum;
+    double m_maximum;
+    bool m_dragging = false;
+};
+
+// A colour swatch that opens a colour dialog; every change the user makes in
+// the dialog is applied at once and sent as an action.
+class ColorWell : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit ColorWell(QWidget* parent = nullptr);
+    ~ColorWell() override;
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
+
+    // The dialog while it is open (tests drive it).
+    QColorDialog* dialog() const;
+
+    QSize sizeHint() const override { return QSize(44, 24); }
+
+signals:
+    void activated();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void openDialog();
+
+    QColor m_color = Qt::white;
+    QPointer<QColorDialog> m_dialog;
+};
+
+// A borderless button drawn as a rounded tile, a symbol above its title.
+class IconButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    enum class ButtonType { MomentaryPush = 0, PushOnPushOff = 1 };
+
+    explicit IconButton(const QString& title, QWidget* parent = nullptr);
+
+    // The symbol by name (platform/Symbols.h) and its accessibility text.
+    void setSymbol(const QString& name, const QString& description);
+    QString symbol() const { return m_symbol; }
+    QString symbolDescription() const { return m_symbolDescription; }
+    void setSymbolPointSize(double size) { m_symbolSize = size; update(); }
+
+    void setTitle(const QString& title) { setText(title); }
+    QString title() const { return text(); }
+    void setButtonType(ButtonType type);
+    // 1 on, 0 off (a push-on/push-off button flips it on every click).
+    int state() const { return isChecked() ? 1 : 0; }
+    void setState(int state) { setChecked(state != 0); }
+
+    void setCornerRadius(double radius) { m_cornerRadius = radius; update(); }
+    void setTileColor(const QColor& color) { m_tile = color; update(); }
+    QColor tileColor() const { return m_tile; }
+    void setContentTintColor(const QColor& color) { m_tint = color; update(); }
+    QColor contentTintColor() const { return m_tint; }
+
+    QSize sizeHint() const override { return QSize(58, 46); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_symbol;
+    QString m_symbolDescription;
+    double m_symbolSize = 16;
+    double m_cornerRadius = 0;
+    QColor m_tile = Qt::transparent;
+    QColor m_tint = Qt::white;
+};
+
+// A check box whose title reads light on the dark bar.
+class CheckBox : public QCheckBox {
+    Q_OBJECT
+
+public:
+    explicit CheckBox(const QString& title, QWidget* parent = nullptr);
+
+    int state() const { return isChecked() ? 1 : 0; }
+    void setState(int state) { setChecked(state != 0); }
+};

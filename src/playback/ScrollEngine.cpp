@@ -1,0 +1,90 @@
+#include "playback/ScrollEngine.h"
+
+#include "app/App.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/ScrollView.h"
+
+#include <QTimer>
+#include <algorithm>
+
+namespace scroll_engine {
+
+double maximumPosition(double documentHeight, double visibleHeight)
+{
+    return std::max(documentHeight - visibleHeight, 0.0);
+}
+
+double clampPosition(double position, double maximum)
+{
+    return std::clamp(position, 0.0, maximum);
+}
+
+} // namespace scroll_engine
+
+namespace {
+
+double maximumOf(const ScrollView* scroll)
+{
+    const TextView* document = scroll->documentView();
+    return scroll_engine::maximumPosition(document ? document->frameHeight() : 0.0,
+                                          scroll->contentBounds().height());
+}
+
+} // namespace
+
+void App::togglePlay()
+{
+    playing = !playing;
+    setPlayIcon(playing);
+    if (timer)
+        timer->stop();
+    if (!playing)
+        return; // the stopped timer stays until the next start replaces it
+
+    // Starting ends edit mode; the edits were saved as they happened.
+    tv->setEditable(false);
+    edit->setState(0);
+
+    // The step state belongs to the timer's action, not to the controller,
+    // and the action holds the controller weakly.
+    delete timer;
+    timer = new QTimer(this);
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(scroll_engine::kStepInterval);
+    connect(timer, &QTimer::timeout, timer,
+            [app = QPointer<App>(this), previous = platform::mediaTime()]() mutable {
+                if (!app)
+                    return;
+                const double now = platform::mediaTime();
+                const double elapsed = now - previous;
+                previous = now;
+                app->move(elapsed * app->speed);
+            });
+    timer->start();
+}
+
+void App::move(double distance)
+{
+    const double maximum = maximumOf(scroll);
+    const double position =
+        scroll_engine::clampPosition(scroll->contentBounds().y() + distance, maximum);
+    scroll->scrollToPoint(QPointF(0, position));
+    scroll->reflectScrolledClipView();
+    // The end test uses the clamped position, so a short text stops on the
+    // first step.
+    if (position >= maximum && distance > 0 && playing)
+        togglePlay();
+}
+
+void App::scrollTo(double position)
+{
+    scroll->scrollToPoint(QPointF(0, scroll_engine::clampPosition(position, maximumOf(scroll))));
+    scroll->reflectScrolledClipView();
+}
+
+void App::toStart()
+{
+    scroll->scrollToPoint(QPointF(0, 0));
+    scroll->reflectScrolledClipView();
+}

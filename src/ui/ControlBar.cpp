@@ -1,0 +1,122 @@
+#include "app/App.h"
+#include "platform/Controls.h"
+#include "platform/Fonts.h"
+#include "platform/Geometry.h"
+#include "platform/Views.h"
+
+namespace {
+
+const QColor kGold = QColor::fromRgbF(0.85f, 0.72f, 0.42f, 1.0f);
+const QColor kDarkGreen = QColor::fromRgbF(0.08f, 0.14f, 0.11f, 1.0f);
+// Secondary text on the dark bar.
+const QColor kSecondaryLabel = QColor::fromRgbF(1, 1, 1, 0.55f);
+
+const QString kPlayTip = QStringLiteral("Empezar o pausar");
+const QString kCaptureTip = QStringLiteral(
+    "La ventana se ve en tu pantalla pero OBS y las capturas no la graban. Probado solo con OBS "
+    "en macOS 27.");
+
+} // namespace
+
+IconButton* App::iconBtn(const QString& symbol, const QString& title, const QString& tip,
+                         Action action, bool gold)
+{
+    auto* button = new IconButton(title);
+    connect(button, &QAbstractButton::clicked, this, action);
+    button->setSymbol(symbol, tip);
+    button->setSymbolPointSize(16);
+    button->setFont(platform::systemFont(10, QFont::DemiBold));
+    button->setCornerRadius(12);
+    button->setTileColor(gold ? kGold : QColor::fromRgbF(1, 1, 1, 0.1f));
+    button->setContentTintColor(gold ? kDarkGreen : QColor::fromRgbF(0.96f, 0.96f, 0.96f, 1));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    return button;
+}
+
+Label* App::label(const QString& text, double x, double y, double width)
+{
+    auto* caption = new Label(text);
+    caption->setFont(platform::systemFont(11));
+    caption->setTextColor(kSecondaryLabel);
+    platform::setFrame(caption, QRectF(x, y, width, 16), barH);
+    return caption;
+}
+
+Slider* App::slider(double x, double y, double width, double minimum, double maximum,
+                    double value, Action action)
+{
+    auto* control = new Slider(value, minimum, maximum);
+    connect(control, &Slider::activated, this, action);
+    platform::setFrame(control, QRectF(x, y, width, 18), barH);
+    return control;
+}
+
+void App::buildBar()
+{
+    // Frames are in the bar's unflipped coordinates; the bar is always barH
+    // high, so converting once against it keeps every control in place.
+    auto place = [this](QWidget* control, QRectF frame) {
+        platform::setFrame(control, frame, barH);
+    };
+    auto add = [this](QWidget* control) { control->setParent(bar); };
+
+    play = iconBtn(QStringLiteral("play.fill"), QStringLiteral("Play"), kPlayTip, &App::togglePlay,
+                   true);
+    place(play, {76, 52, 58, 46});
+    IconButton* toStartButton = iconBtn(QStringLiteral("backward.end.fill"),
+                                        QStringLiteral("Inicio"),
+                                        QStringLiteral("Volver al principio"), &App::toStart);
+    place(toStartButton, {12, 52, 58, 46});
+    edit = iconBtn(QStringLiteral("pencil"), QStringLiteral("Guion"), QStringLiteral("Editar guion"),
+                   &App::toggleEdit);
+    edit->setButtonType(IconButton::ButtonType::PushOnPushOff);
+    place(edit, {140, 52, 58, 46});
+
+    add(label(QStringLiteral("Velocidad"), 222, 80));
+    sSpeed = slider(222, 60, 140, 5, 220, d.number(QStringLiteral("speed")).value_or(40),
+                    &App::changed);
+    add(label(QStringLiteral("Tamaño del texto"), 380, 80, 110));
+    sSize = slider(380, 60, 140, 18, 120, d.number(QStringLiteral("size")).value_or(48),
+                   &App::changed);
+    add(label(QStringLiteral("Opacidad del fondo"), 538, 80, 120));
+    sOpacity = slider(538, 60, 130, 0, 1, d.number(QStringLiteral("opacity")).value_or(0.35),
+                      &App::changed);
+
+    wText = new ColorWell;
+    place(wText, {14, 8, 44, 24});
+    wText->setColor(color(QStringLiteral("textColor"), Qt::white));
+    connect(wText, &ColorWell::activated, this, &App::changed);
+    wBg = new ColorWell;
+    place(wBg, {150, 8, 44, 24});
+    wBg->setColor(color(QStringLiteral("bgColor"), Qt::black));
+    connect(wBg, &ColorWell::activated, this, &App::changed);
+    add(label(QStringLiteral("Color texto"), 64, 12, 80));
+    add(label(QStringLiteral("Color fondo"), 200, 12, 80));
+
+    mapChk = new CheckBox(QStringLiteral("Mapa"));
+    connect(mapChk, &QAbstractButton::clicked, this, &App::toggleMap);
+    mapChk->setState(showMap ? 1 : 0);
+    place(mapChk, {684, 62, 70, 22});
+    add(mapChk);
+
+    invChk = new CheckBox(QStringLiteral("Oculto en grabaciones y compartir pantalla"));
+    connect(invChk, &QAbstractButton::clicked, this, &App::toggleInvisible);
+    invChk->setState(d.boolean(QStringLiteral("invisible")).value_or(false) ? 1 : 0);
+    invChk->setToolTip(kCaptureTip);
+    place(invChk, {290, 10, 300, 22});
+
+    Label* hint = label(QStringLiteral("Atajos: menú Ayuda"), 600, 12, 150);
+
+    add(invChk);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             play, toStartButton, edit, sSpeed, sSize, sOpacity, wText, wBg, hint})
+        add(control);
+}
+
+void App::setPlayIcon(bool isPlaying)
+{
+    play->setSymbol(isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), kPlayTip);
+    play->setSymbolPointSize(16);
+    play->setTitle(isPlaying ? QStringLiteral("Pausa") : QStringLiteral("Play"));
+}

@@ -1,0 +1,60 @@
+#include "ui/Layout.h"
+
+#include "app/App.h"
+#include "app/KeyPanel.h"
+#include "platform/Geometry.h"
+#include "platform/ScrollView.h"
+#include "platform/Views.h"
+#include "ui/MiniMap.h"
+
+#include <algorithm>
+
+namespace layout {
+
+Frames compute(double W, double H, bool barVisible, bool showMap, double barH, double bannerWidth)
+{
+    const double b = barVisible ? barH : 0;
+    const double m = showMap ? 54 : 0;
+    Frames frames;
+    frames.bg = QRectF(0, 0, W, H);
+    frames.bar = QRectF(0, 0, W, barH);
+    frames.barHidden = !barVisible;
+    // The text area has no lower bound on its height: under 126 points of
+    // content with the bar shown it is negative (Qt gets 0).
+    frames.scroll = QRectF(0, b, W - m, H - b - 22);
+    frames.miniHidden = !showMap;
+    frames.mini = QRectF(W - 48, b + 8, 40, std::max(H - b - 22 - 16, 40.0));
+    frames.counter = QRectF(24, b + 6, 190, 18);
+    frames.moreBtn = QRectF(220, b + 5, 330, 20);
+    frames.banner = QRectF((W - bannerWidth) * 0.5, H - 26, bannerWidth, 22);
+    return frames;
+}
+
+} // namespace layout
+
+void App::layoutAll()
+{
+    const QRectF bounds = platform::bounds(panel->contentView());
+    const double H = bounds.height();
+    banner->sizeToFit();
+    const layout::Frames frames =
+        layout::compute(bounds.width(), H, barVisible, showMap, barH, banner->width());
+
+    platform::setFrame(bg, frames.bg, H);
+    bar->setHidden(frames.barHidden);
+    platform::setFrame(bar, frames.bar, H);
+    platform::setFrame(scroll, frames.scroll, H);
+    mini->setHidden(frames.miniHidden);
+    platform::setFrame(mini, frames.mini, H);
+    mini->update();
+    platform::setFrame(counter, frames.counter, H);
+    platform::setFrame(moreBtn, frames.moreBtn, H);
+    updateCounter();
+    platform::setFrame(banner, frames.banner, H);
+}
+
+void App::toggleBar()
+{
+    barVisible = !barVisible;
+    layoutAll();
+}

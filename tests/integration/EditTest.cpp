@@ -1,0 +1,237 @@
+#include "app/App.h"
+#include "editing/Counter.h"
+#include "platform/Controls.h"
+#include "platform/Sound.h"
+#include "platform/Views.h"
+#include "storage/ScriptFile.h"
+#include "support/Sandbox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+const QString kAstral = QString::fromUcs4(U"\U0001F600");
+const QColor kGold = QColor::fromRgbF(0.85f, 0.72f, 0.42f, 1.0f);
+
+void moveCaretToEnd(TextView* view)
+{
+    QTextCursor cursor = view->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    view->setTextCursor(cursor);
+}
+
+void select(TextView* view, int from, int to)
+{
+    QTextCursor cursor = view->textCursor();
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    view->setTextCursor(cursor);
+}
+
+} // namespace
+
+class EditTest : public Sandbox {
+protected:
+    std::unique_ptr<App> editing(const QString& script, const QStringList& arguments = {})
+    {
+        writeFile(scriptPath(), script.toUtf8());
+        auto app = launch(arguments);
+        app->edit->click();
+        EXPECT_TRUE(app->tv->isEditable());
+        moveCaretToEnd(app->tv);
+        return app;
+    }
+    QString onDisk() const { return QString::fromUtf8(readFile(scriptPath())); }
+    void paste(App& app, const QString& text)
+    {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(app.tv, Qt::Key_V, Qt::ControlModifier);
+    }
+};
+
+TEST(Counter, NumbersAreGroupedByThreesWithFullStops)
+{
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "0"}, {999, "999"}, {1234, "1.234"}, {4500, "4.500"}, {5000, "5.000"},
+        {1234567, "1.234.567"}, {-4500, "-4.500"}};
+    for (const auto& [n, text] : cases)
+        EXPECT_EQ(fmtN(n), QString::fromLatin1(text));
+}
+
+TEST(Counter, ColourAndVisibilityFollowTheLength)
+{
+    struct Case {
+        qint64 n;
+        bool editing;
+        QColor color;
+        bool shown, moreShown;
+    };
+    const QColor faintWhite = QColor::fromRgbF(1, 1, 1, 0.8f);
+    const QColor red = counter::forLength(5000, false).color;
+    const Case cases[] = {
+        {4499, false, faintWhite, false, false}, {4499, true, faintWhite, true, false},
+        {4500, false, kGold, true, false},       {4999, true, kGold, true, false},
+        {5000, false, red, true, true},          {5000, true, red, true, true},
+    };
+    for (const Case& c : cases) {
+        const counter::State state = counter::forLength(c.n, c.editing);
+        EXPECT_EQ(state.color, c.color) << c.n;
+        EXPECT_EQ(state.shown, c.shown) << c.n << " " << c.editing;
+        EXPECT_EQ(state.moreShown, c.moreShown) << c.n;
+    }
+    EXPECT_EQ(red.red(), 255);
+    EXPECT_EQ(counter::forLength(1234, true).text, QStringLiteral(" 1.234 / 5.000 caracteres "));
+}
+
+TEST_F(EditTest, TypingUpToTheLimitAndOneMore)
+{
+    const auto app = editing(QString(4999, u'a'));
+    const int beeps = platform::beepCount();
+    QTest::keyClicks(app->tv, QStringLiteral("b"));
+    EXPECT_EQ(app->tv->string().size(), 5000);
+    EXPECT_EQ(onDisk(), app->tv->string()) << "every change is saved at once";
+    EXPECT_EQ(platform::beepCount(), beeps);
+
+    QTest::keyClicks(app->tv, QStringLiteral("c"));
+    EXPECT_EQ(app->tv->string().size(), 5000);
+    EXPECT_EQ(platform::beepCount(), beeps + 1);
+    EXPECT_EQ(app->counter->stringValue(), QStringLiteral(" 5.000 / 5.000 caracteres "));
+    EXPECT_EQ(app->counter->textColor(), counter::forLength(5000, true).color);
+    EXPECT_FALSE(app->counter->isHidden());
+    EXPECT_FALSE(app->moreBtn->isHidden());
+
+    // Deleting always works and hides the notice.
+    QTest::keyClick(app->tv, Qt::Key_Backspace);
+    EXPECT_EQ(onDisk().size(), 4999);
+    EXPECT_TRUE(app->moreBtn->isHidden());
+}
+
+TEST_F(EditTest, APasteThatDoesNotFitIsShortenedWithOneBeep)
+{
+    const auto app = editing(QString(4800, u'a'));
+    const int beeps = platform::beepCount();
+    paste(*app, QString(300, u'p'));
+    EXPECT_EQ(app->tv->string(), QString(4800, u'a') + QString(200, u'p'));
+    EXPECT_EQ(onDisk().size(), 5000);
+    EXPECT_EQ(platform::beepCount(), beeps + 1);
+
+    // Into a full script only a beep.
+    paste(*app, QStringLiteral("x"));
+    EXPECT_EQ(app->tv->string().size(), 5000);
+    EXPECT_EQ(platform::beepCount(), beeps + 2);
+}
+
+TEST_F(EditTest, ACutThroughASurrogatePairLeavesOneReplacementCharacter)
+{
+    const auto app = editing(QString(4800, u'a'));
+    paste(*app, QString(199, u'p') + kAstral + QStringLiteral("qq"));
+    const QString text = app->tv->string();
+    EXPECT_EQ(text.size(), 5000);
+    EXPECT_EQ(text.right(2), QStringLiteral("p\uFFFD"));
+    EXPECT_EQ(onDisk(), text);
+}
+
+TEST_F(EditTest, ReplacingASelectionCountsTheTextAfterTheChange)
+{
+    const auto app = editing(QString(5000, u'a'));
+    const int beeps = platform::beepCount();
+    select(app->tv, 100, 110);
+    paste(*app, QString(10, u'b'));
+    EXPECT_EQ(app->tv->string().mid(100, 10), QString(10, u'b'));
+    EXPECT_EQ(platform::beepCount(), beeps) << "same length is always allowed";
+
+    select(app->tv, 200, 210);
+    paste(*app, QString(11, u'c'));
+    EXPECT_EQ(app->tv->string().mid(200, 11), QString(10, u'c') + u'a');
+    EXPECT_EQ(app->tv->string().size(), 5000);
+    EXPECT_EQ(platform::beepCount(), beeps + 1);
+}
+
+TEST_F(EditTest, UndoSavesTheUndoneText)
+{
+    const auto app = editing(QStringLiteral("Hola"));
+    QTest::keyClicks(app->tv, QStringLiteral(" mundo"));
+    EXPECT_EQ(onDisk(), QStringLiteral("Hola mundo"));
+    QTest::keyClick(app->tv, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(app->tv->string(), onDisk());
+    EXPECT_NE(onDisk(), QStringLiteral("Hola mundo"));
+}
+
+TEST_F(EditTest, TheCounterFollowsEditModeAndTheLength)
+{
+    for (const auto& [n, shownReading] :
+         {std::pair{4499, false}, std::pair{4500, true}, std::pair{5000, true}}) {
+        writeFile(scriptPath(), QByteArray(n, 'x'));
+        const auto app = launch();
+        EXPECT_EQ(app->counter->isHidden(), !shownReading) << n;
+        EXPECT_EQ(app->moreBtn->isHidden(), n < 5000) << n;
+        app->edit->click();
+        EXPECT_FALSE(app->counter->isHidden()) << n << " in edit mode";
+        EXPECT_EQ(app->counter->textColor(), counter::forLength(n, true).color);
+        EXPECT_EQ(app->counter->stringValue(), counter::forLength(n, true).text);
+    }
+}
+
+TEST_F(EditTest, SwitchingEditOffWritesTheScriptAndRestylesIt)
+{
+    const auto app = launch();
+    app->edit->click();
+    app->edit->click();
+    EXPECT_FALSE(app->tv->isEditable());
+    EXPECT_EQ(onDisk(), script_file::kPlaceholder) << "written even though nothing changed";
+}
+
+TEST_F(EditTest, InTestModeTypingIsNotSavedButLeavingEditModeIs)
+{
+    const auto app = editing(QStringLiteral("Original"), {QStringLiteral("--snapshot")});
+    QTest::keyClicks(app->tv, QStringLiteral(" editado"));
+    EXPECT_EQ(onDisk(), QStringLiteral("Original"));
+    app->edit->click();
+    EXPECT_EQ(onDisk(), QStringLiteral("Original editado"));
+}
+
+TEST_F(EditTest, RandomEditsNeverPassTheLimitAndTheFileAlwaysMatches)
+{
+    const auto app = editing(QString(4900, u'a'));
+    QRandomGenerator random(20261218);
+    const QString pieces[] = {QStringLiteral("x"), kAstral, QStringLiteral("ñandú "),
+                              QString(37, u'z') + kAstral, QString(150, u'w'),
+                              kAstral + kAstral + kAstral};
+    for (int i = 0; i < 3000; ++i) {
+        const QString current = app->tv->string();
+        const int length = int(current.size());
+        // A user selects whole characters, never half a surrogate pair.
+        auto boundary = [&](int at) {
+            return at > 0 && at < length && current[at].isLowSurrogate() ? at - 1 : at;
+        };
+        const int from = boundary(int(random.bounded(length + 1)));
+        const int to = boundary(qMin(length, from + int(random.bounded(4))));
+        select(app->tv, from, to);
+        const int op = int(random.bounded(5));
+        switch (op) {
+        case 0:
+            QTest::keyClicks(app->tv, QStringLiteral("k"));
+            break;
+        case 1:
+            paste(*app, pieces[random.bounded(int(std::size(pieces)))]);
+            break;
+        case 2:
+            QTest::keyClick(app->tv, Qt::Key_Backspace);
+            break;
+        case 3:
+            QTest::keyClick(app->tv, Qt::Key_Z, Qt::ControlModifier);
+            break;
+        default:
+            QTest::keyClick(app->tv, Qt::Key_Delete);
+            break;
+        }
+        const QString text = app->tv->string();
+        ASSERT_LE(text.size(), 5000) << "step " << i;
+        ASSERT_EQ(onDisk(), text) << "step " << i << " op " << op;
+        if (text.size() == 5000 && text.back().isHighSurrogate())
+            FAIL() << "the cut left half a pair at step " << i;
+    }
+}

@@ -1,0 +1,83 @@
+#include "app/App.h"
+#include "app/KeyPanel.h"
+#include "platform/Geometry.h"
+#include "platform/ScrollView.h"
+#include "platform/Views.h"
+#include "support/Sandbox.h"
+#include "ui/Layout.h"
+#include "ui/MiniMap.h"
+
+#include <QTest>
+
+class LayoutTest : public Sandbox {};
+
+TEST(Layout, FramesFollowTheContentSizeAndTheSwitches)
+{
+    struct Case {
+        const char* name;
+        double W, H;
+        bool bar, map;
+        QRectF bar_, scroll, mini, counter, moreBtn;
+    };
+    const Case cases[] = {
+        {"bar and map", 760, 460, true, true, {0, 0, 760, 104}, {0, 104, 706, 334},
+         {712, 112, 40, 318}, {24, 110, 190, 18}, {220, 109, 330, 20}},
+        {"bar hidden", 760, 460, false, true, {0, 0, 760, 104}, {0, 0, 706, 438},
+         {712, 8, 40, 422}, {24, 6, 190, 18}, {220, 5, 330, 20}},
+        {"map hidden", 760, 460, true, false, {0, 0, 760, 104}, {0, 104, 760, 334},
+         {712, 112, 40, 318}, {24, 110, 190, 18}, {220, 109, 330, 20}},
+        {"content height 150", 760, 150, true, true, {0, 0, 760, 104}, {0, 104, 706, 24},
+         {712, 112, 40, 40}, {24, 110, 190, 18}, {220, 109, 330, 20}},
+        {"content height 100", 760, 100, true, true, {0, 0, 760, 104}, {0, 104, 706, -26},
+         {712, 112, 40, 40}, {24, 110, 190, 18}, {220, 109, 330, 20}},
+    };
+    for (const Case& c : cases) {
+        const layout::Frames f = layout::compute(c.W, c.H, c.bar, c.map, 104, 300);
+        EXPECT_EQ(f.bg, QRectF(0, 0, c.W, c.H)) << c.name;
+        EXPECT_EQ(f.bar, c.bar_) << c.name;
+        EXPECT_EQ(f.barHidden, !c.bar) << c.name;
+        EXPECT_EQ(f.scroll, c.scroll) << c.name;
+        EXPECT_EQ(f.mini, c.mini) << c.name;
+        EXPECT_EQ(f.miniHidden, !c.map) << c.name;
+        EXPECT_EQ(f.counter, c.counter) << c.name;
+        EXPECT_EQ(f.moreBtn, c.moreBtn) << c.name;
+        EXPECT_EQ(f.banner, QRectF((c.W - 300) / 2, c.H - 26, 300, 22)) << c.name;
+    }
+}
+
+TEST_F(LayoutTest, ThePanelIsLaidOutAtLaunchAndOnEveryResize)
+{
+    const auto app = launch();
+    EXPECT_EQ(platform::frame(app->scroll), QRectF(0, 104, 706, 334));
+    EXPECT_EQ(platform::frame(app->mini), QRectF(712, 112, 40, 318));
+    EXPECT_EQ(platform::frame(app->counter), QRectF(24, 110, 190, 18));
+    const QRectF banner = platform::frame(app->banner);
+    EXPECT_EQ(banner.y(), 434);
+    EXPECT_EQ(banner.height(), 22);
+    EXPECT_NEAR(banner.center().x(), 380, 0.5);
+    EXPECT_GT(banner.width(), 100);
+    // In Qt's top-down terms the text area starts 22 points below the top.
+    EXPECT_EQ(app->scroll->geometry(), QRect(0, 22, 706, 334));
+
+    app->panel->resize(600, 150);
+    EXPECT_EQ(platform::frame(app->scroll), QRectF(0, 104, 546, 24));
+    EXPECT_EQ(platform::frame(app->mini), QRectF(552, 112, 40, 40));
+    EXPECT_EQ(platform::frame(app->bar), QRectF(0, 0, 600, 104));
+
+    app->panel->resize(600, 100);
+    EXPECT_EQ(platform::frame(app->scroll), QRectF(0, 104, 546, -26)) << "passed on as computed";
+    EXPECT_EQ(app->scroll->height(), 0) << "Qt gets no negative height";
+}
+
+TEST_F(LayoutTest, TogglingTheBarTwiceRestoresTheLayout)
+{
+    const auto app = launch();
+    const QRectF scroll = platform::frame(app->scroll);
+    app->toggleBar();
+    EXPECT_TRUE(app->bar->isHidden());
+    EXPECT_EQ(platform::frame(app->scroll), QRectF(0, 0, 706, 438));
+    EXPECT_EQ(platform::frame(app->bar), QRectF(0, 0, 760, 104));
+    app->toggleBar();
+    EXPECT_FALSE(app->bar->isHidden());
+    EXPECT_EQ(platform::frame(app->scroll), scroll);
+}

@@ -1,0 +1,216 @@
+#include "app/App.h"
+#include "platform/Controls.h"
+#include "platform/ScrollView.h"
+#include "platform/Views.h"
+#include "playback/ScrollEngine.h"
+#include "support/FakeClock.h"
+#include "support/Sandbox.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+QString longScript()
+{
+    QStringList paragraphs;
+    for (int i = 0; i < 60; ++i)
+        paragraphs << QStringLiteral("Párrafo %1 del guion de prueba.").arg(i);
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+double position(const App& app)
+{
+    return app.scroll->contentBounds().y();
+}
+
+int liveTimers(const App& app)
+{
+    int live = 0;
+    for (const QTimer* timer : app.findChildren<QTimer*>())
+        live += timer->isActive() ? 1 : 0;
+    return live;
+}
+
+} // namespace
+
+class PlaybackTest : public Sandbox {
+protected:
+    std::unique_ptr<App> launchWith(const QString& script)
+    {
+        writeFile(scriptPath(), script.toUtf8());
+        return launch();
+    }
+    // One firing of the playback timer, dt seconds after the previous one.
+    void step(App& app, double dt)
+    {
+        clock.advance(dt);
+        ASSERT_NE(app.timer, nullptr);
+        QMetaObject::invokeMethod(app.timer, "timeout");
+    }
+
+    FakeClock clock;
+};
+
+TEST_F(PlaybackTest, OneSecondAtSpeedFortyMovesFortyPointsWhateverTheStepTimes)
+{
+    const std::vector<std::vector<double>> schedules = {
+        std::vector<double>(60, 1.0 / 60),
+        {0.016, 0.016, 0.5, 0.001, 0.2, 0.267},
+        {1.0},
+    };
+    for (const auto& schedule : schedules) {
+        const auto app = launchWith(longScript());
+        app->togglePlay();
+        EXPECT_TRUE(app->timer->isActive());
+        EXPECT_EQ(app->timer->timerType(), Qt::PreciseTimer);
+        EXPECT_EQ(app->timer->interval(), 16);
+        for (const double dt : schedule)
+            step(*app, dt);
+        EXPECT_NEAR(position(*app), 40.0, 1e-9) << "nothing rounds the position between steps";
+        EXPECT_TRUE(app->playing);
+    }
+}
+
+TEST_F(PlaybackTest, TheSpeedIsReadAtEveryStep)
+{
+    const auto app = launchWith(longScript());
+    app->togglePlay();
+    step(*app, 0.5);
+    app->sSpeed->setDoubleValue(100);
+    app->changed();
+    step(*app, 0.5);
+    EXPECT_NEAR(position(*app), 20 + 50, 1e-9);
+}
+
+TEST_F(PlaybackTest, AShortTextStopsOnTheFirstStep)
+{
+    const auto app = launchWith(QStringLiteral("Corto."));
+    app->togglePlay();
+    EXPECT_EQ(app->play->title(), QStringLiteral("Pausa"));
+    step(*app, 1.0 / 60);
+    EXPECT_FALSE(app->playing);
+    EXPECT_EQ(app->play->title(), QStringLiteral("Play"));
+    EXPECT_EQ(app->play->symbol(), QStringLiteral("play.fill"));
+    EXPECT_EQ(position(*app), 0);
+    EXPECT_EQ(liveTimers(*app), 0);
+}
+
+TEST_F(PlaybackTest, PlaybackStopsWhenTheEndIsReached)
+{
+    const auto app = launchWith(longScript());
+    const double end = app->tv->frameHeight() - app->scroll->contentBounds().height();
+    app->scrollTo(end - 10);
+    app->togglePlay();
+    step(*app, 0.2); // 8 points
+    EXPECT_TRUE(app->playing);
+    step(*app, 0.2);
+    EXPECT_FALSE(app->playing);
+    EXPECT_DOUBLE_EQ(position(*app), end);
+
+    // Starting at the end stops on the first step again.
+    app->togglePlay();
+    step(*app, 0.01);
+    EXPECT_FALSE(app->playing);
+}
+
+TEST_F(PlaybackTest, StartStopStartLeavesOneLiveTimer)
+{
+    const auto app = launchWith(longScript());
+    app->togglePlay();
+    app->togglePlay();
+    EXPECT_EQ(liveTimers(*app), 0);
+    EXPECT_NE(app->timer, nullptr) << "the stopped timer stays";
+    app->togglePlay();
+    EXPECT_EQ(liveTimers(*app), 1);
+    EXPECT_EQ(app->findChildren<QTimer*>().size(), 1);
+}
+
+TEST_F(PlaybackTest, DirectPositionsNeverTouchPlayback)
+{
+    const auto app = launchWith(longScript());
+    const double end = app->tv->frameHeight() - app->scroll->contentBounds().height();
+    app->scrollTo(900);
+    EXPECT_EQ(position(*app), 900);
+    app->scrollTo(1e9);
+    EXPECT_DOUBLE_EQ(position(*app), end);
+    app->scrollTo(-5);
+    EXPECT_EQ(position(*app), 0);
+
+    app->togglePlay();
+    step(*app, 1);
+    app->toStart();
+    EXPECT_EQ(position(*app), 0);
+    EXPECT_TRUE(app->playing) << "toStart keeps playing";
+    step(*app, 0.5);
+    EXPECT_NEAR(position(*app), 20, 1e-9);
+
+    // A move up or of zero never stops playback, even at the top.
+    app->move(-60);
+    app->move(0);
+    EXPECT_TRUE(app->playing);
+    EXPECT_EQ(position(*app), 0);
+
+    const auto shortText = launchWith(QStringLiteral("Corto."));
+    shortText->scrollTo(900);
+    EXPECT_EQ(position(*shortText), 0);
+}
+
+TEST_F(PlaybackTest, StartingWhileEditingEndsEditModeWithoutSaving)
+{
+    const auto app = launchWith(QStringLiteral("Guion guardado."));
+    app->edit->click();
+    ASSERT_TRUE(app->tv->isEditable());
+    app->tv->replaceCharacters({0, 0}, QStringLiteral("sin guardar "));
+    app->togglePlay();
+    EXPECT_FALSE(app->tv->isEditable());
+    EXPECT_EQ(app->edit->state(), 0);
+    EXPECT_EQ(readFile(scriptPath()), QByteArray("Guion guardado."));
+}
+
+TEST(ScrollEngine, PositionsClampIntoTheScrollableRange)
+{
+    EXPECT_EQ(scroll_engine::maximumPosition(1000, 300), 700);
+    EXPECT_EQ(scroll_engine::maximumPosition(200, 300), 0);
+    EXPECT_EQ(scroll_engine::clampPosition(-1, 700), 0);
+    EXPECT_EQ(scroll_engine::clampPosition(701, 700), 700);
+    EXPECT_EQ(scroll_engine::clampPosition(350.25, 700), 350.25);
+}
+
+namespace {
+
+// Counts paint events of every widget it watches.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(PlaybackTest, AStepRepaintsTheTextButNotTheBar)
+{
+    const auto app = launchWith(longScript());
+    QApplication::processEvents(); // the first full paint
+    PaintCounter bar;
+    PaintCounter text;
+    app->bar->installEventFilter(&bar);
+    for (QWidget* control : app->bar->findChildren<QWidget*>())
+        control->installEventFilter(&bar);
+    app->tv->viewport()->installEventFilter(&text);
+
+    app->togglePlay();
+    QApplication::processEvents();
+    const int barPaintsAfterStart = bar.count; // the play button changed its look
+    for (int i = 0; i < 5; ++i) {
+        step(*app, 1.0 / 60);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(bar.count, barPaintsAfterStart);
+    EXPECT_GE(text.count, 5);
+}

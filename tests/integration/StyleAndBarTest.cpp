@@ -1,0 +1,217 @@
+#include "app/App.h"
+#include "app/KeyPanel.h"
+#include "platform/Controls.h"
+#include "platform/Geometry.h"
+#include "platform/ScrollView.h"
+#include "platform/Views.h"
+#include "storage/ColorRecord.h"
+#include "storage/Defaults.h"
+#include "storage/DefaultsFormat.h"
+#include "support/Sandbox.h"
+
+#include <QColorDialog>
+#include <QFontInfo>
+#include <QTest>
+
+namespace {
+
+QString textOf(QWidget* control)
+{
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text();
+    return {};
+}
+
+} // namespace
+
+class StyleAndBarTest : public Sandbox {};
+
+TEST_F(StyleAndBarTest, AnEmptyStoreGivesTheDefaults)
+{
+    const auto app = launch();
+    EXPECT_EQ(app->sSpeed->doubleValue(), 40);
+    EXPECT_EQ(app->sSize->doubleValue(), 48);
+    EXPECT_EQ(app->sOpacity->doubleValue(), 0.35);
+    EXPECT_EQ(app->wText->color(), QColor(Qt::white));
+    EXPECT_EQ(app->wBg->color(), QColor(Qt::black));
+    EXPECT_EQ(app->mapChk->state(), 1);
+    EXPECT_EQ(app->invChk->state(), 0);
+    EXPECT_EQ(app->speed, 40);
+
+    // The text style those values give.
+    const QFont font = app->tv->fontAt(0);
+    EXPECT_EQ(QFontInfo(font).pixelSize(), 48);
+    EXPECT_EQ(font.weight(), QFont::DemiBold);
+    EXPECT_EQ(app->tv->alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(app->tv->textColor(), QColor(Qt::white));
+    EXPECT_EQ(app->tv->insertionPointColor(), QColor(Qt::white));
+    EXPECT_EQ(app->tv->lineSpacingAt(0), 12);
+    EXPECT_EQ(app->tv->lineSpacingAt(app->tv->string().size() - 1), 12);
+    const QColor fill = app->bg->layerBackgroundColor();
+    EXPECT_EQ(fill.rgb(), QColor(Qt::black).rgb());
+    EXPECT_NEAR(fill.alphaF(), 0.35, 1e-4);
+    EXPECT_EQ(app->bg->layerCornerRadius(), 14);
+    EXPECT_TRUE(QFileInfo::exists(settingsPath()) == false) << "starting writes no setting";
+}
+
+TEST_F(StyleAndBarTest, StoredValuesOfTheWrongKindGiveTheDefaultAndStayUntilTheNextChange)
+{
+    writeFile(settingsPath(), "speed = \"rápido\"\n"
+                              "size = 200\n"
+                              "opacity = inf\n"
+                              "textColor = bytes:AAECAwQ=\n"
+                              "bgColor = bytes:" + color_record::encode(Qt::blue).toBase64() + "\n"
+                              "invisible = true\n"
+                              "map = false\n");
+    const auto app = launch();
+    EXPECT_EQ(app->sSpeed->doubleValue(), 40);
+    EXPECT_EQ(app->sSize->doubleValue(), 120) << "the slider clamps what it is given";
+    EXPECT_EQ(app->sOpacity->doubleValue(), 0.35);
+    EXPECT_EQ(app->wText->color(), QColor(Qt::white));
+    EXPECT_EQ(app->wBg->color(), QColor(Qt::blue));
+    EXPECT_EQ(app->invChk->state(), 1);
+    EXPECT_EQ(app->mapChk->state(), 0);
+    EXPECT_EQ(Defaults().data(QStringLiteral("textColor")), QByteArray("\x00\x01\x02\x03\x04", 5));
+
+    app->changed();
+    EXPECT_EQ(app->color(QStringLiteral("textColor"), Qt::red), QColor(Qt::white));
+}
+
+TEST_F(StyleAndBarTest, MovingOnlyTheSizeSliderRewritesAllFiveValues)
+{
+    const auto app = launch();
+    QTest::mouseClick(app->sSize, Qt::LeftButton, {}, QPoint(app->sSize->width() - 3, 9));
+    EXPECT_EQ(app->sSize->doubleValue(), 120);
+    const QSettings::SettingsMap stored = defaults_format::parse(readFile(settingsPath()));
+    EXPECT_EQ(stored.value(QStringLiteral("speed")), QVariant(40.0));
+    EXPECT_EQ(stored.value(QStringLiteral("size")), QVariant(120.0));
+    EXPECT_EQ(stored.value(QStringLiteral("opacity")), QVariant(0.35));
+    EXPECT_EQ(color_record::decode(stored.value(QStringLiteral("textColor")).toByteArray()),
+              QColor(Qt::white));
+    EXPECT_EQ(color_record::decode(stored.value(QStringLiteral("bgColor")).toByteArray()),
+              QColor(Qt::black));
+    EXPECT_EQ(app->tv->lineSpacingAt(0), 30) << "the style followed the slider";
+    EXPECT_EQ(QFontInfo(app->tv->fontAt(0)).pixelSize(), 120);
+}
+
+TEST_F(StyleAndBarTest, ASavedColourReadsBackEqualInANewProcessView)
+{
+    const auto app = launch();
+    const QColor colour = QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.8f);
+    app->save(colour, QStringLiteral("bgColor"));
+    // A second database handle on the file reads it from disk.
+    EXPECT_EQ(color_record::decode(defaults_format::parse(readFile(settingsPath()))
+                                       .value(QStringLiteral("bgColor"))
+                                       .toByteArray()),
+              colour);
+    EXPECT_EQ(app->color(QStringLiteral("bgColor"), Qt::red), colour);
+    app->save(QColor(), QStringLiteral("bgColor"));
+    EXPECT_EQ(app->color(QStringLiteral("bgColor"), Qt::red), colour) << "nothing replaced it";
+}
+
+TEST_F(StyleAndBarTest, TheOpacityReplacesTheBackgroundColoursOwnAlpha)
+{
+    const auto app = launch();
+    app->wBg->setColor(QColor::fromRgbF(0, 0.5f, 0, 0.5f));
+    app->sOpacity->setDoubleValue(0.35);
+    app->applyStyle();
+    EXPECT_NEAR(app->bg->layerBackgroundColor().alphaF(), 0.35, 1e-4);
+    app->sOpacity->setDoubleValue(1);
+    app->sSize->setDoubleValue(18);
+    app->applyStyle();
+    EXPECT_EQ(app->bg->layerBackgroundColor().alpha(), 255);
+    EXPECT_EQ(app->tv->lineSpacingAt(0), 4.5);
+    EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "values set from code are not stored";
+}
+
+TEST_F(StyleAndBarTest, TheColourWellIsLive)
+{
+    const auto app = launch();
+    QTest::mouseClick(app->wText, Qt::LeftButton);
+    ASSERT_NE(app->wText->dialog(), nullptr);
+    app->wText->dialog()->setCurrentColor(QColor(255, 200, 0));
+    EXPECT_EQ(app->wText->color(), QColor(255, 200, 0));
+    EXPECT_EQ(app->tv->textColor(), QColor(255, 200, 0));
+    EXPECT_EQ(app->color(QStringLiteral("textColor"), Qt::white), QColor(255, 200, 0));
+}
+
+TEST_F(StyleAndBarTest, ControlsSitAtTheirFramesInTheirOrder)
+{
+    const auto app = launch();
+    struct Row {
+        QString text;
+        QRectF frame;
+    };
+    // Back to front, as the bar draws them.
+    const Row rows[] = {
+        {QStringLiteral("Velocidad"), {222, 80, 70, 16}},
+        {QStringLiteral("Tamaño del texto"), {380, 80, 110, 16}},
+        {QStringLiteral("Opacidad del fondo"), {538, 80, 120, 16}},
+        {QStringLiteral("Color texto"), {64, 12, 80, 16}},
+        {QStringLiteral("Color fondo"), {200, 12, 80, 16}},
+        {QStringLiteral("Mapa"), {684, 62, 70, 22}},
+        {QStringLiteral("Oculto en grabaciones y compartir pantalla"), {290, 10, 300, 22}},
+        {QStringLiteral("Play"), {76, 52, 58, 46}},
+        {QStringLiteral("Inicio"), {12, 52, 58, 46}},
+        {QStringLiteral("Guion"), {140, 52, 58, 46}},
+        {QStringLiteral("speed"), {222, 60, 140, 18}},
+        {QStringLiteral("size"), {380, 60, 140, 18}},
+        {QStringLiteral("opacity"), {538, 60, 130, 18}},
+        {QStringLiteral("text colour"), {14, 8, 44, 24}},
+        {QStringLiteral("background colour"), {150, 8, 44, 24}},
+        {QStringLiteral("Atajos: menú Ayuda"), {600, 12, 150, 16}},
+    };
+    const QList<QWidget*> children = app->bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(children.size(), 16);
+    const QHash<QWidget*, QString> unnamed{{app->sSpeed, QStringLiteral("speed")},
+                                           {app->sSize, QStringLiteral("size")},
+                                           {app->sOpacity, QStringLiteral("opacity")},
+                                           {app->wText, QStringLiteral("text colour")},
+                                           {app->wBg, QStringLiteral("background colour")}};
+    for (int i = 0; i < 16; ++i) {
+        QWidget* control = children[i];
+        const QString name = unnamed.value(control, textOf(control));
+        EXPECT_EQ(name, rows[i].text) << "position " << i;
+        EXPECT_EQ(platform::frame(control), rows[i].frame) << rows[i].text.toStdString();
+    }
+    // Resizing the panel moves nothing inside the bar.
+    app->panel->resize(600, 300);
+    EXPECT_EQ(platform::frame(app->play), QRectF(76, 52, 58, 46));
+}
+
+TEST_F(StyleAndBarTest, ButtonsCarryTheirSymbolsTipsAndKinds)
+{
+    const auto app = launch();
+    EXPECT_EQ(app->play->symbol(), QStringLiteral("play.fill"));
+    EXPECT_EQ(app->play->toolTip(), QStringLiteral("Empezar o pausar"));
+    EXPECT_EQ(app->play->accessibleName(), QStringLiteral("Empezar o pausar"));
+    EXPECT_EQ(app->edit->symbol(), QStringLiteral("pencil"));
+    EXPECT_EQ(app->edit->toolTip(), QStringLiteral("Editar guion"));
+    EXPECT_TRUE(app->edit->isCheckable()) << "push-on/push-off";
+    EXPECT_FALSE(app->play->isCheckable());
+    EXPECT_EQ(app->invChk->toolTip(),
+              QStringLiteral("La ventana se ve en tu pantalla pero OBS y las capturas no la "
+                             "graban. Probado solo con OBS en macOS 27."));
+
+    app->setPlayIcon(true);
+    EXPECT_EQ(app->play->symbol(), QStringLiteral("pause.fill"));
+    EXPECT_EQ(app->play->title(), QStringLiteral("Pausa"));
+    app->setPlayIcon(false);
+    EXPECT_EQ(app->play->symbol(), QStringLiteral("play.fill"));
+    EXPECT_EQ(app->play->title(), QStringLiteral("Play"));
+    EXPECT_EQ(app->play->toolTip(), QStringLiteral("Empezar o pausar"));
+}
+
+TEST_F(StyleAndBarTest, TheCaptureBoxIsStoredAndRestored)
+{
+    {
+        const auto app = launch();
+        QTest::mouseClick(app->invChk, Qt::LeftButton, {}, QPoint(8, 11));
+        EXPECT_EQ(app->invChk->state(), 1);
+        EXPECT_EQ(Defaults().boolean(QStringLiteral("invisible")), true);
+    }
+    const auto app = launch();
+    EXPECT_EQ(app->invChk->state(), 1);
+}
