@@ -11,6 +11,8 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox xdotool x11-utils)
+  # Building, checking and installing the Debian package.
+  packages+=(dpkg-dev desktop-file-utils appstream)
 fi
 
 missing=()
