@@ -22,7 +22,7 @@ QString fullScript()
     return text.left(5000);
 }
 
-std::unique_ptr<App> launchWithFullScript(double size)
+std::unique_ptr<App> launchWithFullScript(double size, bool showMap)
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     QDir().mkpath(data + QStringLiteral("/Quillora"));
@@ -34,6 +34,10 @@ std::unique_ptr<App> launchWithFullScript(double size)
     app->applicationDidFinishLaunching({QStringLiteral("quillora")});
     app->sSize->setDoubleValue(size);
     app->applyStyle();
+    if (!showMap) {
+        app->mapChk->setState(0);
+        app->toggleMap();
+    }
     QApplication::processEvents();
     return app;
 }
@@ -42,7 +46,7 @@ std::unique_ptr<App> launchWithFullScript(double size)
 // that it causes, into the window's back buffer.
 void BM_PlaybackStep(benchmark::State& state)
 {
-    const auto app = launchWithFullScript(double(state.range(0)));
+    const auto app = launchWithFullScript(double(state.range(0)), state.range(1) != 0);
     const double maximum = app->tv->frameHeight() - app->scroll->contentBounds().height();
     for (auto _ : state) {
         if (app->scroll->contentBounds().y() >= maximum - 1)
@@ -51,8 +55,14 @@ void BM_PlaybackStep(benchmark::State& state)
         QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         QApplication::processEvents();
     }
-    state.counters["size"] = double(state.range(0));
 }
-BENCHMARK(BM_PlaybackStep)->Arg(48)->Arg(120)->Unit(benchmark::kMicrosecond);
+// Arguments: text size, mini map shown.
+BENCHMARK(BM_PlaybackStep)
+    ->ArgNames({"size", "map"})
+    ->Args({48, 1})
+    ->Args({48, 0})
+    ->Args({120, 1})
+    ->Args({120, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

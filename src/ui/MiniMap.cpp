@@ -2,8 +2,106 @@
 
 #include "app/App.h"
 #include "platform/Controls.h"
+#include "platform/ScrollView.h"
+#include "platform/TextView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace minimap {
+
+Geometry compute(const QList<LineFragment>& fragments, double textTop, double documentHeight,
+                 double width, double height, const QRectF& visible)
+{
+    const double scale = height / std::max(documentHeight, 1.0);
+    const double markWidth = width - 8;
+    Geometry geometry;
+    geometry.marks.reserve(fragments.size());
+    for (const LineFragment& fragment : fragments) {
+        const QRectF& line = fragment.lineRect;
+        const QRectF& used = fragment.usedRect;
+        // Empty lines have almost no used width and leave a gap.
+        if (used.width() < 2 || line.width() <= 0)
+            continue;
+        geometry.marks.append(QRectF(4 + markWidth * (used.left() / line.width()),
+                                     (textTop + used.top()) * scale,
+                                     std::max(markWidth * used.width() / line.width(), 1.0),
+                                     std::max(0.55 * used.height() * scale, 1.0)));
+    }
+    geometry.band = QRectF(1, visible.y() * scale, width - 2, std::max(visible.height() * scale, 6.0));
+    return geometry;
+}
+
+double targetFor(double y, double height, double documentHeight, double visibleHeight)
+{
+    const double scale = height / std::max(documentHeight, 1.0);
+    return y / scale - 0.5 * visibleHeight;
+}
+
+} // namespace minimap
+
+namespace {
+const QColor kGold = QColor::fromRgbF(0.85f, 0.72f, 0.42f, 1.0f);
+}
 
 MiniMap::MiniMap(QWidget* parent) : QWidget(parent) {}
+
+void MiniMap::paintEvent(QPaintEvent*)
+{
+    if (!app || !app->tv)
+        return;
+    const TextView* text = app->tv;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.35f));
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+
+    const minimap::Geometry geometry =
+        minimap::compute(text->lineFragments(), text->textContainerOrigin().y(),
+                         text->frameHeight(), width(), height(), app->scroll->contentBounds());
+
+    QColor mark = app->wText && app->wText->color().isValid() ? app->wText->color()
+                                                              : QColor(Qt::white);
+    mark.setAlphaF(0.65f);
+    // Marks are square-cornered; antialiasing would only blur their edges.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const QRectF& rect : geometry.marks)
+        painter.fillRect(rect, mark);
+
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QColor fill = kGold;
+    fill.setAlphaF(0.18f);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(geometry.band, 3, 3);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(kGold, 1.5));
+    painter.drawRoundedRect(geometry.band.adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
+}
+
+void MiniMap::mousePressEvent(QMouseEvent* event)
+{
+    // Taken here, a press never reaches the panel, so it never moves it.
+    event->accept();
+    go(event);
+}
+
+void MiniMap::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() != Qt::NoButton)
+        go(event);
+}
+
+void MiniMap::go(QMouseEvent* event)
+{
+    if (!app || !app->tv)
+        return;
+    const double target = minimap::targetFor(event->position().y(), height(),
+                                             app->tv->frameHeight(),
+                                             app->scroll->contentBounds().height());
+    app->scrollTo(target); // clamps; playback goes on from there
+}
 
 void App::toggleMap()
 {

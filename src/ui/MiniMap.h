@@ -1,11 +1,36 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 class App;
+struct LineFragment;
 
-// The overview strip beside the script.
+// The arithmetic of the overview strip, from the text view's laid-out lines.
+namespace minimap {
+
+struct Geometry {
+    QList<QRectF> marks; // one per non-empty line, in strip coordinates
+    QRectF band;         // the visible part of the script
+};
+
+// fragments: the laid-out lines in text container coordinates; textTop: the
+// container's top inside the text view; documentHeight: the text view's
+// frame height; width, height: the strip's size; visible: the visible
+// rectangle in text view coordinates.
+Geometry compute(const QList<LineFragment>& fragments, double textTop, double documentHeight,
+                 double width, double height, const QRectF& visible);
+
+// The scroll position that centres the visible area on the point of the
+// script under a y in the strip.
+double targetFor(double y, double height, double documentHeight, double visibleHeight);
+
+} // namespace minimap
+
+// The overview strip beside the script: one faint mark per laid-out line and
+// a gold band over the part in view. A press or drag scrolls there.
 class MiniMap : public QWidget {
     Q_OBJECT
 
@@ -14,4 +39,12 @@ public:
 
     // The controller whose script is shown; never owned.
     QPointer<App> app;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void go(QMouseEvent* event);
 };

@@ -1,0 +1,140 @@
+#include "app/App.h"
+#include "platform/Controls.h"
+#include "platform/Geometry.h"
+#include "platform/ScrollView.h"
+#include "storage/Defaults.h"
+#include "support/FakeClock.h"
+#include "support/Sandbox.h"
+#include "ui/MiniMap.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QString demoLike()
+{
+    QStringList paragraphs;
+    for (int n = 1; n <= 16; ++n)
+        paragraphs << QStringLiteral("Párrafo %1. Este es un guion de prueba para comprobar el "
+                                     "mapa del texto.")
+                          .arg(n);
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+} // namespace
+
+class MiniMapTest : public Sandbox {
+protected:
+    std::unique_ptr<App> launchDemo()
+    {
+        writeFile(scriptPath(), demoLike().toUtf8());
+        return launch();
+    }
+    double position(const App& app) const { return app.scroll->contentBounds().y(); }
+    double end(const App& app) const
+    {
+        return app.tv->frameHeight() - app.scroll->contentBounds().height();
+    }
+};
+
+TEST_F(MiniMapTest, APressScrollsToThePointAndClampsAtTheEnds)
+{
+    const auto app = launchDemo();
+    MiniMap* strip = app->mini;
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(20, strip->height() / 2));
+    EXPECT_NEAR(position(*app),
+                strip->height() / 2.0 / (strip->height() / app->tv->frameHeight())
+                    - app->scroll->contentBounds().height() / 2,
+                1.0);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(20, 0));
+    EXPECT_EQ(position(*app), 0);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(20, strip->height() - 1));
+    EXPECT_DOUBLE_EQ(position(*app), end(*app));
+
+    // A drag that leaves the strip keeps scrolling and clamps.
+    QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(20, 10));
+    QMouseEvent above(QEvent::MouseMove, QPointF(20, -300), strip->mapToGlobal(QPointF(20, -300)),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &above);
+    EXPECT_EQ(position(*app), 0);
+    QMouseEvent below(QEvent::MouseMove, QPointF(20, 5000), strip->mapToGlobal(QPointF(20, 5000)),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &below);
+    EXPECT_DOUBLE_EQ(position(*app), end(*app));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(20, 5000));
+}
+
+TEST_F(MiniMapTest, AClickAtTheBottomWhilePlayingEndsPlaybackOnTheNextStep)
+{
+    FakeClock clock;
+    const auto app = launchDemo();
+    app->togglePlay();
+    QTest::mouseClick(app->mini, Qt::LeftButton, {}, QPoint(20, app->mini->height() - 2));
+    EXPECT_TRUE(app->playing) << "the strip never touches playback itself";
+    EXPECT_DOUBLE_EQ(position(*app), end(*app));
+    clock.advance(1.0 / 60);
+    QMetaObject::invokeMethod(app->timer, "timeout");
+    EXPECT_FALSE(app->playing);
+}
+
+TEST_F(MiniMapTest, TurningTheMapOffHidesItWidensTheTextAndIsRemembered)
+{
+    {
+        const auto app = launch();
+        EXPECT_FALSE(app->mini->isHidden());
+        QTest::mouseClick(app->mapChk, Qt::LeftButton, {}, QPoint(8, 11));
+        EXPECT_FALSE(app->showMap);
+        EXPECT_TRUE(app->mini->isHidden());
+        EXPECT_EQ(platform::frame(app->scroll).width(), 760);
+        EXPECT_EQ(Defaults().boolean(QStringLiteral("map")), false);
+    }
+    const auto app = launch();
+    EXPECT_FALSE(app->showMap);
+    EXPECT_TRUE(app->mini->isHidden());
+    EXPECT_EQ(app->mapChk->state(), 0);
+}
+
+TEST_F(MiniMapTest, EveryScrollAndEveryResizeOfTheTextRedrawsTheStrip)
+{
+    const auto app = launchDemo();
+    QApplication::processEvents();
+    int paints = 0;
+    struct Counter : QObject {
+        int* paints;
+        explicit Counter(int* p) : paints(p) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            *paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(&paints);
+    app->mini->installEventFilter(&counter);
+    app->scrollTo(100);
+    QApplication::processEvents();
+    EXPECT_EQ(paints, 1);
+    app->tv->setString(demoLike() + demoLike()); // the text view's frame grows
+    QApplication::processEvents();
+    EXPECT_EQ(paints, 2);
+}
+
+TEST_F(MiniMapTest, TheStripDrawsOneMarkPerLineAndTheBand)
+{
+    const auto app = launchDemo();
+    const QImage image = app->mini->grab().toImage();
+    // Rows with bright mark pixels come in runs (the lines) separated by
+    // dark gaps (the blank lines between paragraphs).
+    int runs = 0;
+    bool inRun = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool bright = false;
+        for (int x = 8; x < image.width() - 8; ++x)
+            bright = bright || qGray(image.pixel(x, y)) > 150;
+        runs += bright && !inRun;
+        inRun = bright;
+    }
+    EXPECT_GE(runs, 16) << "at least one run per paragraph";
+    // The band's gold border near the top.
+    const QColor border = image.pixelColor(image.width() / 2, 1);
+    EXPECT_GT(border.red(), border.blue() + 40);
+}
