@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 // Benchmarks run on the offscreen platform in a throw-away HOME, so they
 // neither need a display nor touch the user's script and settings.
@@ -15,5 +16,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // bench/callgrind-step.sh divides the instructions it counted by this.
+    extern long long playbackSteps;
+    std::fprintf(stderr, "playback steps: %lld\n", playbackSteps);
     return 0;
 }

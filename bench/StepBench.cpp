@@ -42,19 +42,33 @@ std::unique_ptr<App> launchWithFullScript(double size, bool showMap)
     return app;
 }
 
+} // namespace
+
 // One playback step as the display sees it: the move, then the paint pass
-// that it causes, into the window's back buffer.
+// that it causes, into the window's back buffer. Kept out of line so
+// bench/callgrind-step.sh can count its instructions alone.
+long long playbackSteps = 0;
+
+[[gnu::noinline]] void playbackStep(App& app, double maximum)
+{
+    ++playbackSteps;
+    if (app.scroll->contentBounds().y() >= maximum - 1)
+        app.toStart();
+    app.move(40.0 / 60.0);
+    QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QApplication::processEvents();
+}
+
+namespace {
+
 void BM_PlaybackStep(benchmark::State& state)
 {
     const auto app = launchWithFullScript(double(state.range(0)), state.range(1) != 0);
     const double maximum = app->tv->frameHeight() - app->scroll->contentBounds().height();
-    for (auto _ : state) {
-        if (app->scroll->contentBounds().y() >= maximum - 1)
-            app->toStart();
-        app->move(40.0 / 60.0);
-        QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-        QApplication::processEvents();
-    }
+    for (int i = 0; i < 60; ++i) // the glyph caches fill during the first second
+        playbackStep(*app, maximum);
+    for (auto _ : state)
+        playbackStep(*app, maximum);
 }
 // Arguments: text size, mini map shown.
 BENCHMARK(BM_PlaybackStep)
@@ -63,6 +77,8 @@ BENCHMARK(BM_PlaybackStep)
     ->Args({48, 0})
     ->Args({120, 1})
     ->Args({120, 0})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

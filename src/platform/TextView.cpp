@@ -353,7 +353,9 @@ QList<LineFragment> TextView::lineFragments() const
         const QTextLayout* lines = block.layout();
         if (!lines)
             continue;
-        const QPointF blockTopLeft = layout->blockBoundingRect(block).topLeft();
+        // The document layout places each block's layout at its position in
+        // the document; reading it is far cheaper than blockBoundingRect().
+        const QPointF blockTopLeft = lines->position();
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
             const QRectF rect = line.rect().translated(blockTopLeft - origin);

@@ -1,8 +1,11 @@
 #include "platform/Views.h"
 
 #include "platform/Autoresizing.h"
+#include "platform/Painting.h"
 
+#include <QPaintEvent>
 #include <QResizeEvent>
+#include <cmath>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -29,15 +32,10 @@ void LayerView::setLayerCornerRadius(double radius)
     update();
 }
 
-void LayerView::paintEvent(QPaintEvent*)
+void LayerView::paintEvent(QPaintEvent* event)
 {
-    if (m_background.alpha() == 0)
-        return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, m_cornerRadius > 0);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_background);
-    painter.drawRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    platform::fillRoundedRect(painter, QRectF(rect()), m_cornerRadius, m_background, event->rect());
 }
 
 EffectView::EffectView(QWidget* parent) : LayerView(parent) {}
@@ -46,7 +44,8 @@ void EffectView::paintEvent(QPaintEvent* event)
 {
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor::fromRgbF(0.06f, 0.06f, 0.06f, 0.72f));
+        platform::fillRoundedRect(painter, QRectF(rect()), 0, QColor::fromRgbF(0.06f, 0.06f, 0.06f, 0.72f),
+                                  event->rect());
     }
     LayerView::paintEvent(event); // the tint, over the material
 }
@@ -86,6 +85,34 @@ void Label::sizeToFit()
     resize(sizeHint());
 }
 
+namespace {
+
+// Lays the text out again only when it or the font changed.
+void prepare(QStaticText& staticText, QFont& preparedFont, const QString& text, const QFont& font)
+{
+    if (staticText.text() == text && preparedFont == font)
+        return;
+    staticText.setText(text);
+    staticText.setTextFormat(Qt::PlainText);
+    staticText.prepare(QTransform(), font);
+    preparedFont = font;
+}
+
+} // namespace
+
+void Label::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    prepare(m_staticText, m_staticFont, text(), font());
+    const QRect area = contentsRect();
+    painter.setFont(font());
+    painter.setPen(m_textColor);
+    painter.drawStaticText(QPointF(area.left(),
+                                   area.top() + (area.height() - m_staticText.size().height()) / 2),
+                           m_staticText);
+}
+
 void Label::applyPalette()
 {
     QPalette p = palette();
@@ -123,7 +150,10 @@ QSize TextButton::sizeHint() const
 void TextButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    prepare(m_staticText, m_staticFont, text(), font());
     painter.setPen(isDown() ? m_color.darker(130) : m_color);
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    const QSizeF size = m_staticText.size();
+    painter.drawStaticText(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2),
+                           m_staticText);
 }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QLabel>
+#include <QStaticText>
 #include <QWidget>
 
 // Plain views with the few drawing properties the panel's views use.
@@ -69,9 +70,16 @@ public:
     // Resizes the label to its natural size, keeping its top-left corner.
     void sizeToFit();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void applyPalette();
 
+    // The laid-out text, kept between paints: the counter floats over the
+    // scrolling script and repaints with it on every frame.
+    QStaticText m_staticText;
+    QFont m_staticFont;
     QColor m_textColor = Qt::black;
     QColor m_backgroundColor = Qt::transparent;
     bool m_drawsBackground = false;
@@ -96,6 +104,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QStaticText m_staticText; // see Label
+    QFont m_staticFont;
     QColor m_color = Qt::black;
     bool m_underlined = false;
 };

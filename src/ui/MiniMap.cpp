@@ -47,16 +47,29 @@ const QColor kGold = QColor::fromRgbF(0.85f, 0.72f, 0.42f, 1.0f);
 
 MiniMap::MiniMap(QWidget* parent) : QWidget(parent) {}
 
-void MiniMap::paintEvent(QPaintEvent*)
+void MiniMap::paintEvent(QPaintEvent* event)
 {
     if (!app || !app->tv)
         return;
     const TextView* text = app->tv;
     QPainter painter(this);
+    // The strip repaints on every playback step; its rounded backdrop only
+    // changes with its size, so it is drawn once per size.
+    if (m_backdrop.size() != size() * devicePixelRatio()) {
+        m_backdrop = QImage(size() * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+        m_backdrop.setDevicePixelRatio(devicePixelRatio());
+        m_backdrop.fill(Qt::transparent);
+        QPainter backdrop(&m_backdrop);
+        backdrop.setRenderHint(QPainter::Antialiasing);
+        backdrop.setPen(Qt::NoPen);
+        backdrop.setBrush(QColor::fromRgbF(0, 0, 0, 0.35f));
+        backdrop.drawRoundedRect(QRectF(rect()), 6, 6);
+    }
+    painter.drawImage(event->rect(), m_backdrop,
+                      QRectF(event->rect().topLeft() * devicePixelRatio(),
+                             event->rect().size() * devicePixelRatio()));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.35f));
-    painter.drawRoundedRect(QRectF(rect()), 6, 6);
 
     const minimap::Geometry geometry =
         minimap::compute(text->lineFragments(), text->textContainerOrigin().y(),
@@ -65,10 +78,13 @@ void MiniMap::paintEvent(QPaintEvent*)
     QColor mark = app->wText && app->wText->color().isValid() ? app->wText->color()
                                                               : QColor(Qt::white);
     mark.setAlphaF(0.65f);
-    // Marks are square-cornered; antialiasing would only blur their edges.
+    // Marks are square-cornered and about a pixel high: filled on whole
+    // pixels they look the same and take the raster engine's fast path.
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const QRectF& rect : geometry.marks)
-        painter.fillRect(rect, mark);
+        painter.fillRect(QRect(qRound(rect.x()), qRound(rect.y()), qMax(1, qRound(rect.width())),
+                               qMax(1, qRound(rect.height()))),
+                         mark);
 
     painter.setRenderHint(QPainter::Antialiasing, true);
     QColor fill = kGold;

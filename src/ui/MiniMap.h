@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -47,4 +48,6 @@ protected:
 
 private:
     void go(QMouseEvent* event);
+
+    QImage m_backdrop;
 };

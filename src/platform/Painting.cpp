@@ -1,0 +1,45 @@
+#include "platform/Painting.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace platform {
+
+void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
+                     const QRect& dirty)
+{
+    const QRect area = dirty.intersected(rect.toAlignedRect());
+    if (area.isEmpty() || color.alpha() == 0)
+        return;
+    constexpr int kBand = 64;
+    // Rows that meet a rounded corner: the top and bottom radius rows.
+    const int cornerRows = radius > 0 ? int(std::ceil(radius)) : 0;
+    const int straightTop = int(std::floor(rect.top())) + cornerRows;
+    const int straightBottom = int(std::ceil(rect.bottom())) - cornerRows; // exclusive
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    for (int top = area.top(); top <= area.bottom();) {
+        const bool inCorner = top < straightTop || top >= straightBottom;
+        int bottom = top + kBand; // exclusive
+        if (top < straightTop)
+            bottom = qMin(bottom, straightTop);
+        else if (!inCorner)
+            bottom = qMin(bottom, straightBottom);
+        bottom = qMin(bottom, area.bottom() + 1);
+        const QRect band(area.left(), top, area.width(), bottom - top);
+        if (!inCorner) {
+            painter.fillRect(QRectF(band).intersected(rect), color);
+        } else {
+            painter.setClipRect(band);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.drawRoundedRect(rect, radius, radius);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setClipping(false);
+        }
+        top = bottom;
+    }
+    painter.restore();
+}
+
+} // namespace platform
