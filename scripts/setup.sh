@@ -11,6 +11,8 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox xdotool x11-utils)
+  # Reading snapshot images in the end-to-end tests.
+  packages+=(python3)
   # Building, checking and installing the Debian package.
   packages+=(dpkg-dev desktop-file-utils appstream)
 fi

@@ -9,6 +9,7 @@
 #include "platform/Views.h"
 #include "platform/WindowSystem.h"
 #include "storage/ScriptFile.h"
+#include "testmodes/TestModes.h"
 #include "ui/MiniMap.h"
 
 #include <QApplication>
@@ -131,6 +132,12 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
 
     // 26-27
     panel->makeKeyAndOrderFront();
+
+    // 28-29: the command-line test and snapshot runs
+    if (arguments.contains(QStringLiteral("--test-magenta")))
+        setUpTestMode(arguments);
+    if (const auto path = test_modes::snapshotPath(arguments))
+        setUpSnapshot(arguments, *path);
 }
 
 void App::configurePanel()

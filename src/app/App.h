@@ -122,6 +122,21 @@ public:
     void redrawMini();
     void toggleMap();
 
+    // --- Test modes ---
+    // The "--test-magenta" set-up: an opaque magenta background and a fixed
+    // frame, the capture state from "--invisible", and a quit 16 s later.
+    void setUpTestMode(const QStringList& arguments);
+    // The snapshot set-up: the demo text when "--demo" is given, and the
+    // scroll step a second later.
+    void setUpSnapshot(const QStringList& arguments, const QString& path);
+    // The delayed steps of a snapshot run. The scroll step schedules the
+    // capture step; the capture step writes the image and then quits.
+    void runSnapshotScroll(const QString& path);
+    void runSnapshotCapture(const QString& path);
+    // Saves the content view as a PNG at path (relative to the current
+    // folder), replacing a file there; false when nothing was written.
+    bool captureSnapshot(const QString& path) const;
+
 private:
     void configurePanel();
     void configureBackground(QWidget* root);

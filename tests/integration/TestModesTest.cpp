@@ -1,0 +1,236 @@
+#include "app/App.h"
+#include "app/KeyPanel.h"
+#include "platform/Controls.h"
+#include "platform/Geometry.h"
+#include "platform/ScrollView.h"
+#include "platform/Views.h"
+#include "platform/WindowSystem.h"
+#include "storage/Defaults.h"
+#include "storage/DefaultsFormat.h"
+#include "storage/ScriptFile.h"
+#include "support/FileSizeLimit.h"
+#include "support/Sandbox.h"
+#include "testmodes/TestModes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+namespace {
+
+const QColor kMagenta = QColor::fromRgbF(1, 0, 1, 1);
+const QString kShortScript = QStringLiteral("Hola.");
+
+QString joined(const QStringList& arguments)
+{
+    return arguments.join(u' ');
+}
+
+} // namespace
+
+class TestModesTest : public Sandbox {
+protected:
+    // The settings keys on disk.
+    QStringList storedKeys() const
+    {
+        return defaults_format::parse(readFile(settingsPath())).keys();
+    }
+};
+
+TEST(DemoText, SixteenNumberedParagraphsOneEmptyLineApart)
+{
+    const QString text = test_modes::demoText();
+    const QStringList paragraphs = text.split(QStringLiteral("\n\n"));
+    ASSERT_EQ(paragraphs.size(), 16);
+    const QString tail = QStringLiteral(". Este es un guion de prueba para comprobar el mapa del texto.");
+    for (int n = 1; n <= 16; ++n)
+        EXPECT_EQ(paragraphs[n - 1], QStringLiteral("Párrafo ") + QString::number(n) + tail) << n;
+    EXPECT_FALSE(text.contains(QStringLiteral("\n\n\n")));
+    EXPECT_FALSE(text.endsWith(u'\n'));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Párrafo 1. ")));
+}
+
+TEST(SnapshotPath, IsTheArgumentAfterTheFirstSnapshotTakenAsItStands)
+{
+    struct Case {
+        QStringList arguments;
+        std::optional<QString> path;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{QStringLiteral("--snapshot")}, std::nullopt},
+        {{QStringLiteral("--demo"), QStringLiteral("--snapshot")}, std::nullopt},
+        {{QStringLiteral("--snapshot=out.png")}, std::nullopt},
+        {{QStringLiteral("--snapshot"), QStringLiteral("out.png")}, QStringLiteral("out.png")},
+        {{QStringLiteral("--demo"), QStringLiteral("--snapshot"), QStringLiteral("a b/c.png")},
+         QStringLiteral("a b/c.png")},
+        {{QStringLiteral("--snapshot"), QStringLiteral("--demo")}, QStringLiteral("--demo")},
+        {{QStringLiteral("--snapshot"), QStringLiteral("--snapshot"), QStringLiteral("x")},
+         QStringLiteral("--snapshot")},
+        {{QStringLiteral("--snapshot"), QStringLiteral("first"), QStringLiteral("--snapshot"),
+          QStringLiteral("second")},
+         QStringLiteral("first")},
+        {{QStringLiteral("--snapshot"), QString()}, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(test_modes::snapshotPath(c.arguments), c.path) << joined(c.arguments).toStdString();
+}
+
+TEST_F(TestModesTest, TestModeGivesAnOpaqueMagentaPanelAtTheTestFrameAndStoresOnlyTheFrame)
+{
+    writeFile(scriptPath(), kShortScript.toUtf8());
+    const auto app = launch({QStringLiteral("--test-magenta")});
+
+    EXPECT_EQ(app->wBg->color(), kMagenta);
+    EXPECT_EQ(app->sOpacity->doubleValue(), 1.0);
+    EXPECT_EQ(app->bg->layerBackgroundColor(), kMagenta) << "the style was applied";
+
+    EXPECT_EQ(app->panel->frame(), test_modes::kTestFrame);
+    EXPECT_EQ(app->panel->contentView()->size(), QSize(600, 400));
+    EXPECT_EQ(app->bar->width(), 600) << "the resize laid the views out again";
+    EXPECT_EQ(platform::frame(app->bg), QRectF(0, 0, 600, 400));
+
+    app->panel->saveFrameNow();
+    EXPECT_EQ(storedKeys(), QStringList{QStringLiteral("QuilloraWin")})
+        << "the controls were set without their actions";
+    EXPECT_EQ(readFile(scriptPath()), kShortScript.toUtf8());
+}
+
+TEST_F(TestModesTest, TheTestRunTakesItsCaptureStateFromTheCommandLineOnly)
+{
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        bool storedInvisible;
+        platform::SharingType expected;
+    };
+    const QString magenta = QStringLiteral("--test-magenta");
+    const QString invisible = QStringLiteral("--invisible");
+    using platform::SharingType;
+    const Case cases[] = {
+        {"test run", {magenta}, false, SharingType::ReadOnly},
+        {"test run, --invisible", {invisible, magenta}, false, SharingType::None},
+        {"test run overrides the setting", {magenta}, true, SharingType::ReadOnly},
+        {"--invisible alone does nothing", {invisible}, false, SharingType::ReadOnly},
+        {"--invisible alone keeps the setting", {invisible}, true, SharingType::None},
+    };
+    for (const Case& c : cases) {
+        Defaults().setBool(QStringLiteral("invisible"), c.storedInvisible);
+        const auto app = launch(c.arguments);
+        EXPECT_EQ(platform::sharingType(app->panel), c.expected) << c.name;
+        EXPECT_EQ(Defaults().boolean(QStringLiteral("invisible")), c.storedInvisible)
+            << c.name << ": the setting is untouched";
+    }
+}
+
+TEST_F(TestModesTest, WithoutTheTestOptionTheLookAndFrameAreTheUsers)
+{
+    const auto app = launch({QStringLiteral("--invisible"), QStringLiteral("--snapshot"),
+                             QStringLiteral("out.png")});
+    EXPECT_EQ(app->wBg->color(), QColor(Qt::black));
+    EXPECT_EQ(app->sOpacity->doubleValue(), 0.35);
+    EXPECT_EQ(app->panel->frame().size(), QSizeF(760, 460));
+}
+
+TEST_F(TestModesTest, TheDemoTextIsShownOnlyInASnapshotRunAndNeverSaved)
+{
+    struct Case {
+        QStringList arguments;
+        bool demo;
+    };
+    const QString snapshot = QStringLiteral("--snapshot");
+    const QString demo = QStringLiteral("--demo");
+    const Case cases[] = {
+        {{snapshot, QStringLiteral("out.png"), demo}, true},
+        {{demo, snapshot, QStringLiteral("out.png")}, true},
+        {{snapshot, demo}, true},
+        {{demo}, false},
+        {{demo, snapshot}, false},
+        {{snapshot, QStringLiteral("out.png")}, false},
+    };
+    writeFile(scriptPath(), kShortScript.toUtf8());
+    for (const Case& c : cases) {
+        const auto app = launch(c.arguments);
+        EXPECT_EQ(app->tv->string(), c.demo ? test_modes::demoText() : kShortScript)
+            << joined(c.arguments).toStdString();
+    }
+    EXPECT_EQ(readFile(scriptPath()), kShortScript.toUtf8());
+    EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "snapshot set-ups store no setting";
+}
+
+TEST_F(TestModesTest, TheScrollStepGoesTo900PointsOrAsFarAsTheTextAllows)
+{
+    struct Case {
+        const char* name;
+        QString script;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"demo text", kShortScript, {QStringLiteral("--snapshot"), QStringLiteral("o.png"),
+                                     QStringLiteral("--demo")}},
+        {"short script", kShortScript, {QStringLiteral("--snapshot"), QStringLiteral("o.png")}},
+        {"placeholder", QString(), {QStringLiteral("--snapshot"), QStringLiteral("o.png")}},
+    };
+    for (const Case& c : cases) {
+        writeFile(scriptPath(), c.script.toUtf8());
+        const auto app = launch(c.arguments);
+        ASSERT_EQ(app->scroll->contentBounds().y(), 0) << c.name << ": not before the step";
+        app->runSnapshotScroll(QStringLiteral("o.png"));
+        const double maximum =
+            std::max(app->tv->frameHeight() - app->scroll->contentBounds().height(), 0.0);
+        EXPECT_EQ(app->scroll->contentBounds().y(), std::min(900.0, maximum)) << c.name;
+        if (c.arguments.contains(QStringLiteral("--demo")))
+            EXPECT_GT(maximum, 900) << "the demo text is long enough to scroll the whole way";
+    }
+}
+
+TEST_F(TestModesTest, TheCaptureIsAPngOfTheContentViewAtThePathFromTheCurrentFolder)
+{
+    const auto app = launch({QStringLiteral("--test-magenta")});
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home()));
+    writeFile(home() + QStringLiteral("/shot.png"), "an older file");
+    const bool written = app->captureSnapshot(QStringLiteral("shot.png"));
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(written);
+
+    QImage image;
+    ASSERT_TRUE(image.load(home() + QStringLiteral("/shot.png"), "PNG")) << "the older file is replaced";
+    const double ratio = app->panel->contentView()->devicePixelRatioF();
+    EXPECT_EQ(image.size(), QSize(600, 400) * ratio);
+    // The right-hand inset of the text area, near its top: only the
+    // background shows there.
+    EXPECT_EQ(image.pixelColor(QPoint(600 - 54 - 14, 40) * ratio), kMagenta);
+    EXPECT_EQ(image.pixelColor(QPoint(0, 0)).alpha(), 0) << "the rounded corner is left clear";
+}
+
+TEST_F(TestModesTest, ACaptureThatCannotBeWrittenLeavesWhateverWasThere)
+{
+    const auto app = launch({QStringLiteral("--snapshot")});
+    writeFile(home() + QStringLiteral("/a-file"), "not a folder");
+    writeFile(home() + QStringLiteral("/old.png"), "the old image");
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    const Case cases[] = {
+        {"missing folder", home() + QStringLiteral("/missing/out.png")},
+        {"parent is a file", home() + QStringLiteral("/a-file/out.png")},
+        {"path is a folder", home()},
+        {"empty path", QString()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(app->captureSnapshot(c.path)) << c.name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/missing")));
+    EXPECT_EQ(readFile(home() + QStringLiteral("/a-file")), QByteArray("not a folder"));
+    {
+        // The image is tens of kilobytes: it cannot be written whole.
+        FileSizeLimit limit(1000);
+        EXPECT_FALSE(app->captureSnapshot(home() + QStringLiteral("/old.png"))) << "size limit";
+    }
+    EXPECT_EQ(readFile(home() + QStringLiteral("/old.png")), QByteArray("the old image"));
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("a-file"), QStringLiteral("old.png")}))
+        << "no temporary file is left behind";
+}
