@@ -1,48 +1,11 @@
 #include "app/App.h"
+#include "bench/Scripts.h"
 #include "platform/Controls.h"
 #include "platform/ScrollView.h"
 #include "storage/ScriptFile.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
 #include <benchmark/benchmark.h>
-
-namespace {
-
-// A full script: demo-like paragraphs repeated to the length limit.
-QString fullScript()
-{
-    QString text;
-    for (int n = 1; text.size() < 5000; ++n)
-        text += QStringLiteral("Párrafo %1. Este es un guion de prueba para comprobar el mapa del "
-                               "texto.\n\n")
-                    .arg(n);
-    return text.left(5000);
-}
-
-std::unique_ptr<App> launchWithFullScript(double size, bool showMap)
-{
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    QDir().mkpath(data + QStringLiteral("/Quillora"));
-    QFile file(data + QStringLiteral("/Quillora/guion.txt"));
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(fullScript().toUtf8());
-    file.close();
-    auto app = std::make_unique<App>();
-    app->applicationDidFinishLaunching({QStringLiteral("quillora")});
-    app->sSize->setDoubleValue(size);
-    app->applyStyle();
-    if (!showMap) {
-        app->mapChk->setState(0);
-        app->toggleMap();
-    }
-    QApplication::processEvents();
-    return app;
-}
-
-} // namespace
 
 // One playback step as the display sees it: the move, then the paint pass
 // that it causes, into the window's back buffer. Kept out of line so
@@ -63,7 +26,14 @@ namespace {
 
 void BM_PlaybackStep(benchmark::State& state)
 {
-    const auto app = launchWithFullScript(double(state.range(0)), state.range(1) != 0);
+    const auto app = bench::launchWithScript(bench::demoScript(4900));
+    app->sSize->setDoubleValue(double(state.range(0)));
+    app->applyStyle();
+    if (state.range(1) == 0) {
+        app->mapChk->setState(0);
+        app->toggleMap();
+    }
+    QApplication::processEvents();
     const double maximum = app->tv->frameHeight() - app->scroll->contentBounds().height();
     for (int i = 0; i < 60; ++i) // the glyph caches fill during the first second
         playbackStep(*app, maximum);
@@ -80,5 +50,56 @@ BENCHMARK(BM_PlaybackStep)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
+
+void BM_ApplyStyle(benchmark::State& state)
+{
+    const auto app = bench::launchWithScript(bench::demoScript(5000));
+    bool large = false;
+    for (auto _ : state) {
+        // Alternate sizes so every call really changes the style.
+        app->sSize->setDoubleValue((large = !large) ? 60 : 48);
+        app->applyStyle();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ApplyStyle)->Unit(benchmark::kMicrosecond);
+
+void BM_LayoutAll(benchmark::State& state)
+{
+    const auto app = bench::launchWithScript(bench::demoScript(5000));
+    for (auto _ : state) {
+        app->layoutAll();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_LayoutAll)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadScript(benchmark::State& state)
+{
+    const auto app = bench::launchWithScript(bench::demoScript(5000));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(script_file::load(app->file));
+}
+BENCHMARK(BM_LoadScript)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveScript(benchmark::State& state)
+{
+    const auto app = bench::launchWithScript(bench::demoScript(5000));
+    for (auto _ : state)
+        app->saveScript(); // atomic and synced to disk: the disk sets the pace
+}
+BENCHMARK(BM_SaveScript)->Unit(benchmark::kMicrosecond);
+
+void BM_LengthCheckOfOneKeystroke(benchmark::State& state)
+{
+    const auto app = bench::launchWithScript(bench::demoScript(5000));
+    const QString key = QStringLiteral("k");
+    for (auto _ : state) {
+        // Typing over a one-unit selection in a full script: allowed.
+        benchmark::DoNotOptimize(
+            app->textViewShouldChangeTextInRange(app->tv, TextRange{100, 1}, key));
+    }
+}
+BENCHMARK(BM_LengthCheckOfOneKeystroke)->Unit(benchmark::kNanosecond);
 
 } // namespace

@@ -27,7 +27,7 @@ bool App::textViewShouldChangeTextInRange(TextView* view, TextRange range,
 {
     if (!replacement)
         return true; // attributes only
-    const qint64 room = LIMIT - (view->string().size() - range.length);
+    const qint64 room = LIMIT - (view->length() - range.length);
     if (replacement->size() <= room)
         return true;
     platform::beep();
@@ -53,7 +53,7 @@ void App::textDidChange(TextView*)
 
 void App::updateCounter()
 {
-    const counter::State state = counter::forLength(tv->string().size(), tv->isEditable());
+    const counter::State state = counter::forLength(tv->length(), tv->isEditable());
     counter->setStringValue(state.text);
     counter->setTextColor(state.color);
     counter->setHidden(!state.shown);

@@ -114,6 +114,12 @@ QString TextView::string() const
     return toPlainText();
 }
 
+qsizetype TextView::length() const
+{
+    // The document counts one more: the separator that ends its last block.
+    return document()->characterCount() - 1;
+}
+
 void TextView::setString(const QString& text)
 {
     ProgrammaticChange change(this);

@@ -55,6 +55,8 @@ public:
     // The whole text, and replacing it from code (no hooks are called; the
     // undo history starts afresh).
     QString string() const;
+    // The string's length in UTF-16 units, without copying it out.
+    qsizetype length() const;
     void setString(const QString& text);
     // Replaces a range from code, as a direct change of the text storage: no
     // hooks are called.

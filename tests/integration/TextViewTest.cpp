@@ -65,6 +65,12 @@ TEST_F(TextViewTest, TextSetFromCodeCallsNeitherHook)
     view->setString(QStringLiteral("hola"));
     view->replaceCharacters({0, 1}, QStringLiteral("H"));
     EXPECT_EQ(view->string(), QStringLiteral("Hola"));
+    EXPECT_EQ(view->length(), 4);
+    view->setString(QStringLiteral("a\n\nb") + QString::fromUcs4(U"\U0001F600"));
+    EXPECT_EQ(view->length(), 6) << "line breaks and surrogates count as UTF-16 units";
+    view->setString(QString());
+    EXPECT_EQ(view->length(), 0);
+    view->setString(QStringLiteral("Hola"));
     EXPECT_TRUE(delegate.asked.empty());
     EXPECT_TRUE(delegate.changes.empty());
     view->didChangeText();

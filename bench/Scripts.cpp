@@ -1,0 +1,31 @@
+#include "bench/Scripts.h"
+
+#include "storage/ScriptFile.h"
+#include "testmodes/TestModes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace bench {
+
+QString demoScript(qsizetype length)
+{
+    const QString demo = test_modes::demoText() + QStringLiteral("\n\n");
+    QString text;
+    while (text.size() < length)
+        text += demo;
+    return text.left(length);
+}
+
+std::unique_ptr<App> launchWithScript(const QString& script)
+{
+    auto app = std::make_unique<App>();
+    QDir().mkpath(QFileInfo(app->file).path());
+    script_file::save(app->file, script);
+    app->applicationDidFinishLaunching({QStringLiteral("quillora")});
+    QApplication::processEvents();
+    return app;
+}
+
+} // namespace bench
