@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The prompter killed (SIGKILL) at random moments while the user types and
+# every keystroke is saved: afterwards the script file always holds one whole
+# earlier state of the text, never a mix and never nothing.
+source "$(dirname "$0")/lib/x11.bash"
+
+start_x
+typed="abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+rounds=6
+for round in $(seq "$rounds"); do
+  rm -rf "$WORK/home"
+  mkdir -p "$WORK/home/.local/share/Quillora"
+  printf 'FIN' >"$WORK/home/.local/share/Quillora/guion.txt"
+  start_quillora
+  window="$(wait_for_window Quillora)"
+  # The "Guion" toggle sits at (140, 52, 58, 46) in the bar, which runs
+  # along the bottom of the 460-point panel: its centre is at (169, 385).
+  xdotool mousemove --window "$window" 169 385 click 1
+  sleep 0.3
+  xdotool type --delay 8 "$typed" &
+  typer=$!
+  # Somewhere between the first and the last keystroke.
+  sleep "0.$((RANDOM % 4 + 1))$((RANDOM % 10))"
+  kill -9 "$QUILLORA_PID"
+  wait "$QUILLORA_PID" 2>/dev/null || true
+  # Let the typist finish into the empty screen: killing it could leave a
+  # key held down in the X server, and the next round would lose that key.
+  wait "$typer" 2>/dev/null || true
+
+  content="$(cat "$WORK/home/.local/share/Quillora/guion.txt")"
+  [[ -n "$content" ]] || fail "round $round: the script file is empty"
+  [[ "$content" == *FIN ]] || fail "round $round: the original text is gone: '$content'"
+  head="${content%FIN}"
+  [[ "$typed" == "$head"* ]] || fail "round $round: not a prefix of what was typed: '$head'"
+  echo "round $round: ${#head} of ${#typed} characters on disk"
+  ls "$WORK/home/.local/share/Quillora" | grep -qv '^guion.txt$' && \
+    echo "round $round: a temporary file was left behind (harmless): $(ls "$WORK/home/.local/share/Quillora")"
+done
+echo "1 passed, 0 failed"
