@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark: the in-process ones (one playback step,
+# style, layout, load, save, the length check), the position accuracy of
+# real playback, and the whole-process cost of playback under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --test
+jobs="$(nproc)"
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$jobs"
+cmake --preset default -DQUILLORA_BUILD_TESTS=OFF >/dev/null
+cmake --build --preset default -j"$jobs"
+build-bench/bench/quillora_bench
+echo
+build-bench/bench/quillora_accuracy
+echo
+bench/playback.sh build/quillora
