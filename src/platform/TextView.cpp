@@ -200,14 +200,19 @@ void TextView::applyInset()
 void TextView::setTextStyle(const QFont& font, const QColor& color, double lineSpacing,
                             Qt::Alignment alignment)
 {
-    setFont(font);
-    document()->setDefaultFont(font);
-    QPalette p = palette();
-    p.setColor(QPalette::Text, color); // Qt draws the caret in the text colour
-    setPalette(p);
-    QTextOption option = document()->defaultTextOption();
-    option.setAlignment(alignment);
-    document()->setDefaultTextOption(option);
+    // Each of these lays the whole text out again, so only real changes.
+    if (font != document()->defaultFont())
+        setFont(font); // the document takes the view's font
+    if (color != textColor()) {
+        QPalette p = palette();
+        p.setColor(QPalette::Text, color); // Qt draws the caret in the text colour
+        setPalette(p);
+    }
+    if (document()->defaultTextOption().alignment() != alignment) {
+        QTextOption option = document()->defaultTextOption();
+        option.setAlignment(alignment);
+        document()->setDefaultTextOption(option);
+    }
     m_lineSpacing = lineSpacing;
 
     // The spacing lives in each block's format; new blocks inherit it from
