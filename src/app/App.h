@@ -138,6 +138,8 @@ public:
     bool captureSnapshot(const QString& path) const;
 
 private:
+    // Tells the text view what the background behind it looks like.
+    void syncTextBackdrop();
     void configurePanel();
     void configureBackground(QWidget* root);
     void configureScrollView();

@@ -1,17 +1,36 @@
 #include "platform/Painting.h"
 
+#include <QImage>
 #include <QPainter>
 #include <cmath>
 
 namespace platform {
 
+namespace {
+
+void fillRoundedRectPart(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
+                         const QRect& area);
+
+} // namespace
+
 void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
-                     const QRect& dirty)
+                     const QRegion& dirty)
 {
-    const QRect area = dirty.intersected(rect.toAlignedRect());
-    if (area.isEmpty() || color.alpha() == 0)
+    if (color.alpha() == 0)
         return;
-    constexpr int kBand = 64;
+    for (const QRect& part : dirty) {
+        const QRect area = part.intersected(rect.toAlignedRect());
+        if (!area.isEmpty())
+            fillRoundedRectPart(painter, rect, radius, color, area);
+    }
+}
+
+namespace {
+
+void fillRoundedRectPart(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
+                         const QRect& area)
+{
+    constexpr int kBand = 32;
     // Rows that meet a rounded corner: the top and bottom radius rows.
     const int cornerRows = radius > 0 ? int(std::ceil(radius)) : 0;
     const int straightTop = int(std::floor(rect.top())) + cornerRows;
@@ -40,6 +59,21 @@ void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const
         top = bottom;
     }
     painter.restore();
+}
+
+} // namespace
+
+void drawImageInBands(QPainter& painter, const QRegion& dirty, const QImage& image)
+{
+    constexpr int kBand = 32;
+    const double ratio = image.devicePixelRatio();
+    for (const QRect& part : dirty) {
+        for (int top = part.top(); top <= part.bottom(); top += kBand) {
+            const QRect band(part.left(), top, part.width(), qMin(kBand, part.bottom() + 1 - top));
+            painter.drawImage(QRectF(band), image,
+                              QRectF(band.topLeft() * ratio, QSizeF(band.size()) * ratio));
+        }
+    }
 }
 
 } // namespace platform

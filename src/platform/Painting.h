@@ -2,18 +2,27 @@
 
 #include <QColor>
 #include <QRect>
+#include <QRegion>
 
+class QImage;
 class QPainter;
 
 namespace platform {
 
-// Fills the part of a rounded rectangle that lies in dirty. Qt's raster
-// engine hands any translucent fill taller than 96 rows to its thread pool,
-// which costs more in wake-ups than the fill itself, and the views behind
-// the scrolling text repaint on every frame; filling in bands keeps the work
-// on this thread. Only the bands that meet a rounded corner take the
-// antialiased path.
+// Fills the part of a rounded rectangle that lies in dirty, rectangle by
+// rectangle: the bounding box of a repaint can be far larger than what is
+// dirty (the strip and the counter far apart). Qt's raster
+// engine splits a translucent fill or image blend of more than a few dozen
+// rows across its thread pool, which costs more in wake-ups than the work
+// itself, and the views behind the scrolling text repaint on every frame;
+// bands of 32 rows stay on this thread. Only the bands that meet a rounded
+// corner take the antialiased path.
 void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
-                     const QRect& dirty);
+                     const QRegion& dirty);
+
+// Draws the part of an image that lies in dirty, at the same place (the
+// image covers the widget, at the widget's device pixel ratio), in bands
+// for the same reason.
+void drawImageInBands(QPainter& painter, const QRegion& dirty, const QImage& image);
 
 } // namespace platform

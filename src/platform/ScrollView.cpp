@@ -10,6 +10,11 @@ ScrollView* ScrollView::scrollableTextView(QWidget* parent)
 ScrollView::ScrollView(QWidget* parent) : QWidget(parent), m_documentView(new TextView(this))
 {
     connect(m_documentView, &TextView::boundsChanged, this, &ScrollView::boundsChanged);
+    // The text view fills the scroll view: when it paints all of itself, so
+    // does the scroll view, and Qt need not paint what lies beneath even when
+    // a translucent view (the counter) floats over the text.
+    connect(m_documentView, &TextView::opaquenessChanged, this,
+            [this](bool opaque) { setAttribute(Qt::WA_OpaquePaintEvent, opaque); });
 }
 
 QRectF ScrollView::contentBounds() const

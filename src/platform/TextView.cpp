@@ -107,6 +107,11 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
             });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { noteFrameMaybeChanged(); });
+    // Whatever changes what the text looks like redraws its layers.
+    connect(document(), &QTextDocument::contentsChanged, this, &TextView::invalidateTextLayer);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+            &TextView::invalidateTextLayer);
+    connect(this, &QTextEdit::selectionChanged, this, &TextView::invalidateTextLayer);
 }
 
 QString TextView::string() const
@@ -150,6 +155,10 @@ void TextView::setEditable(bool editable)
         return;
     setReadOnly(!editable);
     setTextInteractionFlags(editable ? Qt::TextEditorInteraction : Qt::TextSelectableByMouse);
+    invalidateTextLayer();
+    updateOpaqueness();
+    if (editable)
+        m_layers = {}; // editing paints directly; give the memory back
     // Editing paints through Qt at whole pixels: start it from a whole pixel
     // so the text does not jump by a fraction when the caret first moves.
     if (editable && m_offset != std::round(m_offset))
@@ -166,6 +175,7 @@ void TextView::setDrawsBackground(bool draws)
         p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
     setAttribute(Qt::WA_TranslucentBackground, !draws);
+    updateOpaqueness();
     viewport()->update();
 }
 
@@ -336,9 +346,18 @@ void TextView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+void TextView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        invalidateTextLayer();
+    QTextEdit::changeEvent(event);
+}
+
 void TextView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
+    invalidateTextLayer();
+    updateOpaqueness();
     noteFrameMaybeChanged();
 }
 
@@ -569,20 +588,72 @@ void TextView::paintEvent(QPaintEvent* event)
     paintAtExactOffset(event);
 }
 
-void TextView::paintAtExactOffset(QPaintEvent* event)
-{
-    QPainter painter(viewport());
-    // Without this the raster engine rounds every glyph to a whole pixel and
-    // slow scrolling moves the text in visible one-pixel jerks.
-    painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
-    const QRectF dirty = event->rect();
-    if (m_drawsBackground)
-        painter.fillRect(dirty, palette().base());
-    painter.setClipRect(dirty);
-    painter.translate(0, -m_offset);
+namespace {
 
+// Rows drawn beyond the visible area, so the layers last a while.
+constexpr int kLayerMarginRows = 384;
+
+} // namespace
+
+void TextView::setTextLayerEnabled(bool enabled)
+{
+    m_layerEnabled = enabled;
+    invalidateTextLayer();
+    updateOpaqueness();
+    viewport()->update();
+}
+
+void TextView::invalidateTextLayer()
+{
+    m_layerValid = false;
+}
+
+void TextView::setBackdrop(const QColor& fill, const QRectF& rect, double radius)
+{
+    if (fill == m_backdrop && rect == m_backdropRect && radius == m_backdropRadius)
+        return;
+    m_backdrop = fill;
+    m_backdropRect = rect;
+    m_backdropRadius = radius;
+    invalidateTextLayer();
+    updateOpaqueness();
+    viewport()->update();
+}
+
+bool TextView::backdropCoversViewport() const
+{
+    const QRectF visible(viewport()->rect());
+    if (m_backdropRect.isEmpty() || !m_backdropRect.contains(visible))
+        return false;
+    const double r = m_backdropRadius;
+    const QRectF& b = m_backdropRect;
+    for (const QRectF& corner : {QRectF(b.left(), b.top(), r, r), QRectF(b.right() - r, b.top(), r, r),
+                                 QRectF(b.left(), b.bottom() - r, r, r),
+                                 QRectF(b.right() - r, b.bottom() - r, r, r)}) {
+        if (r > 0 && corner.intersects(visible))
+            return false;
+    }
+    return true;
+}
+
+void TextView::updateOpaqueness()
+{
+    // An opaque viewport tells Qt not to paint what lies beneath it.
+    const bool carry = m_layerEnabled && !isEditable() && !m_drawsBackground
+                       && backdropCoversViewport();
+    if (carry == m_layersCarryBackdrop)
+        return;
+    invalidateTextLayer();
+    m_layersCarryBackdrop = carry;
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, carry);
+    setAttribute(Qt::WA_OpaquePaintEvent, carry); // the viewport covers the whole view
+    emit opaquenessChanged(carry);
+}
+
+void TextView::drawDocument(QPainter& painter, const QRectF& documentClip) const
+{
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = dirty.translated(0, m_offset);
+    context.clip = documentClip;
     context.palette = palette();
     context.cursorPosition = -1;
     if (const QTextCursor cursor = textCursor(); cursor.hasSelection()) {
@@ -593,4 +664,61 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
         context.selections.append(selection);
     }
     document()->documentLayout()->draw(&painter, context);
+}
+
+void TextView::renderTextLayer(qint64 topRow)
+{
+    const double ratio = viewport()->devicePixelRatioF();
+    const QSize size(int(std::ceil(viewport()->width() * ratio)),
+                     int(std::ceil(viewport()->height() * ratio)) + kLayerMarginRows);
+    for (int phase = 0; phase < 4; ++phase) {
+        QImage& layer = m_layers[phase];
+        if (layer.size() != size)
+            layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent));
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
+        const double top = (double(topRow) + phase / 4.0) / ratio; // in points
+        painter.translate(0, -top);
+        drawDocument(painter, QRectF(0, top, size.width() / ratio, size.height() / ratio));
+    }
+    m_layerTop = topRow;
+    m_layerValid = true;
+    ++m_layerRenders;
+}
+
+void TextView::paintAtExactOffset(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    const QRect dirty = event->rect();
+    if (m_drawsBackground)
+        painter.fillRect(dirty, palette().base());
+
+    if (!m_layerEnabled) {
+        // Without this the raster engine rounds every glyph to a whole pixel
+        // and slow scrolling moves the text in visible one-pixel jerks.
+        painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
+        painter.setClipRect(dirty);
+        painter.translate(0, -m_offset);
+        drawDocument(painter, QRectF(dirty).translated(0, m_offset));
+        return;
+    }
+
+    // The offset in quarters of a device pixel: a whole row and a phase.
+    const double ratio = viewport()->devicePixelRatioF();
+    const qint64 quarters = std::llround(m_offset * ratio * 4);
+    const qint64 row = quarters >= 0 ? quarters / 4 : -((-quarters + 3) / 4);
+    const int phase = int(quarters - row * 4);
+    const qint64 visibleRows = qint64(std::ceil(viewport()->height() * ratio));
+    const bool covered = m_layerValid && row >= m_layerTop
+                         && row + visibleRows <= m_layerTop + m_layers[phase].height();
+    if (!covered)
+        renderTextLayer(row - kLayerMarginRows / 4); // some room to scroll back too
+    const QRectF source(dirty.x() * ratio, double(row - m_layerTop) + dirty.y() * ratio,
+                        dirty.width() * ratio, dirty.height() * ratio);
+    // With the backdrop in the layer, a copy replaces a blend.
+    if (m_layersCarryBackdrop)
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRectF(dirty), m_layers[phase], source);
 }

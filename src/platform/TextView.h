@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QTextEdit>
+#include <array>
 #include <optional>
 
 class TextView;
@@ -101,6 +103,20 @@ public:
     // Brings the integer scroll bar in line with the offset.
     void reflectScrollOffset();
 
+    // While reading, the text is drawn once into four layers, one per
+    // quarter-pixel phase, each a little taller than the visible area, and
+    // every frame blits the layer of the offset's phase: the same picture as
+    // drawing the glyphs at the offset (Qt places them to a quarter pixel),
+    // for a fraction of the work. Off, every frame draws the glyphs.
+    void setTextLayerEnabled(bool enabled);
+    // The fill of the view behind this one, as a rounded rectangle in the
+    // viewport's coordinates. While it covers the whole visible area, away
+    // from its corners, the layers carry the fill too and every frame
+    // copies them, so the view behind need not repaint under the text.
+    void setBackdrop(const QColor& fill, const QRectF& rect, double radius);
+    // How often the layers were drawn (tests and benchmarks read it).
+    int textLayerRenders() const { return m_layerRenders; }
+
     // Every line of the laid-out text, laying it out first if needed.
     QList<LineFragment> lineFragments() const;
 
@@ -116,6 +132,8 @@ signals:
     void boundsChanged();
     // The frame height or width changed.
     void frameChanged();
+    // Whether the view now paints every one of its pixels itself.
+    void opaquenessChanged(bool opaque);
 
 protected:
     bool event(QEvent* event) override;
@@ -127,6 +145,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -141,6 +160,11 @@ private:
     void finishUserEdit();
     void stepHistory(bool backwards);
     void paintAtExactOffset(QPaintEvent* event);
+    void drawDocument(QPainter& painter, const QRectF& documentClip) const;
+    void invalidateTextLayer();
+    void renderTextLayer(qint64 topRow);
+    bool backdropCoversViewport() const;
+    void updateOpaqueness();
 
     TextViewDelegate* m_delegate = nullptr;
     QSizeF m_inset;
@@ -150,6 +174,18 @@ private:
     bool m_syncingScrollBar = false;
     bool m_drawsBackground = true;
     double m_lineSpacing = 0;
+
+    // The text layers: device-pixel rows [m_layerTop, m_layerTop + height)
+    // of the document, one image per quarter-pixel phase.
+    bool m_layerEnabled = true;
+    bool m_layerValid = false;
+    qint64 m_layerTop = 0;
+    std::array<QImage, 4> m_layers;
+    int m_layerRenders = 0;
+    QColor m_backdrop = Qt::transparent;
+    QRectF m_backdropRect;
+    double m_backdropRadius = 0;
+    bool m_layersCarryBackdrop = false;
 
     // Change tracking. Every event the view handles opens a user-edit scope.
     // An insertion is offered to the delegate before Qt makes it; any other

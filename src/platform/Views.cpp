@@ -35,7 +35,7 @@ void LayerView::setLayerCornerRadius(double radius)
 void LayerView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    platform::fillRoundedRect(painter, QRectF(rect()), m_cornerRadius, m_background, event->rect());
+    platform::fillRoundedRect(painter, QRectF(rect()), m_cornerRadius, m_background, event->region());
 }
 
 EffectView::EffectView(QWidget* parent) : LayerView(parent) {}
@@ -45,7 +45,7 @@ void EffectView::paintEvent(QPaintEvent* event)
     {
         QPainter painter(this);
         platform::fillRoundedRect(painter, QRectF(rect()), 0, QColor::fromRgbF(0.06f, 0.06f, 0.06f, 0.72f),
-                                  event->rect());
+                                  event->region());
     }
     LayerView::paintEvent(event); // the tint, over the material
 }

@@ -51,6 +51,7 @@ void App::layoutAll()
     platform::setFrame(moreBtn, frames.moreBtn, H);
     updateCounter();
     platform::setFrame(banner, frames.banner, H);
+    syncTextBackdrop();
 }
 
 void App::toggleBar()

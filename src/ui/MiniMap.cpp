@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "platform/Controls.h"
+#include "platform/Painting.h"
 #include "platform/ScrollView.h"
 #include "platform/TextView.h"
 
@@ -65,9 +66,7 @@ void MiniMap::paintEvent(QPaintEvent* event)
         backdrop.setBrush(QColor::fromRgbF(0, 0, 0, 0.35f));
         backdrop.drawRoundedRect(QRectF(rect()), 6, 6);
     }
-    painter.drawImage(event->rect(), m_backdrop,
-                      QRectF(event->rect().topLeft() * devicePixelRatio(),
-                             event->rect().size() * devicePixelRatio()));
+    platform::drawImageInBands(painter, event->region(), m_backdrop);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
 

@@ -29,5 +29,15 @@ void App::applyStyle()
     bg->setLayerBackgroundColor(style.backgroundFill);
     bg->setLayerCornerRadius(style.cornerRadius);
     tv->setTextStyle(style.font, style.textColor, style.lineSpacing, Qt::AlignHCenter);
+    syncTextBackdrop();
     mini->update();
+}
+
+void App::syncTextBackdrop()
+{
+    // The text view can carry the background in its own drawing while it
+    // scrolls, sparing a repaint of it under the text on every frame.
+    const QPoint viewportOrigin = tv->viewport()->mapTo(bg->parentWidget(), QPoint(0, 0));
+    tv->setBackdrop(bg->layerBackgroundColor(), QRectF(bg->geometry()).translated(-viewportOrigin),
+                    bg->layerCornerRadius());
 }

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/KeyPanel.h"
 #include "platform/Controls.h"
 #include "platform/ScrollView.h"
 #include "platform/Views.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 
@@ -36,6 +38,7 @@ int liveTimers(const App& app)
 
 class PlaybackTest : public Sandbox {
 protected:
+    std::unique_ptr<App> launchWithScript(const QString& script) { return launchWith(script); }
     std::unique_ptr<App> launchWith(const QString& script)
     {
         writeFile(scriptPath(), script.toUtf8());
@@ -213,4 +216,67 @@ TEST_F(PlaybackTest, AStepRepaintsTheTextButNotTheBar)
     }
     EXPECT_EQ(bar.count, barPaintsAfterStart);
     EXPECT_GE(text.count, 5);
+}
+
+namespace {
+
+// The largest difference of any channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+} // namespace
+
+TEST_F(PlaybackTest, TheTextLayersDrawWhatDirectDrawingDraws)
+{
+    const auto app = launchWithScript(longScript());
+    QWidget* content = app->panel->contentView();
+    // Reading positions on and between quarter pixels, with the bar shown
+    // (the layers carry the background) and hidden (the text reaches the
+    // background's rounded corners, so they do not).
+    for (const bool barShown : {true, false}) {
+        if (!barShown)
+            app->toggleBar();
+        for (const double offset : {0.0, 12.25, 12.5, 12.75, 300.6, 1234.1}) {
+            app->scrollTo(offset);
+            app->tv->setTextLayerEnabled(true);
+            const QImage layered = content->grab().toImage();
+            // Drawn directly, Qt places each glyph to the nearest quarter
+            // pixel on its own; the layers move the whole text in quarter
+            // pixels. Both agree where the offset is a whole quarter.
+            app->scrollTo(std::round(offset * 4) / 4);
+            app->tv->setTextLayerEnabled(false);
+            const QImage direct = content->grab().toImage();
+            // Blending a premultiplied layer rounds once more than drawing
+            // the glyphs over the background: a few levels of 255.
+            EXPECT_LE(largestDifference(layered, direct), 4)
+                << "offset " << offset << (barShown ? " with the bar" : " without the bar");
+        }
+    }
+    app->tv->setTextLayerEnabled(true);
+}
+
+TEST_F(PlaybackTest, TheTextLayersAreDrawnOnceForManySteps)
+{
+    const auto app = launchWithScript(longScript());
+    app->panel->contentView()->grab(); // the first paint
+    const int before = app->tv->textLayerRenders();
+    app->togglePlay();
+    for (int i = 0; i < 120; ++i) { // two seconds: 80 points
+        step(*app, 1.0 / 60);
+        app->tv->viewport()->grab();
+    }
+    EXPECT_LE(app->tv->textLayerRenders() - before, 1);
+    app->tv->setString(longScript() + QStringLiteral("\n\nMás."));
+    app->tv->viewport()->grab();
+    EXPECT_GT(app->tv->textLayerRenders(), before) << "a new text is drawn again";
 }
