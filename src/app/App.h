@@ -75,6 +75,10 @@ public:
     // --- Window modes ---
     void panelClosed();
     void toggleInvisible();
+    // Hides the panel (pausing first) or shows it without activating it.
+    void toggleVisible();
+    // Flips click-through, its banner and the panel's mouse transparency.
+    void toggleClickThrough();
 
     // --- Settings store ---
     // The colour stored under key, or fallback when nothing readable is.
