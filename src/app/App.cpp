@@ -81,6 +81,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // 3-6: the panel and its close notification
     panel = new KeyPanel(kContentRect, kStyleMask, KeyPanel::Backing::Buffered, false);
     configurePanel();
+    panel->onKey = [app = QPointer<App>(this)](QKeyEvent* event) { return app && app->key(event); };
     connect(panel, &KeyPanel::willClose, this, &App::panelClosed);
 
     // 7-8: root view and background

@@ -20,6 +20,7 @@ class CheckBox;
 class Slider;
 class ColorWell;
 class QTimer;
+class QKeyEvent;
 
 // The one controller: every piece of the prompter's state, as named members
 // in a fixed order. Its operations are defined next to the subsystem they
@@ -79,6 +80,10 @@ public:
     void toggleVisible();
     // Flips click-through, its banner and the panel's mouse transparency.
     void toggleClickThrough();
+
+    // --- Window keys ---
+    // Offered every key press of the panel first; true when it consumed it.
+    bool key(QKeyEvent* event);
 
     // --- Settings store ---
     // The colour stored under key, or fallback when nothing readable is.
