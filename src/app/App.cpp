@@ -5,6 +5,7 @@
 #include "platform/Autoresizing.h"
 #include "platform/Fonts.h"
 #include "platform/Geometry.h"
+#include "platform/HotKeyService.h"
 #include "platform/ScrollView.h"
 #include "platform/Views.h"
 #include "platform/WindowSystem.h"
@@ -129,6 +130,9 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     layoutAll();
     connect(panel, &KeyPanel::didResize, this, &App::layoutAll);
     applyStyle();
+
+    // 24-25
+    registerHotKeys();
 
     // 26-27
     panel->makeKeyAndOrderFront();
