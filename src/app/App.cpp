@@ -132,6 +132,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     applyStyle();
 
     // 24-25
+    buildMenu();
     registerHotKeys();
 
     // 26-27

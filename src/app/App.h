@@ -95,6 +95,10 @@ public:
     void registerHotKeys();
     void hotKey(int id);
 
+    // --- Menus and help ---
+    void buildMenu();
+    void showShortcuts();
+
     // --- Settings store ---
     // The colour stored under key, or fallback when nothing readable is.
     QColor color(const QString& key, const QColor& fallback) const;
