@@ -5,6 +5,7 @@
 #include "platform/Autoresizing.h"
 #include "platform/Fonts.h"
 #include "platform/Geometry.h"
+#include "platform/HotKeyService.h"
 #include "platform/ScrollView.h"
 #include "platform/Views.h"
 #include "platform/WindowSystem.h"
@@ -82,6 +83,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // 3-6: the panel and its close notification
     panel = new KeyPanel(kContentRect, kStyleMask, KeyPanel::Backing::Buffered, false);
     configurePanel();
+    panel->onKey = [app = QPointer<App>(this)](QKeyEvent* event) { return app && app->key(event); };
     connect(panel, &KeyPanel::willClose, this, &App::panelClosed);
 
     // 7-8: root view and background
@@ -129,6 +131,10 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     layoutAll();
     connect(panel, &KeyPanel::didResize, this, &App::layoutAll);
     applyStyle();
+
+    // 24-25
+    buildMenu();
+    registerHotKeys();
 
     // 26-27
     panel->makeKeyAndOrderFront();

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <memory>
 
 class KeyPanel;
 class ScrollView;
@@ -20,6 +21,10 @@ class CheckBox;
 class Slider;
 class ColorWell;
 class QTimer;
+class QKeyEvent;
+namespace platform {
+class HotKeyService;
+}
 
 // The one controller: every piece of the prompter's state, as named members
 // in a fixed order. Its operations are defined next to the subsystem they
@@ -75,6 +80,24 @@ public:
     // --- Window modes ---
     void panelClosed();
     void toggleInvisible();
+    // Hides the panel (pausing first) or shows it without activating it.
+    void toggleVisible();
+    // Flips click-through, its banner and the panel's mouse transparency.
+    void toggleClickThrough();
+
+    // --- Window keys ---
+    // Offered every key press of the panel first; true when it consumed it.
+    bool key(QKeyEvent* event);
+
+    // --- Hot keys ---
+    // The platform's hot-key service, made by registerHotKeys.
+    std::unique_ptr<platform::HotKeyService> hotKeyService;
+    void registerHotKeys();
+    void hotKey(int id);
+
+    // --- Menus and help ---
+    void buildMenu();
+    void showShortcuts();
 
     // --- Settings store ---
     // The colour stored under key, or fallback when nothing readable is.

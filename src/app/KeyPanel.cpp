@@ -150,8 +150,14 @@ void raiseIfStacked(QWidget* window)
 void KeyPanel::orderFrontRegardless()
 {
     setAttribute(Qt::WA_ShowWithoutActivating, true);
+    // The widget attribute alone reaches the native window only when Qt
+    // creates it; a window shown again asks the window system through this.
+    if (windowHandle())
+        windowHandle()->setProperty("_q_showWithoutActivating", true);
     show();
     raiseIfStacked(this);
+    if (windowHandle())
+        windowHandle()->setProperty("_q_showWithoutActivating", QVariant());
     setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 

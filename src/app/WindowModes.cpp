@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
 #include "platform/Controls.h"
+#include "platform/Views.h"
 #include "platform/WindowSystem.h"
 
 #include <QCoreApplication>
@@ -16,4 +17,26 @@ void App::toggleInvisible()
     d.setBool(QStringLiteral("invisible"), on);
     platform::setSharingType(panel, on ? platform::SharingType::None
                                        : platform::SharingType::ReadOnly);
+}
+
+void App::toggleVisible()
+{
+    if (panel->isVisible()) {
+        // A hidden panel never plays on unseen.
+        if (playing)
+            togglePlay();
+        panel->orderOut();
+    } else {
+        panel->orderFrontRegardless();
+    }
+}
+
+void App::toggleClickThrough()
+{
+    clickThrough = !clickThrough;
+    platform::setIgnoresMouseEvents(panel, clickThrough);
+    banner->setHidden(!clickThrough);
+    // Click-through with nothing on screen would be a mode nobody can see.
+    if (clickThrough && !panel->isVisible())
+        panel->orderFrontRegardless();
 }

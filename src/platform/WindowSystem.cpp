@@ -1,12 +1,15 @@
 #include "platform/WindowSystem.h"
 
 #include "platform/Geometry.h"
+#include "platform/X11.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
-#include <xcb/xcb.h>
+#include <QWindow>
+#include <xcb/shape.h>
 
 namespace platform {
 
@@ -14,23 +17,40 @@ namespace {
 
 constexpr const char* kSharingType = "quilloraSharingType";
 
-xcb_connection_t* x11Connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    // The offscreen platform can answer with an interface but no connection.
-    return x11 ? x11->connection() : nullptr;
-}
+// A window manager that frames windows (openbox does) copies a window's
+// input shape to the frame when the shape changes, not when it takes the
+// window on. A window made click-through while hidden would come back in a
+// frame that still takes every click; setting the empty shape again once
+// the window is on screen brings the frame along.
+class InputShapeOnMap : public QObject {
+public:
+    explicit InputShapeOnMap(QWindow* window) : QObject(window), m_window(window)
+    {
+        m_exposed = window->isExposed();
+        window->installEventFilter(this);
+    }
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    const auto cookie = xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    free(reply);
-    return atom;
-}
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Expose)
+            return false;
+        const bool appeared = m_window->isExposed() && !m_exposed;
+        m_exposed = m_window->isExposed();
+        xcb_connection_t* connection = x11::connection();
+        if (appeared && connection && m_window->flags().testFlag(Qt::WindowTransparentForInput)) {
+            xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                                 XCB_CLIP_ORDERING_UNSORTED, xcb_window_t(m_window->winId()), 0, 0,
+                                 0, nullptr);
+            xcb_flush(connection);
+        }
+        return false;
+    }
+
+private:
+    QWindow* m_window;
+    bool m_exposed;
+};
 
 double primaryScreenHeight()
 {
@@ -42,18 +62,18 @@ double primaryScreenHeight()
 
 bool isX11()
 {
-    return x11Connection() != nullptr;
+    return x11::connection() != nullptr;
 }
 
 void setOnAllWorkspaces(QWidget* window)
 {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = x11::connection();
     if (!connection || !window)
         return;
     const auto id = xcb_window_t(window->winId());
-    const xcb_atom_t desktop = internAtom(connection, "_NET_WM_DESKTOP");
-    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t sticky = internAtom(connection, "_NET_WM_STATE_STICKY");
+    const xcb_atom_t desktop = x11::internAtom(connection, "_NET_WM_DESKTOP");
+    const xcb_atom_t state = x11::internAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t sticky = x11::internAtom(connection, "_NET_WM_STATE_STICKY");
     if (desktop == XCB_ATOM_NONE || state == XCB_ATOM_NONE || sticky == XCB_ATOM_NONE)
         return;
     const uint32_t allDesktops = 0xFFFFFFFF;
@@ -74,6 +94,35 @@ SharingType sharingType(const QWidget* window)
 {
     const QVariant value = window->property(kSharingType);
     return value.isValid() ? SharingType(value.toInt()) : SharingType::ReadOnly;
+}
+
+void setIgnoresMouseEvents(QWidget* window, bool ignores)
+{
+    window->winId(); // the native window must exist to carry the flag
+    QWindow* handle = window->windowHandle();
+    // On the window, not the widget: QWidget::setWindowFlags would recreate
+    // and hide it.
+    handle->setFlag(Qt::WindowTransparentForInput, ignores);
+    xcb_connection_t* connection = x11::connection();
+    if (!connection)
+        return;
+    if (ignores) {
+        if (!handle->findChild<InputShapeOnMap*>())
+            new InputShapeOnMap(handle);
+        return;
+    }
+    // Turning it off, Qt sets an input shape of the window's size at this
+    // moment, so a later resize would leave the new area click-through.
+    // Without a shape, input follows the window again.
+    xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, xcb_window_t(handle->winId()),
+                   0, 0, XCB_NONE);
+    xcb_flush(connection);
+}
+
+bool ignoresMouseEvents(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle && handle->flags().testFlag(Qt::WindowTransparentForInput);
 }
 
 QRect screenRectFromFrame(const QRectF& frame)

@@ -22,6 +22,12 @@ enum class SharingType { None = 0, ReadOnly = 1 };
 void setSharingType(QWidget* window, SharingType type);
 SharingType sharingType(const QWidget* window);
 
+// Click-through: while a top-level window ignores mouse events, every click
+// reaches whatever lies behind it. Applies at once and keeps the window
+// shown.
+void setIgnoresMouseEvents(QWidget* window, bool ignores);
+bool ignoresMouseEvents(const QWidget* window);
+
 // Screen frames are unflipped against the primary screen, like view frames
 // against their parent. These convert a frame to a Qt screen rectangle and
 // back.

@@ -64,3 +64,91 @@ wait_for_window() {
   done
   fail "no visible window named $name"
 }
+
+# Polls until a command succeeds, for at most about ten seconds.
+wait_until() {
+  for _ in $(seq 200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits for a line equal to the text in a file.
+wait_for_line() {
+  local file="$1" text="$2"
+  wait_until grep -qxF -- "$text" "$file" || fail "no line '$text' in $file:
+$(cat "$file")"
+}
+
+# The map state of a window: IsViewable, IsUnMapped or IsUnviewable.
+map_state() {
+  xwininfo -id "$1" | awk '/Map State:/ {print $3}'
+}
+
+wait_for_map_state() {
+  local window="$1" state="$2"
+  wait_until [ "$(map_state "$window")" == "$state" ] \
+    || fail "window $window is $(map_state "$window"), not $state"
+}
+
+# The root position of a window's top-left corner, as "X Y".
+window_origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'
+}
+
+# Starts another X client, a large window that records the button presses
+# it receives in $WORK/behind.events, gives it the keyboard and sets BEHIND
+# to its id. It lies under everything the window manager keeps above.
+start_behind() {
+  # Appending, so that emptying the file between checks leaves no gap.
+  xev -geometry 1270x990+0+0 -name behind -event button >>"$WORK/behind.events" 2>&1 &
+  PIDS+=($!)
+  BEHIND="$(wait_for_window behind)"
+  xdotool windowactivate --sync "$BEHIND" >/dev/null 2>&1 || true
+  wait_until [ "$(xdotool getactivewindow 2>/dev/null)" == "$BEHIND" ] || fail "behind has no focus"
+}
+
+# The root positions of the presses the window behind received, one "X,Y"
+# a line.
+presses_behind() {
+  grep -a -A1 '^ButtonPress' "$WORK/behind.events" | grep -o 'root:([0-9]*,[0-9]*)' \
+    | sed 's/root:(\(.*\))/\1/' || true
+}
+
+# Clicks at a root position. A window behind that got the click records it.
+click_at() {
+  xdotool mousemove --sync "$1" "$2" click 1
+}
+
+# Whether a click at a root position passed through to the window behind.
+# A second click beside the panel, which surely reaches the window behind,
+# marks when the first one would have arrived.
+click_reaches_behind() {
+  local x="$1" y="$2" marker_x=200 marker_y=900
+  : >"$WORK/behind.events"
+  click_at "$x" "$y"
+  click_at "$marker_x" "$marker_y"
+  wait_until pressed_behind "$marker_x" "$marker_y" || fail "the window behind got no clicks"
+  pressed_behind "$x" "$y"
+}
+
+pressed_behind() {
+  presses_behind | grep -qx "$1,$2"
+}
+
+# The trace lines written since the stderr had a number of lines.
+traces_since() {
+  tail -n +"$(($1 + 1))" "$WORK/stderr" | grep -E '^(hotkey |  tras: )' || true
+}
+# Presses a hot key and checks the two trace lines it writes (test mode)
+# and that the other program keeps the keyboard.
+press() {
+  local before="$1" after="$2" key="$3" seen
+  seen="$(wc -l <"$WORK/stderr")"
+  xdotool key "$key"
+  wait_until [ "$(traces_since "$seen" | wc -l)" -ge 2 ] || fail "no trace lines for $key"
+  [[ "$(traces_since "$seen")" == "$before"$'\n'"$after" ]] \
+    || fail "$key wrote '$(traces_since "$seen")', not '$before' and '$after'"
+  [[ "$(xdotool getactivewindow)" == "$BEHIND" ]] || fail "$key took the keyboard from the other program"
+}

@@ -1,0 +1,99 @@
+#include "input/HotKeys.h"
+
+#include "app/App.h"
+#include "app/Globals.h"
+#include "app/KeyPanel.h"
+#include "platform/HotKeyService.h"
+#include "platform/StdErr.h"
+#include "platform/Views.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace hot_keys {
+
+namespace {
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+QString statusLine(qsizetype registered, const QStringList& failed)
+{
+    QStringList quoted;
+    for (const QString& label : failed)
+        quoted << u'"' + label + u'"';
+    return QStringLiteral("atajos registrados: %1/3 fallidos: [%2]")
+        .arg(registered)
+        .arg(quoted.join(QStringLiteral(", ")));
+}
+
+QString traceBefore(int id, bool visible, bool clickThrough, bool playing)
+{
+    return QStringLiteral("hotkey %1 -> visible=%2 clickThrough=%3 playing=%4")
+        .arg(id)
+        .arg(boolText(visible), boolText(clickThrough), boolText(playing));
+}
+
+QString traceAfter(bool visible, bool clickThrough, bool playing, bool banner)
+{
+    return QStringLiteral("  tras: visible=%1 clickThrough=%2 playing=%3 banner=%4")
+        .arg(boolText(visible), boolText(clickThrough), boolText(playing), boolText(banner));
+}
+
+} // namespace hot_keys
+
+void hotKeyHandler(quint32 id)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [id] {
+            if (appRef)
+                appRef->hotKey(int(id));
+        },
+        Qt::QueuedConnection);
+}
+
+void App::registerHotKeys()
+{
+    hotKeyService = platform::HotKeyService::create();
+    hotKeyService->installHandler(&hotKeyHandler);
+    for (const hot_keys::HotKey& entry : hot_keys::kTable) {
+        // A refusal does not stop the others.
+        if (const auto reference = hotKeyService->registerHotKey(entry.keysym, entry.id))
+            hotRefs.append(*reference);
+        else
+            hotFailed.append(QString::fromUtf16(entry.label));
+    }
+    platform::writeErrorLine(hot_keys::statusLine(hotRefs.size(), hotFailed));
+}
+
+void App::hotKey(int id)
+{
+    if (testMode)
+        platform::writeErrorLine(
+            hot_keys::traceBefore(id, panel->isVisible(), clickThrough, playing));
+    switch (id) {
+    case 1:
+        toggleVisible();
+        break;
+    case 2:
+        // Brought to the front, never made active: the other program keeps
+        // the keyboard.
+        if (!panel->isVisible())
+            panel->orderFrontRegardless();
+        togglePlay();
+        break;
+    case 3:
+        toggleClickThrough();
+        break;
+    default:
+        break;
+    }
+    if (testMode)
+        platform::writeErrorLine(
+            hot_keys::traceAfter(panel->isVisible(), clickThrough, playing, !banner->isHidden()));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <array>
+
+// The three system-wide combinations, Control+Alt and a letter.
+namespace hot_keys {
+
+struct HotKey {
+    quint32 keysym; // the X11 key symbol of the letter
+    quint32 id;
+    const char16_t* label;
+};
+
+// In registration order, which is also the order of the failed labels.
+inline constexpr std::array<HotKey, 3> kTable{{
+    {0x74, 1, u"\u2303\u2325T"}, // t: show or hide the panel
+    {0x70, 2, u"\u2303\u2325P"}, // p: play or pause
+    {0x63, 3, u"\u2303\u2325C"}, // c: click-through
+}};
+
+// The line written to standard error at every start:
+// atajos registrados: 2/3 fallidos: ["⌃⌥T"]
+QString statusLine(qsizetype registered, const QStringList& failed);
+
+// The two lines written for every press in test mode, before and after the
+// action.
+QString traceBefore(int id, bool visible, bool clickThrough, bool playing);
+QString traceAfter(bool visible, bool clickThrough, bool playing, bool banner);
+
+} // namespace hot_keys
+
+// Receives every press from the hot-key service, inside the window system's
+// event dispatch. It only queues the action for the main loop's next turn.
+void hotKeyHandler(quint32 id);

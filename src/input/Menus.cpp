@@ -1,0 +1,231 @@
+#include "input/Menus.h"
+
+#include "app/App.h"
+#include "app/KeyPanel.h"
+#include "platform/Fonts.h"
+#include "platform/TextView.h"
+#include "platform/Views.h"
+#include "platform/WindowButtons.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace help_text {
+
+namespace {
+
+const QString kFixed = QStringLiteral(
+    "Funcionan aunque estés en otra app:\n\n"
+    "\u2303\u2325T  Mostrar u ocultar la ventana\n"
+    "\u2303\u2325P  Pausar o seguir el texto\n"
+    "\u2303\u2325C  Clics a través de la ventana (vuelve a pulsarlo para desactivarlo)\n\n"
+    "Con la ventana delante:\n"
+    "Espacio  \u25B6 / \u23F8\n"
+    "\u2191 \u2193  Mover a mano\n"
+    "\u2190 \u2192  Velocidad\n"
+    "\u2318K  Ocultar o mostrar los controles");
+const QString kFailedPrefix = QStringLiteral("\n\nNo disponibles (ya los usa otra app): ");
+const QString kCaptureNote = QStringLiteral(
+    "\n\n\u00ABOculto en grabaciones y compartir pantalla\u00BB: la ventana se ve en tu pantalla "
+    "pero OBS no la graba. Según la app de captura y tu versión de macOS; pruébalo antes de "
+    "grabar. Probado solo con OBS en macOS 27; en otras versiones de macOS puede comportarse "
+    "distinto.");
+
+} // namespace
+
+QString informativeText(const QStringList& failedHotKeys)
+{
+    QString text = kFixed;
+    if (!failedHotKeys.isEmpty())
+        text += kFailedPrefix + failedHotKeys.join(QStringLiteral(", "));
+    return text + kCaptureNote;
+}
+
+} // namespace help_text
+
+namespace {
+
+// Where the menus sit: in the panel's top strip, right of the window
+// buttons, as high as the strip the text area leaves free.
+constexpr int kStripHeight = 22;
+constexpr int kGapAfterButtons = 6;
+
+// The edit items act on the script's text view, and only while it is being
+// edited and has the keyboard, as a responder chain would decide. This keeps
+// their enabled state current. (While it can, the text view takes their keys
+// itself, through the same change hooks.)
+class EditItems : public QObject {
+public:
+    EditItems(QWidget* panel, TextView* tv, QObject* parent)
+        : QObject(parent), m_panel(panel), m_tv(tv)
+    {
+    }
+
+    QAction *undo = nullptr, *cut = nullptr, *copy = nullptr, *paste = nullptr,
+            *selectAll = nullptr;
+
+    // The text view is asked only when it has the keyboard: while it is
+    // being destroyed it has given the keyboard up first, and the focus
+    // change that tells so must not call into it.
+    bool editing() const { return m_panel->focusWidget() == m_tv && m_tv->isEditable(); }
+
+    void refresh()
+    {
+        const bool on = editing();
+        const bool selection = on && m_tv->textCursor().hasSelection();
+        undo->setEnabled(on && m_tv->document()->isUndoAvailable());
+        cut->setEnabled(selection);
+        copy->setEnabled(selection);
+        paste->setEnabled(on && m_tv->canPaste());
+        selectAll->setEnabled(on);
+    }
+
+    void watch(QMenu* editMenu)
+    {
+        connect(editMenu, &QMenu::aboutToShow, this, &EditItems::refresh);
+        connect(m_tv, &QTextEdit::undoAvailable, this, &EditItems::refresh);
+        connect(m_tv, &QTextEdit::selectionChanged, this, &EditItems::refresh);
+        connect(qApp, &QApplication::focusChanged, this, &EditItems::refresh);
+        connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &EditItems::refresh);
+        m_tv->installEventFilter(this);
+        refresh();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Edit mode begins and ends while the text view keeps the keyboard.
+        if (watched == m_tv && event->type() == QEvent::ReadOnlyChange)
+            refresh();
+        return false;
+    }
+
+private:
+    QWidget* m_panel; // not the panel's own type: it may be half destroyed
+    TextView* m_tv;
+};
+
+// The click-through banner is centred in the same top strip and must stay
+// readable. While it shows, the panel takes no clicks, so the menus could not
+// be opened anyway; their keys still work, as the panel holds them too.
+class MenuStripYieldsToBanner : public QObject {
+public:
+    MenuStripYieldsToBanner(QWidget* banner, QMenuBar* menuBar)
+        : QObject(menuBar), m_menuBar(menuBar)
+    {
+        banner->installEventFilter(this);
+        menuBar->setHidden(!banner->isHidden());
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShowToParent)
+            m_menuBar->hide();
+        else if (event->type() == QEvent::HideToParent)
+            m_menuBar->show();
+        return false;
+    }
+
+private:
+    QMenuBar* m_menuBar;
+};
+
+} // namespace
+
+void App::buildMenu()
+{
+    // A desktop with a global menu bar shows the menus there instead.
+    auto* menuBar = new QMenuBar(panel);
+    menuBar->setFont(platform::systemFont(12, QFont::Normal));
+    // Light titles on the panel's own background.
+    QPalette palette = menuBar->palette();
+    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Button, Qt::transparent);
+    palette.setColor(QPalette::WindowText, QColor(255, 255, 255, 220));
+    palette.setColor(QPalette::ButtonText, QColor(255, 255, 255, 220));
+    menuBar->setPalette(palette);
+
+    auto* items = new EditItems(panel, tv, menuBar);
+    const auto addItem = [&](QMenu* menu, const QString& title, const QKeySequence& key,
+                             auto&& action) {
+        QAction* item = menu->addAction(title);
+        connect(item, &QAction::triggered, this, action);
+        if (!key.isEmpty()) {
+            item->setShortcut(key);
+            // Its key works while the panel has the keyboard, whether the
+            // menus show in the strip, in a global menu bar or not at all.
+            panel->addAction(item);
+        }
+        return item;
+    };
+
+    // The application menu: on this desktop it needs a title of its own.
+    QMenu* appMenu = menuBar->addMenu(QCoreApplication::applicationName());
+    addItem(appMenu, QStringLiteral("Salir de Quillora"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+            [] { QCoreApplication::quit(); });
+
+    QMenu* editMenu = menuBar->addMenu(QStringLiteral("Edición"));
+    // Each acts on the text view only when it can take the command now.
+    items->undo = addItem(editMenu, QStringLiteral("Deshacer"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                          [this, items] {
+                              if (items->editing())
+                                  tv->userUndo();
+                          });
+    editMenu->addSeparator();
+    items->cut = addItem(editMenu, QStringLiteral("Cortar"), QKeySequence(Qt::CTRL | Qt::Key_X),
+                         [this, items] {
+                             if (items->editing())
+                                 tv->userCut();
+                         });
+    items->copy = addItem(editMenu, QStringLiteral("Copiar"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                          [this, items] {
+                              if (items->editing())
+                                  tv->copy();
+                          });
+    items->paste = addItem(editMenu, QStringLiteral("Pegar"), QKeySequence(Qt::CTRL | Qt::Key_V),
+                           [this, items] {
+                               if (items->editing())
+                                   tv->userPaste();
+                           });
+    items->selectAll = addItem(editMenu, QStringLiteral("Seleccionar todo"),
+                               QKeySequence(Qt::CTRL | Qt::Key_A), [this, items] {
+                                   if (items->editing())
+                                       tv->selectAll();
+                               });
+
+    QMenu* viewMenu = menuBar->addMenu(QStringLiteral("Ver"));
+    addItem(viewMenu, QStringLiteral("Mostrar/ocultar controles"),
+            QKeySequence(Qt::CTRL | Qt::Key_K), &App::toggleBar);
+
+    QMenu* helpMenu = menuBar->addMenu(QStringLiteral("Ayuda"));
+    addItem(helpMenu, QStringLiteral("Atajos de teclado\u2026"), QKeySequence(),
+            &App::showShortcuts);
+
+    // The hot keys are named in the titles; they are not the items' keys.
+    addItem(viewMenu, QStringLiteral("Mostrar/ocultar ventana  \u2303\u2325T"), QKeySequence(),
+            &App::toggleVisible);
+    addItem(viewMenu, QStringLiteral("Clics a través  \u2303\u2325C"), QKeySequence(),
+            &App::toggleClickThrough);
+
+    items->watch(editMenu);
+
+    const int left = panel->windowButtons()
+                         ? panel->windowButtons()->geometry().right() + 1 + kGapAfterButtons
+                         : kGapAfterButtons;
+    menuBar->setGeometry(left, 0, menuBar->sizeHint().width(), kStripHeight);
+    menuBar->raise();
+    new MenuStripYieldsToBanner(banner, menuBar);
+}
+
+void App::showShortcuts()
+{
+    QMessageBox alert(panel);
+    alert.setText(help_text::kMessage);
+    alert.setInformativeText(help_text::informativeText(hotFailed));
+    alert.exec();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The texts of the shortcuts help.
+namespace help_text {
+
+inline const QString kMessage = QStringLiteral("Atajos de teclado");
+
+// The informative text: the fixed help, then the hot keys that could not be
+// registered (only when there are any), then the note on screen capture.
+QString informativeText(const QStringList& failedHotKeys);
+
+} // namespace help_text

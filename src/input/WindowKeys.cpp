@@ -1,0 +1,78 @@
+#include "input/WindowKeys.h"
+
+#include "app/App.h"
+#include "app/KeyPanel.h"
+#include "platform/Controls.h"
+#include "platform/ScrollView.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace window_keys {
+
+Command commandFor(int key)
+{
+    switch (key) {
+    case Qt::Key_Space:
+        return Command::TogglePlay;
+    case Qt::Key_Home:
+        return Command::ToTop;
+    case Qt::Key_Left:
+        return Command::Slower;
+    case Qt::Key_Right:
+        return Command::Faster;
+    case Qt::Key_Down:
+        return Command::Forward;
+    case Qt::Key_Up:
+        return Command::Back;
+    default:
+        return Command::None;
+    }
+}
+
+double steppedSpeed(double value, Command command)
+{
+    if (command == Command::Slower)
+        return std::max(value - kSpeedStep, kMinSpeed);
+    if (command == Command::Faster)
+        return std::min(value + kSpeedStep, kMaxSpeed);
+    return value;
+}
+
+} // namespace window_keys
+
+bool App::key(QKeyEvent* event)
+{
+    using window_keys::Command;
+    // While the script is being edited its keys are typing.
+    if (tv->isEditable() && panel->focusWidget() == tv)
+        return false;
+
+    const Command command = window_keys::commandFor(event->key());
+    switch (command) {
+    case Command::TogglePlay:
+        togglePlay();
+        return true;
+    case Command::ToTop:
+        // Playback goes on from the top.
+        scroll->scrollToPoint(QPointF(0, 0));
+        scroll->reflectScrolledClipView();
+        return true;
+    case Command::Slower:
+    case Command::Faster:
+        // From the slider, not from speed; a press at a bound still stores
+        // the value again.
+        sSpeed->setDoubleValue(window_keys::steppedSpeed(sSpeed->doubleValue(), command));
+        changed();
+        return true;
+    case Command::Forward:
+        move(window_keys::kMoveStep);
+        return true;
+    case Command::Back:
+        move(-window_keys::kMoveStep);
+        return true;
+    case Command::None:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,315 @@
+#include "input/Menus.h"
+
+#include "app/App.h"
+#include "app/KeyPanel.h"
+#include "platform/Controls.h"
+#include "platform/ScrollView.h"
+#include "platform/Views.h"
+#include "platform/WindowButtons.h"
+#include "support/FakeClock.h"
+#include "support/FakeHotKeyService.h"
+#include "support/Sandbox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// The help as the user reads it, written out here on its own.
+const QString kFixedHelp =
+    QStringLiteral("Funcionan aunque estés en otra app:\n"
+                   "\n"
+                   "⌃⌥T  Mostrar u ocultar la ventana\n"
+                   "⌃⌥P  Pausar o seguir el texto\n"
+                   "⌃⌥C  Clics a través de la ventana (vuelve a pulsarlo para desactivarlo)\n"
+                   "\n"
+                   "Con la ventana delante:\n"
+                   "Espacio  ▶ / ⏸\n"
+                   "↑ ↓  Mover a mano\n"
+                   "← →  Velocidad\n"
+                   "⌘K  Ocultar o mostrar los controles");
+const QString kCaptureNote = QStringLiteral(
+    "\n\n«Oculto en grabaciones y compartir pantalla»: la ventana se ve en tu pantalla pero OBS no "
+    "la graba. Según la app de captura y tu versión de macOS; pruébalo antes de grabar. Probado "
+    "solo con OBS en macOS 27; en otras versiones de macOS puede comportarse distinto.");
+
+struct Item {
+    QString title; // empty for a separator
+    QKeySequence key;
+};
+
+QList<Item> itemsOf(const QMenu* menu)
+{
+    QList<Item> items;
+    for (const QAction* action : menu->actions())
+        items.append({action->isSeparator() ? QString() : action->text(), action->shortcut()});
+    return items;
+}
+
+bool operator==(const Item& a, const Item& b)
+{
+    return a.title == b.title && a.key == b.key;
+}
+
+void PrintTo(const Item& item, std::ostream* os)
+{
+    *os << item.title.toStdString() << " [" << item.key.toString().toStdString() << "]";
+}
+
+} // namespace
+
+TEST(HelpText, TheFailureLineAppearsOnlyWhenAHotKeyFailed)
+{
+    const std::pair<QStringList, QString> cases[] = {
+        {{}, kFixedHelp + kCaptureNote},
+        {{QStringLiteral("⌃⌥P")},
+         kFixedHelp + QStringLiteral("\n\nNo disponibles (ya los usa otra app): ⌃⌥P") +
+             kCaptureNote},
+        {{QStringLiteral("⌃⌥T"), QStringLiteral("⌃⌥C")},
+         kFixedHelp + QStringLiteral("\n\nNo disponibles (ya los usa otra app): ⌃⌥T, ⌃⌥C") +
+             kCaptureNote},
+    };
+    for (const auto& [failed, text] : cases)
+        EXPECT_EQ(help_text::informativeText(failed), text) << failed.join(u' ').toStdString();
+}
+
+class MenusTest : public Sandbox {
+protected:
+    std::unique_ptr<App> launchActive(const QString& script = QStringLiteral("Hola mundo"))
+    {
+        writeFile(scriptPath(), script.toUtf8());
+        auto app = launch();
+        // Key equivalents belong to the active window.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(app->panel));
+        return app;
+    }
+    static QMenuBar* menuBar(const App& app) { return app.panel->findChild<QMenuBar*>(); }
+    static QAction* item(const App& app, const QString& title)
+    {
+        for (QAction* action : menuBar(app)->findChildren<QAction*>()) {
+            if (action->text() == title)
+                return action;
+        }
+        ADD_FAILURE() << "no item " << title.toStdString();
+        return nullptr;
+    }
+    static void press(const App& app, int key,
+                      Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QTest::keyClick(app.panel->windowHandle(), Qt::Key(key), modifiers);
+    }
+    // What the shortcuts help shows, read from inside its modal loop.
+    struct Shown {
+        QString text, informative;
+        QMessageBox::Icon icon = QMessageBox::Warning;
+        qsizetype buttons = 0;
+        bool playingMeanwhile = false;
+    };
+    static Shown showHelp(App& app, const std::function<void()>& meanwhile = {})
+    {
+        Shown shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no modal alert";
+                return;
+            }
+            shown = {box->text(), box->informativeText(), box->icon(), box->buttons().size()};
+            if (meanwhile)
+                meanwhile();
+            shown.playingMeanwhile = app.playing;
+            box->accept();
+        });
+        item(app, QStringLiteral("Atajos de teclado…"))->trigger();
+        return shown;
+    }
+};
+
+TEST_F(MenusTest, TheMenusHoldTheirItemsInOrderWithTheirKeys)
+{
+    const auto app = launchActive();
+    QStringList titles;
+    for (const QAction* action : menuBar(*app)->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"Quillora", "Edición", "Ver", "Ayuda"}));
+
+    const auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
+    const QList<QList<Item>> expected{
+        {{"Salir de Quillora", ctrl(Qt::Key_Q)}},
+        {{"Deshacer", ctrl(Qt::Key_Z)},
+         {"", {}},
+         {"Cortar", ctrl(Qt::Key_X)},
+         {"Copiar", ctrl(Qt::Key_C)},
+         {"Pegar", ctrl(Qt::Key_V)},
+         {"Seleccionar todo", ctrl(Qt::Key_A)}},
+        {{"Mostrar/ocultar controles", ctrl(Qt::Key_K)},
+         {"Mostrar/ocultar ventana  ⌃⌥T", {}},
+         {"Clics a través  ⌃⌥C", {}}},
+        {{"Atajos de teclado…", {}}},
+    };
+    const QList<QAction*> menus = menuBar(*app)->actions();
+    ASSERT_EQ(menus.size(), expected.size());
+    for (qsizetype i = 0; i < menus.size(); ++i)
+        EXPECT_EQ(itemsOf(menus[i]->menu()), expected[i]) << titles[i].toStdString();
+}
+
+TEST_F(MenusTest, TheMenuBarSitsInTheTopStripBesideTheWindowButtons)
+{
+    const auto app = launchActive();
+    const QRect bar = menuBar(*app)->geometry();
+    EXPECT_TRUE(menuBar(*app)->isVisible());
+    EXPECT_EQ(bar.top(), 0);
+    EXPECT_EQ(bar.height(), 22);
+    EXPECT_GT(bar.left(), app->panel->windowButtons()->geometry().right());
+    const QRect text(app->scroll->mapTo(app->panel, QPoint(0, 0)), app->scroll->size());
+    EXPECT_FALSE(bar.intersects(text)) << "the text area stays uncovered";
+    EXPECT_LT(bar.right(), app->panel->width() / 2);
+}
+
+TEST_F(MenusTest, TheMenuStripGivesWayToTheClickThroughBannerButItsKeysStay)
+{
+    const auto app = launchActive();
+    app->toggleClickThrough();
+    EXPECT_FALSE(app->banner->isHidden());
+    EXPECT_TRUE(menuBar(*app)->isHidden());
+    press(*app, Qt::Key_K);
+    EXPECT_FALSE(app->barVisible);
+    app->toggleClickThrough();
+    EXPECT_TRUE(menuBar(*app)->isVisible());
+}
+
+TEST_F(MenusTest, CtrlKShowsAndHidesTheBarAlsoWhileEditing)
+{
+    const auto app = launchActive();
+    press(*app, Qt::Key_K);
+    EXPECT_FALSE(app->barVisible);
+    EXPECT_TRUE(app->bar->isHidden());
+    press(*app, Qt::Key_K);
+    EXPECT_TRUE(app->barVisible);
+
+    app->edit->click();
+    ASSERT_EQ(QApplication::focusWidget(), app->tv);
+    app->tv->moveCursor(QTextCursor::Start);
+    press(*app, Qt::Key_K);
+    EXPECT_FALSE(app->barVisible);
+    press(*app, Qt::Key_K);
+    EXPECT_TRUE(app->barVisible);
+    EXPECT_EQ(app->tv->string(), QStringLiteral("Hola mundo")) << "not the text view's Ctrl+K";
+}
+
+TEST_F(MenusTest, CtrlQQuits)
+{
+    const auto app = launchActive();
+    QTimer::singleShot(0, app->panel, [&] { press(*app, Qt::Key_Q); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // Ctrl+Q did not quit
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+TEST_F(MenusTest, EditItemsActOnTheScriptOnlyWhileItIsEdited)
+{
+    const auto app = launchActive();
+    QAction* undo = item(*app, "Deshacer");
+    QAction* cut = item(*app, "Cortar");
+    QAction* copy = item(*app, "Copiar");
+    QAction* paste = item(*app, "Pegar");
+    QAction* selectAll = item(*app, "Seleccionar todo");
+    const auto enabled = [&] {
+        return QList<bool>{undo->isEnabled(), cut->isEnabled(), copy->isEnabled(),
+                           paste->isEnabled(), selectAll->isEnabled()};
+    };
+    QApplication::clipboard()->setText(QStringLiteral("!"));
+
+    app->tv->setFocus();
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false, false, false})) << "reading";
+    selectAll->trigger();
+    EXPECT_FALSE(app->tv->textCursor().hasSelection());
+
+    app->edit->click();
+    app->tv->moveCursor(QTextCursor::End);
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false, true, true})) << "editing";
+    QTest::keyClicks(app->tv, QStringLiteral("s"));
+    press(*app, Qt::Key_A);
+    EXPECT_EQ(enabled(), (QList<bool>{true, true, true, true, true})) << "with a selection";
+    press(*app, Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Hola mundos"));
+    press(*app, Qt::Key_X);
+    EXPECT_EQ(app->tv->string(), QString());
+    EXPECT_EQ(readFile(scriptPath()), QByteArray()) << "the cut went through the change hooks";
+    press(*app, Qt::Key_Z);
+    EXPECT_EQ(app->tv->string(), QStringLiteral("Hola mundos"));
+    app->tv->moveCursor(QTextCursor::End);
+    press(*app, Qt::Key_V);
+    EXPECT_EQ(app->tv->string(), QStringLiteral("Hola mundosHola mundos"));
+    EXPECT_EQ(readFile(scriptPath()), QByteArray("Hola mundosHola mundos"));
+
+    // Edit mode still on, but the keyboard is elsewhere: nothing to act on.
+    app->panel->setFocus();
+    EXPECT_EQ(enabled(), (QList<bool>{false, false, false, false, false}));
+}
+
+TEST_F(MenusTest, TheWindowItemsWorkWhenTheirHotKeysFailed)
+{
+    FakeHotKeys hotKeys({kKeysymT, kKeysymC});
+    const auto app = launchActive();
+    ASSERT_EQ(app->hotFailed.size(), 2);
+    app->togglePlay();
+    item(*app, "Mostrar/ocultar ventana  ⌃⌥T")->trigger();
+    EXPECT_FALSE(app->panel->isVisible());
+    EXPECT_FALSE(app->playing);
+    item(*app, "Clics a través  ⌃⌥C")->trigger();
+    EXPECT_TRUE(app->clickThrough);
+    EXPECT_TRUE(app->panel->isVisible());
+    item(*app, "Mostrar/ocultar controles")->trigger();
+    EXPECT_FALSE(app->barVisible);
+}
+
+TEST_F(MenusTest, TheHelpNamesTheHotKeysThatFailed)
+{
+    struct Case {
+        QSet<quint32> refused;
+        QString failureLine;
+    };
+    const Case cases[] = {
+        {{}, QString()},
+        {{kKeysymT}, QStringLiteral("\n\nNo disponibles (ya los usa otra app): ⌃⌥T")},
+        {{kKeysymT, kKeysymC},
+         QStringLiteral("\n\nNo disponibles (ya los usa otra app): ⌃⌥T, ⌃⌥C")},
+    };
+    for (const Case& c : cases) {
+        FakeHotKeys hotKeys(c.refused);
+        const auto app = launchActive();
+        for (int opening = 0; opening < 2; ++opening) {
+            const Shown shown = showHelp(*app);
+            EXPECT_EQ(shown.text, QStringLiteral("Atajos de teclado"));
+            EXPECT_EQ(shown.informative, kFixedHelp + c.failureLine + kCaptureNote);
+            EXPECT_EQ(shown.icon, QMessageBox::NoIcon);
+            EXPECT_EQ(shown.buttons, 1);
+        }
+    }
+}
+
+TEST_F(MenusTest, PlaybackGoesOnWhileTheHelpIsOpen)
+{
+    FakeClock clock;
+    QStringList paragraphs;
+    for (int i = 0; i < 60; ++i)
+        paragraphs << QStringLiteral("Párrafo %1.").arg(i);
+    const auto app = launchActive(paragraphs.join(QStringLiteral("\n\n")));
+    app->togglePlay();
+    double moved = 0;
+    showHelp(*app, [&] {
+        clock.advance(0.5);
+        // The real timer, firing inside the alert's own loop.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app->scroll->contentBounds().y() > 0; }));
+        moved = app->scroll->contentBounds().y();
+    });
+    EXPECT_NEAR(moved, 20, 1e-9);
+    EXPECT_TRUE(app->playing);
+}
