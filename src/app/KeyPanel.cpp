@@ -5,6 +5,7 @@
 #include "storage/Defaults.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -232,12 +233,37 @@ bool KeyPanel::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const Qt::Edges edges = resizeEdgesAt(mouse->position().toPoint());
-        if (mouse->button() == Qt::LeftButton && edges && windowHandle()->startSystemResize(edges))
+        if (mouse->button() == Qt::LeftButton && edges) {
+            m_pendingResize = edges;
+            m_pressPosition = mouse->globalPosition();
             return true;
+        }
         break;
     }
+    case QEvent::MouseButtonRelease:
+        // A click that never became a drag moves and resizes nothing.
+        m_pendingResize = {};
+        m_pendingMove = false;
+        break;
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->buttons() & Qt::LeftButton) {
+            // The window manager takes over only once the pointer really
+            // drags: started on the press itself, a plain click leaves some
+            // window managers moving the panel until the next click.
+            const bool dragging = (mouse->globalPosition() - m_pressPosition).manhattanLength()
+                                  >= QApplication::startDragDistance();
+            if (dragging && m_pendingResize) {
+                windowHandle()->startSystemResize(m_pendingResize);
+                m_pendingResize = {};
+                return true;
+            }
+            if (dragging && m_pendingMove) {
+                windowHandle()->startSystemMove();
+                m_pendingMove = false;
+                return true;
+            }
+        }
         if (mouse->buttons() != Qt::NoButton)
             break;
         const Qt::Edges edges = resizeEdgesAt(mouse->position().toPoint());
@@ -269,9 +295,11 @@ bool KeyPanel::eventFilter(QObject* watched, QEvent* event)
 
 void KeyPanel::mousePressEvent(QMouseEvent* event)
 {
-    // A press that no view took landed on the background.
-    if (m_movableByBackground && event->button() == Qt::LeftButton && windowHandle()
-        && windowHandle()->startSystemMove()) {
+    // A press that no view took landed on the background: a drag from here
+    // moves the panel.
+    if (m_movableByBackground && event->button() == Qt::LeftButton && windowHandle()) {
+        m_pendingMove = true;
+        m_pressPosition = event->globalPosition();
         event->accept();
         return;
     }

@@ -100,4 +100,8 @@ private:
     WindowButtons* m_buttons = nullptr;
     bool m_watchingNativeWindow = false;
     bool m_showingResizeCursor = false;
+    // A press that will move or resize the panel once the pointer drags.
+    bool m_pendingMove = false;
+    Qt::Edges m_pendingResize;
+    QPointF m_pressPosition;
 };

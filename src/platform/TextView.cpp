@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -326,6 +327,14 @@ void TextView::scrollContentsBy(int dx, int dy)
     else
         viewport()->update();
     emit boundsChanged();
+}
+
+void TextView::mousePressEvent(QMouseEvent* event)
+{
+    QTextEdit::mousePressEvent(event);
+    // A press on the text is the text's (it selects), never the window's:
+    // it must not reach the panel and start moving it.
+    event->accept();
 }
 
 void TextView::wheelEvent(QWheelEvent* event)

@@ -25,5 +25,29 @@ echo "$desktop"
 geometry="$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w"x"h}')"
 [[ "$geometry" == "760x460" ]] || fail "unexpected size $geometry"
 
+position() { xdotool getwindowgeometry "$window" | awk '/Position/ {print $2}'; }
+
+# A click on the text, or on the background, moves nothing, even when the
+# pointer moves on afterwards (a move started on the press itself would
+# leave the window manager dragging the panel until the next click).
+before="$(position)"
+for spot in "380 150" "650 440"; do
+  xdotool mousemove --window "$window" $spot click 1
+  sleep 0.2
+  xdotool mousemove 900 800
+  sleep 0.3
+  [[ "$(position)" == "$before" ]] || fail "a click at $spot moved the panel: $before -> $(position)"
+done
+
+# A drag on the background (here the bar, by its hint label) moves it.
+xdotool mousemove --window "$window" 650 440 mousedown 1
+sleep 0.1
+xdotool mousemove_relative --sync 20 10
+xdotool mousemove_relative --sync 40 20
+sleep 0.2
+xdotool mouseup 1
+sleep 0.3
+[[ "$(position)" != "$before" ]] || fail "dragging the background did not move the panel"
+
 kill -0 "$QUILLORA_PID" || fail "the prompter exited"
 echo "1 passed, 0 failed"
