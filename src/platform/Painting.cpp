@@ -63,7 +63,8 @@ void fillRoundedRectPart(QPainter& painter, const QRectF& rect, double radius, c
 
 } // namespace
 
-void drawImageInBands(QPainter& painter, const QRegion& dirty, const QImage& image)
+void drawImageInBands(QPainter& painter, const QRegion& dirty, const QImage& image,
+                      QPointF sourceOffset)
 {
     constexpr int kBand = 32;
     const double ratio = image.devicePixelRatio();
@@ -71,7 +72,8 @@ void drawImageInBands(QPainter& painter, const QRegion& dirty, const QImage& ima
         for (int top = part.top(); top <= part.bottom(); top += kBand) {
             const QRect band(part.left(), top, part.width(), qMin(kBand, part.bottom() + 1 - top));
             painter.drawImage(QRectF(band), image,
-                              QRectF(band.topLeft() * ratio, QSizeF(band.size()) * ratio));
+                              QRectF(QPointF(band.topLeft()) * ratio + sourceOffset,
+                                     QSizeF(band.size()) * ratio));
         }
     }
 }

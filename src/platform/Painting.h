@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
 #include <QRect>
 #include <QRegion>
 
@@ -20,9 +21,10 @@ namespace platform {
 void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
                      const QRegion& dirty);
 
-// Draws the part of an image that lies in dirty, at the same place (the
-// image covers the widget, at the widget's device pixel ratio), in bands
-// for the same reason.
-void drawImageInBands(QPainter& painter, const QRegion& dirty, const QImage& image);
+// Draws the part of an image that lies in dirty, in bands for the same
+// reason. The image is at the painter's device pixel ratio; sourceOffset, in
+// image pixels, is where the widget's top-left corner falls in the image.
+void drawImageInBands(QPainter& painter, const QRegion& dirty, const QImage& image,
+                      QPointF sourceOffset = {});
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/TextView.h"
 
+#include "platform/Painting.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -293,14 +295,29 @@ double TextView::frameWidth() const
     return viewport()->width();
 }
 
+namespace {
+
+// The offset as the layers draw it: in quarters of a device pixel.
+qint64 quartersOf(double offset, double ratio)
+{
+    return std::llround(offset * ratio * 4);
+}
+
+} // namespace
+
 void TextView::setScrollOffset(double offset)
 {
     const bool moved = offset != m_offset;
+    const double ratio = viewport()->devicePixelRatioF();
+    // A slow scroll moves less than a quarter pixel on some frames; the
+    // layers would draw the same picture, so nothing is repainted.
+    const bool looksMoved =
+        !m_layerEnabled || quartersOf(offset, ratio) != quartersOf(m_offset, ratio);
     m_offset = offset;
     reflectScrollOffset();
     if (!moved)
         return;
-    if (!isEditable())
+    if (!isEditable() && looksMoved)
         viewport()->update();
     emit boundsChanged();
 }
@@ -716,7 +733,7 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
 
     // The offset in quarters of a device pixel: a whole row and a phase.
     const double ratio = viewport()->devicePixelRatioF();
-    const qint64 quarters = std::llround(m_offset * ratio * 4);
+    const qint64 quarters = quartersOf(m_offset, ratio);
     const qint64 row = quarters >= 0 ? quarters / 4 : -((-quarters + 3) / 4);
     const int phase = int(quarters - row * 4);
     const qint64 visibleRows = qint64(std::ceil(viewport()->height() * ratio));
@@ -724,10 +741,9 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
                          && row + visibleRows <= m_layerTop + m_layers[phase].height();
     if (!covered)
         renderTextLayer(row - kLayerMarginRows / 4); // some room to scroll back too
-    const QRectF source(dirty.x() * ratio, double(row - m_layerTop) + dirty.y() * ratio,
-                        dirty.width() * ratio, dirty.height() * ratio);
     // With the backdrop in the layer, a copy replaces a blend.
     if (m_layersCarryBackdrop)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QRectF(dirty), m_layers[phase], source);
+    platform::drawImageInBands(painter, event->region(), m_layers[phase],
+                               QPointF(0, double(row - m_layerTop)));
 }

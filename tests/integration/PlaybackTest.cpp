@@ -280,3 +280,21 @@ TEST_F(PlaybackTest, TheTextLayersAreDrawnOnceForManySteps)
     app->tv->viewport()->grab();
     EXPECT_GT(app->tv->textLayerRenders(), before) << "a new text is drawn again";
 }
+
+TEST_F(PlaybackTest, AStepTooSmallToSeeRepaintsNoText)
+{
+    const auto app = launchWithScript(longScript());
+    QApplication::processEvents();
+    PaintCounter text;
+    app->tv->viewport()->installEventFilter(&text);
+    app->sSpeed->setDoubleValue(5); // a twelfth of a point per step
+    app->changed();
+    app->togglePlay();
+    for (int i = 0; i < 36; ++i) {
+        step(*app, 1.0 / 60);
+        QApplication::processEvents();
+    }
+    // 3 points in all: twelve quarter-pixel moves, one repaint each.
+    EXPECT_NEAR(text.count, 12, 1);
+    EXPECT_NEAR(app->scroll->contentBounds().y(), 3.0, 1e-9) << "the position itself is exact";
+}
