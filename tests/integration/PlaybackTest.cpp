@@ -6,20 +6,13 @@
 #include "playback/ScrollEngine.h"
 #include "support/FakeClock.h"
 #include "support/Sandbox.h"
+#include "support/Scripts.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <cmath>
 
 namespace {
-
-QString longScript()
-{
-    QStringList paragraphs;
-    for (int i = 0; i < 60; ++i)
-        paragraphs << QStringLiteral("Párrafo %1 del guion de prueba.").arg(i);
-    return paragraphs.join(QStringLiteral("\n\n"));
-}
 
 double position(const App& app)
 {

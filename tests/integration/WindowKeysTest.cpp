@@ -7,6 +7,7 @@
 #include "storage/Defaults.h"
 #include "support/FakeClock.h"
 #include "support/Sandbox.h"
+#include "support/Scripts.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -14,14 +15,6 @@
 #include <QWindow>
 
 namespace {
-
-QString longScript()
-{
-    QStringList paragraphs;
-    for (int i = 0; i < 60; ++i)
-        paragraphs << QStringLiteral("Párrafo %1 del guion de prueba.").arg(i);
-    return paragraphs.join(QStringLiteral("\n\n"));
-}
 
 // Records the key presses that reach a widget after the panel saw them.
 class KeyRecorder : public QObject {
