@@ -98,6 +98,15 @@ bool Defaults::setText(const QString& key, const QString& value)
     return store(key, QVariant(value));
 }
 
+bool Defaults::setValues(const QList<std::pair<QString, QVariant>>& values)
+{
+    const auto settings = open();
+    for (const auto& [key, value] : values)
+        settings->setValue(key, value);
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
 bool Defaults::store(const QString& key, const QVariant& value)
 {
     // A write that fails stays pending in the shared cache, so the next

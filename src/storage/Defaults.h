@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QList>
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QSettings;
 
@@ -47,6 +49,8 @@ public:
     bool setBool(const QString& key, bool value);
     bool setData(const QString& key, const QByteArray& value);
     bool setText(const QString& key, const QString& value);
+    // Several values in one write: all reach the file together, or none.
+    bool setValues(const QList<std::pair<QString, QVariant>>& values);
 
 private:
     std::unique_ptr<QSettings> open() const;

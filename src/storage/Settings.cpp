@@ -20,10 +20,18 @@ void App::save(const QColor& color, const QString& key)
 void App::changed()
 {
     speed = sSpeed->doubleValue();
-    d.setDouble(QStringLiteral("speed"), sSpeed->doubleValue());
-    d.setDouble(QStringLiteral("size"), sSize->doubleValue());
-    d.setDouble(QStringLiteral("opacity"), sOpacity->doubleValue());
-    save(wText->color(), QStringLiteral("textColor"));
-    save(wBg->color(), QStringLiteral("bgColor"));
+    // The five values go to disk in one write: a slider drag sends many
+    // actions, and one atomic, synced file per action is enough.
+    QList<std::pair<QString, QVariant>> values{
+        {QStringLiteral("speed"), sSpeed->doubleValue()},
+        {QStringLiteral("size"), sSize->doubleValue()},
+        {QStringLiteral("opacity"), sOpacity->doubleValue()}};
+    // A colour that cannot be stored is left out; its previous value stays.
+    for (const auto& [color, key] : {std::pair{wText->color(), QStringLiteral("textColor")},
+                                     std::pair{wBg->color(), QStringLiteral("bgColor")}}) {
+        if (color.isValid())
+            values.append({key, color_record::encode(color)});
+    }
+    d.setValues(values);
     applyStyle();
 }
