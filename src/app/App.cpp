@@ -22,7 +22,6 @@ constexpr QRectF kContentRect(400, 300, 760, 460);
 constexpr unsigned kStyleMask = KeyPanel::Titled | KeyPanel::Closable | KeyPanel::Miniaturizable
                                 | KeyPanel::Resizable | KeyPanel::FullSizeContentView;
 
-const QColor kGold = QColor::fromRgbF(0.85f, 0.72f, 0.42f, 1.0f);
 // The platform's orange for warnings.
 const QColor kSystemOrange = QColor(255, 149, 0);
 
@@ -206,7 +205,7 @@ void App::createMoreButton()
 {
     moreBtn = new TextButton(kMoreTitle);
     connect(moreBtn, &QAbstractButton::clicked, this, &App::openFicha);
-    moreBtn->setTitleColor(kGold);
+    moreBtn->setTitleColor(GOLD);
     moreBtn->setFont(platform::systemFont(12, QFont::DemiBold));
     moreBtn->setUnderlined(true);
     moreBtn->setHidden(true);

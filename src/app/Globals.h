@@ -2,6 +2,7 @@
 
 #include "storage/ScriptFile.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QUrl>
 
@@ -13,6 +14,10 @@ extern QPointer<App> appRef;
 
 // Maximum script length in UTF-16 code units.
 inline constexpr qint64 LIMIT = script_file::kLimit;
+
+// The gold accent: the play tile, the counter near the limit, the notice
+// link and the mini map's visible band.
+extern const QColor GOLD;
 
 // The product web page: https, path "/quillora/", on the host the build names.
 extern const QUrl FICHA;

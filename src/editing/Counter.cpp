@@ -13,7 +13,6 @@ QString fmtN(qint64 n)
 namespace counter {
 
 namespace {
-const QColor kGold = QColor::fromRgbF(0.85f, 0.72f, 0.42f, 1.0f);
 // The platform's red for errors and limits.
 const QColor kSystemRed = QColor(255, 59, 48);
 constexpr qint64 kThreshold = LIMIT * 9 / 10;
@@ -28,7 +27,7 @@ State forLength(qint64 n, bool editing)
     else if (n < kThreshold)
         state.color = QColor::fromRgbF(1, 1, 1, 0.8f);
     else
-        state.color = kGold;
+        state.color = GOLD;
     state.shown = editing || n >= kThreshold;
     state.moreShown = n >= LIMIT;
     return state;

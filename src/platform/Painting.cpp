@@ -8,29 +8,13 @@ namespace platform {
 
 namespace {
 
-void fillRoundedRectPart(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
-                         const QRect& area);
-
-} // namespace
-
-void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
-                     const QRegion& dirty)
-{
-    if (color.alpha() == 0)
-        return;
-    for (const QRect& part : dirty) {
-        const QRect area = part.intersected(rect.toAlignedRect());
-        if (!area.isEmpty())
-            fillRoundedRectPart(painter, rect, radius, color, area);
-    }
-}
-
-namespace {
+// Rows per fill or blit: below the height at which Qt's raster engine
+// splits the work across its thread pool.
+constexpr int kBand = 32;
 
 void fillRoundedRectPart(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
                          const QRect& area)
 {
-    constexpr int kBand = 32;
     // Rows that meet a rounded corner: the top and bottom radius rows.
     const int cornerRows = radius > 0 ? int(std::ceil(radius)) : 0;
     const int straightTop = int(std::floor(rect.top())) + cornerRows;
@@ -63,10 +47,21 @@ void fillRoundedRectPart(QPainter& painter, const QRectF& rect, double radius, c
 
 } // namespace
 
+void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
+                     const QRegion& dirty)
+{
+    if (color.alpha() == 0)
+        return;
+    for (const QRect& part : dirty) {
+        const QRect area = part.intersected(rect.toAlignedRect());
+        if (!area.isEmpty())
+            fillRoundedRectPart(painter, rect, radius, color, area);
+    }
+}
+
 void drawImageInBands(QPainter& painter, const QRegion& dirty, const QImage& image,
                       QPointF sourceOffset)
 {
-    constexpr int kBand = 32;
     const double ratio = image.devicePixelRatio();
     for (const QRect& part : dirty) {
         for (int top = part.top(); top <= part.bottom(); top += kBand) {

@@ -204,9 +204,15 @@ void TextView::applyInset()
     // A frame format change is an undoable edit in Qt; the inset is not the
     // user's, so keep it out of the history (which is empty at this point:
     // both callers run on a fresh document).
-    ProgrammaticChange change(this);
+    withoutHistory([&] { document()->rootFrame()->setFrameFormat(format); });
+}
+
+void TextView::withoutHistory(const std::function<void()>& change)
+{
+    // Qt can keep a change out of the undo history only by clearing it.
+    ProgrammaticChange programmatic(this);
     document()->setUndoRedoEnabled(false);
-    document()->rootFrame()->setFrameFormat(format);
+    change();
     document()->setUndoRedoEnabled(m_allowsUndo);
 }
 
@@ -226,7 +232,6 @@ void TextView::setTextStyle(const QFont& font, const QColor& color, double lineS
         option.setAlignment(alignment);
         document()->setDefaultTextOption(option);
     }
-    m_lineSpacing = lineSpacing;
 
     // The spacing lives in each block's format; new blocks inherit it from
     // the block they split from. Changing formats is an undoable edit in Qt
@@ -242,15 +247,14 @@ void TextView::setTextStyle(const QFont& font, const QColor& color, double lineS
         }
     }
     if (needsChange) {
-        ProgrammaticChange change(this);
         QTextBlockFormat format;
         format.setLineHeight(lineSpacing, QTextBlockFormat::LineDistanceHeight);
         format.setAlignment(alignment);
-        document()->setUndoRedoEnabled(false);
-        QTextCursor cursor(document());
-        cursor.select(QTextCursor::Document);
-        cursor.mergeBlockFormat(format);
-        document()->setUndoRedoEnabled(m_allowsUndo);
+        withoutHistory([&] {
+            QTextCursor cursor(document());
+            cursor.select(QTextCursor::Document);
+            cursor.mergeBlockFormat(format);
+        });
     }
     viewport()->update();
 }

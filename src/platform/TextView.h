@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QTextEdit>
 #include <array>
+#include <functional>
 #include <optional>
 
 class TextView;
@@ -157,6 +158,8 @@ private:
     bool askDelegate(TextRange range, const QString& replacement);
     TextRange selectedRange() const;
     void applyInset();
+    // Makes a change of code's own (formats, insets) that the user cannot undo.
+    void withoutHistory(const std::function<void()>& change);
     void noteFrameMaybeChanged();
     void finishUserEdit();
     void stepHistory(bool backwards);
@@ -174,7 +177,6 @@ private:
     double m_lastFrameWidth = -1;
     bool m_syncingScrollBar = false;
     bool m_drawsBackground = true;
-    double m_lineSpacing = 0;
 
     // The text layers: device-pixel rows [m_layerTop, m_layerTop + height)
     // of the document, one image per quarter-pixel phase.

@@ -23,6 +23,13 @@ QByteArray encode(const QColor& color)
     return bytes;
 }
 
+std::optional<QByteArray> archive(const QColor& color)
+{
+    if (!color.isValid())
+        return std::nullopt;
+    return encode(color);
+}
+
 std::optional<QColor> decode(const QByteArray& bytes)
 {
     if (bytes.size() != kSize || !bytes.startsWith(kMagic) || bytes[4] != kVersion)

@@ -10,6 +10,8 @@
 namespace color_record {
 
 QByteArray encode(const QColor& color);
+// The stored form of a colour that can be stored; an invalid colour has none.
+std::optional<QByteArray> archive(const QColor& color);
 std::optional<QColor> decode(const QByteArray& bytes);
 
 } // namespace color_record

@@ -100,6 +100,8 @@ bool Defaults::setText(const QString& key, const QString& value)
 
 bool Defaults::setValues(const QList<std::pair<QString, QVariant>>& values)
 {
+    // A write that fails stays pending in the shared cache, so the next
+    // successful write of any key also writes these.
     const auto settings = open();
     for (const auto& [key, value] : values)
         settings->setValue(key, value);
@@ -109,10 +111,5 @@ bool Defaults::setValues(const QList<std::pair<QString, QVariant>>& values)
 
 bool Defaults::store(const QString& key, const QVariant& value)
 {
-    // A write that fails stays pending in the shared cache, so the next
-    // successful write of any key also writes this one.
-    const auto settings = open();
-    settings->setValue(key, value);
-    settings->sync();
-    return settings->status() == QSettings::NoError;
+    return setValues({{key, value}});
 }

@@ -12,9 +12,9 @@ QColor App::color(const QString& key, const QColor& fallback) const
 
 void App::save(const QColor& color, const QString& key)
 {
-    if (!color.isValid())
-        return; // nothing to store; the previous value stays
-    d.setData(key, color_record::encode(color));
+    // A colour that cannot be stored is not; the previous value stays.
+    if (const auto record = color_record::archive(color))
+        d.setData(key, *record);
 }
 
 void App::changed()
@@ -26,11 +26,11 @@ void App::changed()
         {QStringLiteral("speed"), sSpeed->doubleValue()},
         {QStringLiteral("size"), sSize->doubleValue()},
         {QStringLiteral("opacity"), sOpacity->doubleValue()}};
-    // A colour that cannot be stored is left out; its previous value stays.
+    // The colours as save() stores them: one that cannot be stored is left out.
     for (const auto& [color, key] : {std::pair{wText->color(), QStringLiteral("textColor")},
                                      std::pair{wBg->color(), QStringLiteral("bgColor")}}) {
-        if (color.isValid())
-            values.append({key, color_record::encode(color)});
+        if (const auto record = color_record::archive(color))
+            values.append({key, *record});
     }
     d.setValues(values);
     applyStyle();

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/Globals.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
 #include "platform/Geometry.h"
@@ -6,7 +7,6 @@
 
 namespace {
 
-const QColor kGold = QColor::fromRgbF(0.85f, 0.72f, 0.42f, 1.0f);
 const QColor kDarkGreen = QColor::fromRgbF(0.08f, 0.14f, 0.11f, 1.0f);
 // Secondary text on the dark bar.
 const QColor kSecondaryLabel = QColor::fromRgbF(1, 1, 1, 0.55f);
@@ -27,7 +27,7 @@ IconButton* App::iconBtn(const QString& symbol, const QString& title, const QStr
     button->setSymbolPointSize(16);
     button->setFont(platform::systemFont(10, QFont::DemiBold));
     button->setCornerRadius(12);
-    button->setTileColor(gold ? kGold : QColor::fromRgbF(1, 1, 1, 0.1f));
+    button->setTileColor(gold ? GOLD : QColor::fromRgbF(1, 1, 1, 0.1f));
     button->setContentTintColor(gold ? kDarkGreen : QColor::fromRgbF(0.96f, 0.96f, 0.96f, 1));
     button->setToolTip(tip);
     button->setAccessibleName(tip);

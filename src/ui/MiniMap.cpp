@@ -1,6 +1,7 @@
 #include "ui/MiniMap.h"
 
 #include "app/App.h"
+#include "app/Globals.h"
 #include "platform/Controls.h"
 #include "platform/Painting.h"
 #include "platform/ScrollView.h"
@@ -42,10 +43,6 @@ double targetFor(double y, double height, double documentHeight, double visibleH
 
 } // namespace minimap
 
-namespace {
-const QColor kGold = QColor::fromRgbF(0.85f, 0.72f, 0.42f, 1.0f);
-}
-
 MiniMap::MiniMap(QWidget* parent) : QWidget(parent) {}
 
 void MiniMap::paintEvent(QPaintEvent* event)
@@ -86,12 +83,12 @@ void MiniMap::paintEvent(QPaintEvent* event)
                          mark);
 
     painter.setRenderHint(QPainter::Antialiasing, true);
-    QColor fill = kGold;
+    QColor fill = GOLD;
     fill.setAlphaF(0.18f);
     painter.setBrush(fill);
     painter.drawRoundedRect(geometry.band, 3, 3);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kGold, 1.5));
+    painter.setPen(QPen(GOLD, 1.5));
     painter.drawRoundedRect(geometry.band.adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
 }
 
