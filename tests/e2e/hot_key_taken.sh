@@ -31,8 +31,10 @@ press 'hotkey 3 -> visible=true clickThrough=true playing=true' \
 # steps right open "Ver" with its first item highlighted, and the second,
 # "Mostrar/ocultar ventana  ⌃⌥T", hides the panel.
 read -r px py <<<"$(window_origin "$panel")"
-click_at $((px + 90)) $((py + 11))
-xdotool key Right Right Down Return
+open_menu_at $((px + 90)) $((py + 11))
+next_menu
+next_menu
+xdotool key Down Return
 wait_for_map_state "$panel" IsUnMapped
 kill -0 "$QUILLORA_PID" || fail "the prompter exited"
 echo "1 passed, 0 failed"

@@ -152,3 +152,42 @@ press() {
     || fail "$key wrote '$(traces_since "$seen")', not '$before' and '$after'"
   [[ "$(xdotool getactivewindow)" == "$BEHIND" ]] || fail "$key took the keyboard from the other program"
 }
+
+# The id of the prompter's open popup menu, if one shows (the panel is the
+# only other window it maps, and the only one the window manager frames).
+open_popup() {
+  local window
+  for window in $(xdotool search --onlyvisible --pid "$QUILLORA_PID" 2>/dev/null); do
+    if xwininfo -id "$window" | grep -q 'Override Redirect State: yes'; then
+      echo "$window"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Clicks a menu title at a root position until its menu opens. A click can
+# land before the panel takes clicks again (just after click-through ends, the
+# window manager reshapes its frame on its own time); such a click reaches the
+# window behind or the panel's background and opens nothing, so it is safe to
+# repeat.
+open_menu_at() {
+  local x="$1" y="$2"
+  for _ in $(seq 5); do
+    click_at "$x" "$y"
+    for _ in $(seq 60); do
+      open_popup >/dev/null && return 0
+      sleep 0.05
+    done
+  done
+  fail "no menu opened at $x,$y"
+}
+
+# Moves from the open menu to the next one on the right, and waits for it.
+next_menu() {
+  local from
+  from="$(open_popup)" || fail "no menu is open"
+  xdotool key Right
+  wait_until eval '[[ "$(open_popup)" != "" && "$(open_popup)" != "$from" ]]' \
+    || fail "the menu right of $from did not open"
+}
