@@ -39,13 +39,13 @@ wait_for_map_state "$panel" IsViewable
 # Control+Alt+C: clicks on the text and on the bar reach the window behind.
 press 'hotkey 3 -> visible=true clickThrough=false playing=true' \
   '  tras: visible=true clickThrough=true playing=true banner=true' ctrl+alt+c
-click_reaches_behind "$text_x" "$text_y" || fail "a click on the text stayed in the panel"
+clicks_come_to_reach_behind "$text_x" "$text_y" || fail "a click on the text stayed in the panel"
 click_reaches_behind "$play_x" "$play_y" || fail "a click on the play button stayed in the panel"
 
 # And off again: the play button takes its click and pauses.
 press 'hotkey 3 -> visible=true clickThrough=true playing=true' \
   '  tras: visible=true clickThrough=false playing=true banner=false' ctrl+alt+c
-! click_reaches_behind "$play_x" "$play_y" || fail "a click passed through after click-through ended"
+clicks_come_to_stay_in_panel "$play_x" "$play_y" || fail "clicks pass through after click-through ended"
 xdotool windowactivate --sync "$BEHIND"
 press 'hotkey 2 -> visible=true clickThrough=false playing=false' \
   '  tras: visible=true clickThrough=false playing=true banner=false' ctrl+alt+p
@@ -55,7 +55,7 @@ press 'hotkey 2 -> visible=true clickThrough=false playing=false' \
 xdotool windowsize --sync "$panel" 760 660
 wait_until [ "$(xwininfo -id "$panel" | awk '/Height:/ {print $2}')" == 660 ] || fail "no resize"
 [[ "$(window_origin "$panel")" == "$px $py" ]] || fail "the panel moved"
-! click_reaches_behind "$play_x" "$((play_y + 200))" || fail "the panel's new area lets clicks through"
+clicks_come_to_stay_in_panel "$play_x" "$((play_y + 200))" || fail "the panel's new area lets clicks through"
 xdotool windowactivate --sync "$BEHIND"
 press 'hotkey 2 -> visible=true clickThrough=false playing=false' \
   '  tras: visible=true clickThrough=false playing=true banner=false' ctrl+alt+p
@@ -66,13 +66,13 @@ wait_for_map_state "$panel" IsUnMapped
 press 'hotkey 3 -> visible=false clickThrough=false playing=false' \
   '  tras: visible=true clickThrough=true playing=false banner=true' ctrl+alt+c
 wait_for_map_state "$panel" IsViewable
-click_reaches_behind "$text_x" "$text_y" || fail "shown click-through, the panel still took a click"
+clicks_come_to_reach_behind "$text_x" "$text_y" || fail "shown click-through, the panel still takes clicks"
 # Hidden and shown again, it stays so.
 xdotool key ctrl+alt+t
 wait_for_map_state "$panel" IsUnMapped
 xdotool key ctrl+alt+t
 wait_for_map_state "$panel" IsViewable
-click_reaches_behind "$text_x" "$text_y" || fail "shown again, the panel took a click"
+clicks_come_to_reach_behind "$text_x" "$text_y" || fail "shown again, the panel takes clicks"
 
 kill -0 "$QUILLORA_PID" || fail "the prompter exited"
 echo "1 passed, 0 failed"

@@ -46,8 +46,7 @@ xdotool mousemove_relative --sync 20 10
 xdotool mousemove_relative --sync 40 20
 sleep 0.2
 xdotool mouseup 1
-sleep 0.3
-[[ "$(position)" != "$before" ]] || fail "dragging the background did not move the panel"
+wait_until [ "$(position)" != "$before" ] || fail "dragging the background did not move the panel"
 
 kill -0 "$QUILLORA_PID" || fail "the prompter exited"
 echo "1 passed, 0 failed"

@@ -133,6 +133,18 @@ click_reaches_behind() {
   pressed_behind "$x" "$y"
 }
 
+click_stays_in_panel() {
+  ! click_reaches_behind "$@"
+}
+
+# Whether clicks at a root position come to reach the window behind, or come
+# to stay in the panel. The panel's input shape changes at once, but the
+# window manager copies it to its frame on its own time, so the first click
+# after a change may still see the old shape. Only a click that stays in the
+# panel has an effect there, and it ends the wait.
+clicks_come_to_reach_behind() { wait_until click_reaches_behind "$@"; }
+clicks_come_to_stay_in_panel() { wait_until click_stays_in_panel "$@"; }
+
 pressed_behind() {
   presses_behind | grep -qx "$1,$2"
 }
