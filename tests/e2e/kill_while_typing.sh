@@ -10,13 +10,21 @@ rounds=6
 for round in $(seq "$rounds"); do
   rm -rf "$WORK/home"
   mkdir -p "$WORK/home/.local/share/Quillora"
-  printf 'FIN' >"$WORK/home/.local/share/Quillora/guion.txt"
+  script="$WORK/home/.local/share/Quillora/guion.txt"
+  printf 'FIN' >"$script"
   start_quillora
   window="$(wait_for_window Quillora)"
   # The "Guion" toggle sits at (140, 52, 58, 46) in the bar, which runs
   # along the bottom of the 460-point panel: its centre is at (169, 385).
   xdotool mousemove --window "$window" 169 385 click 1
-  sleep 0.3
+  # Edit mode is on once a key reaches the file; until then keys do nothing.
+  # Whatever the first keys leave on disk is where this round starts.
+  for _ in $(seq 20); do
+    xdotool key 0
+    wait_until_short [ "$(cat "$script")" != FIN ] && break
+  done
+  start="$(cat "$script")"
+  [[ "$start" =~ ^0+FIN$ ]] || fail "round $round: edit mode did not start: '$start'"
   xdotool type --delay 8 "$typed" &
   typer=$!
   # Somewhere between the first and the last keystroke.
@@ -27,10 +35,11 @@ for round in $(seq "$rounds"); do
   # key held down in the X server, and the next round would lose that key.
   wait "$typer" 2>/dev/null || true
 
-  content="$(cat "$WORK/home/.local/share/Quillora/guion.txt")"
+  content="$(cat "$script")"
   [[ -n "$content" ]] || fail "round $round: the script file is empty"
-  [[ "$content" == *FIN ]] || fail "round $round: the original text is gone: '$content'"
-  head="${content%FIN}"
+  [[ "$content" == "${start%FIN}"*FIN ]] || fail "round $round: the earlier text is gone: '$content'"
+  head="${content#"${start%FIN}"}"
+  head="${head%FIN}"
   [[ "$typed" == "$head"* ]] || fail "round $round: not a prefix of what was typed: '$head'"
   echo "round $round: ${#head} of ${#typed} characters on disk"
   ls "$WORK/home/.local/share/Quillora" | grep -qv '^guion.txt$' && \

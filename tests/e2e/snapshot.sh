@@ -7,8 +7,8 @@ source "$(dirname "$0")/lib/x11.bash"
 QUILLORA_BIN="$(realpath "$QUILLORA_BIN")"
 png() { python3 "$(dirname "$0")/lib/png.py" "$@"; }
 # A snapshot run quits by itself about 1.5 s after start; this bounds the
-# wait, generously for a loaded machine, far below the 16 s of a test run.
-BOUND=5
+# wait, generously for a loaded machine under the sanitizers, below the 16 s of a test run.
+BOUND=10
 
 # Each run starts from its own empty HOME and runs in $WORK/run.
 fresh_home() {

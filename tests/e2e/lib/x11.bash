@@ -74,6 +74,15 @@ wait_until() {
   return 1
 }
 
+# The same for at most about one second.
+wait_until_short() {
+  for _ in $(seq 20); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # Waits for a line equal to the text in a file.
 wait_for_line() {
   local file="$1" text="$2"
