@@ -311,18 +311,24 @@ qint64 quartersOf(double offset, double ratio)
 
 void TextView::setScrollOffset(double offset)
 {
-    const bool moved = offset != m_offset;
+    const double previous = m_offset;
     const double ratio = viewport()->devicePixelRatioF();
     // A slow scroll moves less than a quarter pixel on some frames; the
     // layers would draw the same picture, so nothing is repainted.
     const bool looksMoved =
-        !m_layerEnabled || quartersOf(offset, ratio) != quartersOf(m_offset, ratio);
+        !m_layerEnabled || quartersOf(offset, ratio) != quartersOf(previous, ratio);
     m_offset = offset;
     reflectScrollOffset();
-    if (!moved)
+    if (offset == previous)
         return;
-    if (!isEditable() && looksMoved)
-        viewport()->update();
+    if (!isEditable() && looksMoved) {
+        // Between the lines and beside them only the fill shows, at every
+        // offset: a step repaints the rows that hold text, no more.
+        if (const std::optional<QRegion> changed = inkMovedBetween(previous, offset))
+            viewport()->update(*changed);
+        else
+            viewport()->update();
+    }
     emit boundsChanged();
 }
 
@@ -623,6 +629,14 @@ namespace {
 // Rows drawn beyond the visible area, so the layers last a while.
 constexpr int kLayerMarginRows = 384;
 
+// A pixel of the given colour as a premultiplied layer stores it.
+QRgb premultipliedPixel(const QColor& color)
+{
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(color);
+    return *reinterpret_cast<const QRgb*>(pixel.constBits());
+}
+
 } // namespace
 
 void TextView::setTextLayerEnabled(bool enabled)
@@ -712,10 +726,92 @@ void TextView::renderTextLayer(qint64 topRow)
         const double top = (double(topRow) + phase / 4.0) / ratio; // in points
         painter.translate(0, -top);
         drawDocument(painter, QRectF(0, top, size.width() / ratio, size.height() / ratio));
+        painter.end();
+        measureInk(layer, premultipliedPixel(m_layersCarryBackdrop ? m_backdrop : Qt::transparent),
+                   m_ink[phase]);
     }
     m_layerTop = topRow;
     m_layerValid = true;
     ++m_layerRenders;
+}
+
+void TextView::measureInk(const QImage& layer, QRgb fill, std::vector<InkSpan>& spans)
+{
+    spans.resize(size_t(layer.height()));
+    const int width = layer.width();
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        int left = 0;
+        while (left < width && row[left] == fill)
+            ++left;
+        int right = width;
+        while (right > left && row[right - 1] == fill)
+            --right;
+        spans[size_t(y)] = {left, right};
+    }
+}
+
+TextView::LayerPosition TextView::layerPositionOf(double offset) const
+{
+    const qint64 quarters = quartersOf(offset, viewport()->devicePixelRatioF());
+    const qint64 row = quarters >= 0 ? quarters / 4 : -((-quarters + 3) / 4);
+    return {row, int(quarters - row * 4)};
+}
+
+qint64 TextView::visibleRows() const
+{
+    return qint64(std::ceil(viewport()->height() * viewport()->devicePixelRatioF()));
+}
+
+bool TextView::layersCover(LayerPosition position) const
+{
+    return m_layerValid && position.row >= m_layerTop
+           && position.row + visibleRows() <= m_layerTop + m_layers[position.phase].height();
+}
+
+std::optional<QRegion> TextView::inkMovedBetween(double from, double to) const
+{
+    const LayerPosition before = layerPositionOf(from);
+    const LayerPosition after = layerPositionOf(to);
+    if (!m_layerEnabled || !layersCover(before) || !layersCover(after))
+        return std::nullopt;
+    const std::vector<InkSpan>& inkBefore = m_ink[before.phase];
+    const std::vector<InkSpan>& inkAfter = m_ink[after.phase];
+    const double ratio = viewport()->devicePixelRatioF();
+    QRegion changed;
+    // Consecutive rows with text become one rectangle as wide as their text.
+    qint64 runTop = -1;
+    InkSpan run;
+    const auto closeRun = [&](qint64 end) {
+        if (runTop < 0)
+            return;
+        const int top = int(std::floor(runTop / ratio));
+        const int left = int(std::floor(run.left / ratio));
+        changed += QRect(left, top, int(std::ceil(run.right / ratio)) - left,
+                         int(std::ceil(end / ratio)) - top);
+        runTop = -1;
+    };
+    const qint64 rows = visibleRows();
+    for (qint64 y = 0; y < rows; ++y) {
+        const InkSpan& a = inkBefore[size_t(before.row - m_layerTop + y)];
+        const InkSpan& b = inkAfter[size_t(after.row - m_layerTop + y)];
+        const bool inA = a.left < a.right;
+        const bool inB = b.left < b.right;
+        if (!inA && !inB) {
+            closeRun(y);
+            continue;
+        }
+        const InkSpan row = inA && inB ? InkSpan{qMin(a.left, b.left), qMax(a.right, b.right)}
+                                       : (inA ? a : b);
+        if (runTop < 0) {
+            runTop = y;
+            run = row;
+        } else {
+            run = {qMin(run.left, row.left), qMax(run.right, row.right)};
+        }
+    }
+    closeRun(rows);
+    return changed;
 }
 
 void TextView::paintAtExactOffset(QPaintEvent* event)
@@ -735,19 +831,12 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
         return;
     }
 
-    // The offset in quarters of a device pixel: a whole row and a phase.
-    const double ratio = viewport()->devicePixelRatioF();
-    const qint64 quarters = quartersOf(m_offset, ratio);
-    const qint64 row = quarters >= 0 ? quarters / 4 : -((-quarters + 3) / 4);
-    const int phase = int(quarters - row * 4);
-    const qint64 visibleRows = qint64(std::ceil(viewport()->height() * ratio));
-    const bool covered = m_layerValid && row >= m_layerTop
-                         && row + visibleRows <= m_layerTop + m_layers[phase].height();
-    if (!covered)
-        renderTextLayer(row - kLayerMarginRows / 4); // some room to scroll back too
+    const LayerPosition position = layerPositionOf(m_offset);
+    if (!layersCover(position))
+        renderTextLayer(position.row - kLayerMarginRows / 4); // some room to scroll back too
     // With the backdrop in the layer, a copy replaces a blend.
     if (m_layersCarryBackdrop)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-    platform::drawImageInBands(painter, event->region(), m_layers[phase],
-                               QPointF(0, double(row - m_layerTop)));
+    platform::drawImageInBands(painter, event->region(), m_layers[position.phase],
+                               QPointF(0, double(position.row - m_layerTop)));
 }

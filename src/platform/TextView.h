@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class TextView;
 
@@ -108,7 +109,8 @@ public:
     // quarter-pixel phase, each a little taller than the visible area, and
     // every frame blits the layer of the offset's phase: the same picture as
     // drawing the glyphs at the offset (Qt places them to a quarter pixel),
-    // for a fraction of the work. Off, every frame draws the glyphs.
+    // for a fraction of the work. A frame repaints only the rows where text
+    // is, at the old offset or the new one. Off, every frame draws the glyphs.
     void setTextLayerEnabled(bool enabled);
     // The fill of the view behind this one, as a rounded rectangle in the
     // viewport's coordinates. While it covers the whole visible area, away
@@ -167,6 +169,25 @@ private:
     void drawDocument(QPainter& painter, const QRectF& documentClip) const;
     void invalidateTextLayer();
     void renderTextLayer(qint64 topRow);
+    // Where an offset falls in the layers: its first device-pixel row and
+    // its quarter-pixel phase.
+    struct LayerPosition {
+        qint64 row = 0;
+        int phase = 0;
+    };
+    LayerPosition layerPositionOf(double offset) const;
+    // The device-pixel columns [left, right) of a layer row that differ from
+    // the layer's fill; a row of fill only has left >= right.
+    struct InkSpan {
+        int left = 0;
+        int right = 0;
+    };
+    static void measureInk(const QImage& layer, QRgb fill, std::vector<InkSpan>& spans);
+    qint64 visibleRows() const;
+    bool layersCover(LayerPosition position) const;
+    // The part of the viewport whose pixels differ between the two offsets
+    // (a superset), or none when the layers cannot tell.
+    std::optional<QRegion> inkMovedBetween(double from, double to) const;
     bool backdropCoversViewport() const;
     void updateOpaqueness();
 
@@ -189,6 +210,8 @@ private:
     QRectF m_backdropRect;
     double m_backdropRadius = 0;
     bool m_layersCarryBackdrop = false;
+    // For every row of every layer, where it differs from the layer's fill.
+    std::array<std::vector<InkSpan>, 4> m_ink;
 
     // Change tracking. Every event the view handles opens a user-edit scope.
     // An insertion is offered to the delegate before Qt makes it; any other

@@ -9,8 +9,11 @@
 #include "support/Scripts.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -179,13 +182,24 @@ namespace {
 class PaintCounter : public QObject {
 public:
     int count = 0;
+    QRegion last; // what the latest paint covered
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++count;
+            last = static_cast<QPaintEvent*>(event)->region();
+        }
         return false;
     }
 };
+
+qint64 areaOf(const QRegion& region)
+{
+    qint64 area = 0;
+    for (const QRect& rect : region)
+        area += qint64(rect.width()) * rect.height();
+    return area;
+}
 
 } // namespace
 
@@ -272,6 +286,60 @@ TEST_F(PlaybackTest, TheTextLayersAreDrawnOnceForManySteps)
     app->tv->setString(longScript() + QStringLiteral("\n\nMás."));
     app->tv->viewport()->grab();
     EXPECT_GT(app->tv->textLayerRenders(), before) << "a new text is drawn again";
+}
+
+TEST_F(PlaybackTest, AStepRepaintsEveryPixelThatChangesButNotTheFillAroundTheText)
+{
+    // Short lines, far apart: most of the text area is fill at every offset.
+    const auto app = launchWith(longScript());
+    QWidget* content = app->panel->contentView();
+    QWidget* viewport = app->tv->viewport();
+    PaintCounter text;
+    viewport->installEventFilter(&text);
+    // With the bar (the layers carry the background), without it (they do
+    // not), and with a selection, which is drawn into the layers too.
+    for (const std::string_view phase : {"with the bar", "without the bar", "with a selection"}) {
+        if (phase == "without the bar")
+            app->toggleBar();
+        if (phase == "with a selection") {
+            QTextCursor cursor = app->tv->textCursor();
+            cursor.setPosition(20);
+            cursor.setPosition(200, QTextCursor::KeepAnchor);
+            app->tv->setTextCursor(cursor);
+        }
+        const QRect visible(viewport->mapTo(content, QPoint()), viewport->size());
+        // Near where the layers end, so that they are drawn again on the way.
+        app->scrollTo(250);
+        QApplication::processEvents();
+        QImage before = content->grab().toImage();
+        app->togglePlay();
+        std::vector<qint64> stepAreas;
+        // 300 steps at 40 points a second: lines enter and leave the view.
+        for (int i = 0; i < 300; ++i) {
+            step(*app, 1.0 / 60);
+            text.last = {};
+            QApplication::processEvents();
+            const QRegion repainted = text.last.translated(visible.topLeft());
+            stepAreas.push_back(areaOf(repainted));
+            const QImage after = content->grab().toImage();
+            for (int y = visible.top(); y <= visible.bottom(); ++y) {
+                const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+                const auto* is = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+                for (int x = visible.left(); x <= visible.right(); ++x)
+                    if (was[x] != is[x] && !repainted.contains(QPoint(x, y)))
+                        FAIL() << phase << ", step " << i << ": (" << x << ", " << y
+                               << ") changed but was not repainted";
+            }
+            before = after;
+        }
+        app->togglePlay();
+        // Drawing the layers again repaints everything once; a typical step
+        // repaints the text's rows only.
+        std::nth_element(stepAreas.begin(), stepAreas.begin() + 150, stepAreas.end());
+        const qint64 visibleArea = qint64(visible.width()) * visible.height();
+        EXPECT_LT(stepAreas[150], visibleArea / 2) << phase;
+        EXPECT_GT(stepAreas[150], 0) << phase;
+    }
 }
 
 TEST_F(PlaybackTest, AStepTooSmallToSeeRepaintsNoText)
