@@ -220,5 +220,5 @@ void App::configureBar()
 
 void App::redrawMini()
 {
-    mini->update();
+    mini->redraw();
 }

@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <limits>
 
 namespace {
 
@@ -112,8 +113,10 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
             [this] { noteFrameMaybeChanged(); });
     // Whatever changes what the text looks like redraws its layers.
     connect(document(), &QTextDocument::contentsChanged, this, &TextView::invalidateTextLayer);
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this,
-            &TextView::invalidateTextLayer);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] {
+        ++m_layoutRevision;
+        invalidateTextLayer();
+    });
     connect(this, &QTextEdit::selectionChanged, this, &TextView::invalidateTextLayer);
 }
 
@@ -410,22 +413,47 @@ void TextView::noteFrameMaybeChanged()
 
 QList<LineFragment> TextView::lineFragments() const
 {
+    return lineFragments(-std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::infinity());
+}
+
+QList<LineFragment> TextView::lineFragments(double top, double bottom) const
+{
     QList<LineFragment> fragments;
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     layout->documentSize(); // completes the layout of the whole text
     const QPointF origin = textContainerOrigin();
     const double containerWidth = qMax(0.0, document()->textWidth() - 2 * m_inset.width());
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    // The document layout places each block's layout at its position in the
+    // document; reading it is far cheaper than blockBoundingRect(). Blocks
+    // run down the page in order, so the last one starting above the range
+    // is found by halving.
+    const auto blockTop = [&](int number) {
+        const QTextLayout* lines = document()->findBlockByNumber(number).layout();
+        return lines ? lines->position().y() - origin.y() : 0.0;
+    };
+    int first = 0;
+    for (int last = document()->blockCount() - 1; first < last;) {
+        const int middle = first + (last - first + 1) / 2;
+        if (blockTop(middle) <= top)
+            first = middle;
+        else
+            last = middle - 1;
+    }
+    for (QTextBlock block = document()->findBlockByNumber(first); block.isValid();
+         block = block.next()) {
         const QTextLayout* lines = block.layout();
         if (!lines)
             continue;
-        // The document layout places each block's layout at its position in
-        // the document; reading it is far cheaper than blockBoundingRect().
-        const QPointF blockTopLeft = lines->position();
+        const QPointF blockTopLeft = lines->position() - origin;
+        if (blockTopLeft.y() > bottom)
+            break;
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
-            const QRectF rect = line.rect().translated(blockTopLeft - origin);
-            const QRectF used = line.naturalTextRect().translated(blockTopLeft - origin);
+            const QRectF rect = line.rect().translated(blockTopLeft);
+            if (rect.bottom() < top || rect.top() > bottom)
+                continue;
+            const QRectF used = line.naturalTextRect().translated(blockTopLeft);
             fragments.append({QRectF(0, rect.top(), containerWidth, rect.height()), used});
         }
     }

@@ -120,8 +120,13 @@ public:
     // How often the layers were drawn (tests and benchmarks read it).
     int textLayerRenders() const { return m_layerRenders; }
 
-    // Every line of the laid-out text, laying it out first if needed.
+    // Every line of the laid-out text, laying it out first if needed; or
+    // only the lines that reach into [top, bottom] of the text container.
     QList<LineFragment> lineFragments() const;
+    QList<LineFragment> lineFragments(double top, double bottom) const;
+    // Changes whenever the laid-out lines may have changed: their text,
+    // their look or the width they are laid out in.
+    quint64 layoutRevision() const { return m_layoutRevision; }
 
     // The user's editing commands, for menus: each goes through the hooks.
     void userUndo();
@@ -192,6 +197,7 @@ private:
     void updateOpaqueness();
 
     TextViewDelegate* m_delegate = nullptr;
+    quint64 m_layoutRevision = 0;
     QSizeF m_inset;
     double m_offset = 0;
     double m_lastFrameHeight = -1;

@@ -13,10 +13,20 @@
 
 namespace minimap {
 
+double scaleFor(double height, double documentHeight)
+{
+    return height / std::max(documentHeight, 1.0);
+}
+
+QRectF bandFor(const QRectF& visible, double scale, double width)
+{
+    return QRectF(1, visible.y() * scale, width - 2, std::max(visible.height() * scale, 6.0));
+}
+
 Geometry compute(const QList<LineFragment>& fragments, double textTop, double documentHeight,
                  double width, double height, const QRectF& visible)
 {
-    const double scale = height / std::max(documentHeight, 1.0);
+    const double scale = scaleFor(height, documentHeight);
     const double markWidth = width - 8;
     Geometry geometry;
     geometry.marks.reserve(fragments.size());
@@ -31,19 +41,57 @@ Geometry compute(const QList<LineFragment>& fragments, double textTop, double do
                                      std::max(markWidth * used.width() / line.width(), 1.0),
                                      std::max(0.55 * used.height() * scale, 1.0)));
     }
-    geometry.band = QRectF(1, visible.y() * scale, width - 2, std::max(visible.height() * scale, 6.0));
+    geometry.band = bandFor(visible, scale, width);
     return geometry;
 }
 
 double targetFor(double y, double height, double documentHeight, double visibleHeight)
 {
-    const double scale = height / std::max(documentHeight, 1.0);
-    return y / scale - 0.5 * visibleHeight;
+    return y / scaleFor(height, documentHeight) - 0.5 * visibleHeight;
 }
 
 } // namespace minimap
 
+namespace {
+
+QColor markColor(const App& app)
+{
+    QColor mark = app.wText && app.wText->color().isValid() ? app.wText->color()
+                                                            : QColor(Qt::white);
+    mark.setAlphaF(0.65f);
+    return mark;
+}
+
+// The pixels a band touches: its border is antialiased.
+QRect pixelsOf(const QRectF& band)
+{
+    return band.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+} // namespace
+
 MiniMap::MiniMap(QWidget* parent) : QWidget(parent) {}
+
+MiniMap::MarkInputs MiniMap::markInputs() const
+{
+    const TextView* text = app->tv;
+    return {text->layoutRevision(), text->textContainerOrigin().y(), text->frameHeight(), size(),
+            markColor(*app)};
+}
+
+QRectF MiniMap::currentBand() const
+{
+    return minimap::bandFor(app->scroll->contentBounds(),
+                            minimap::scaleFor(height(), app->tv->frameHeight()), width());
+}
+
+void MiniMap::redraw()
+{
+    if (app && app->tv && m_drawnFrom == markInputs())
+        update(QRegion(pixelsOf(m_drawnBand)) + pixelsOf(currentBand()));
+    else
+        update();
+}
 
 void MiniMap::paintEvent(QPaintEvent* event)
 {
@@ -67,13 +115,24 @@ void MiniMap::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
 
-    const minimap::Geometry geometry =
-        minimap::compute(text->lineFragments(), text->textContainerOrigin().y(),
-                         text->frameHeight(), width(), height(), app->scroll->contentBounds());
+    // Only the lines whose marks can reach the rows being drawn.
+    const MarkInputs inputs = markInputs();
+    const double scale = minimap::scaleFor(height(), inputs.documentHeight);
+    const QRect rows = event->rect();
+    const double slack = 2 / scale; // marks are rounded to whole pixels
+    const minimap::Geometry geometry = minimap::compute(
+        text->lineFragments(rows.top() / scale - inputs.textTop - slack,
+                            (rows.bottom() + 1) / scale - inputs.textTop + slack),
+        inputs.textTop, inputs.documentHeight, width(), height(), app->scroll->contentBounds());
+    // A part drawn from other inputs than the rest leaves the strip mixed:
+    // only a whole paint tells the next redraw that all of it is current.
+    if (rows.contains(rect()))
+        m_drawnFrom = inputs;
+    else if (m_drawnFrom != inputs)
+        m_drawnFrom.reset();
+    m_drawnBand = geometry.band;
 
-    QColor mark = app->wText && app->wText->color().isValid() ? app->wText->color()
-                                                              : QColor(Qt::white);
-    mark.setAlphaF(0.65f);
+    const QColor mark = inputs.color;
     // Marks are square-cornered and about a pixel high: filled on whole
     // pixels they look the same and take the raster engine's fast path.
     painter.setRenderHint(QPainter::Antialiasing, false);

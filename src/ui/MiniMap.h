@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
+#include <optional>
 
 class App;
 struct LineFragment;
@@ -24,6 +25,11 @@ struct Geometry {
 Geometry compute(const QList<LineFragment>& fragments, double textTop, double documentHeight,
                  double width, double height, const QRectF& visible);
 
+// Strip points per text view point.
+double scaleFor(double height, double documentHeight);
+// The band alone, as compute gives it.
+QRectF bandFor(const QRectF& visible, double scale, double width);
+
 // The scroll position that centres the visible area on the point of the
 // script under a y in the strip.
 double targetFor(double y, double height, double documentHeight, double visibleHeight);
@@ -41,6 +47,11 @@ public:
     // The controller whose script is shown; never owned.
     QPointer<App> app;
 
+    // Marks the strip for redraw. When only the part in view has moved
+    // since the strip was last drawn, only the band's old and new places
+    // are marked: the marks around them look the same.
+    void redraw();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -49,5 +60,20 @@ protected:
 private:
     void go(QMouseEvent* event);
 
+    // What the marks are drawn from, besides the lines themselves.
+    struct MarkInputs {
+        quint64 layoutRevision = 0;
+        double textTop = 0;
+        double documentHeight = 0;
+        QSize size;
+        QColor color;
+        bool operator==(const MarkInputs&) const = default;
+    };
+    MarkInputs markInputs() const;
+    QRectF currentBand() const;
+
     QImage m_backdrop;
+    // What the last paint drew from, and where it put the band.
+    std::optional<MarkInputs> m_drawnFrom;
+    QRectF m_drawnBand;
 };

@@ -7,7 +7,9 @@
 #include "support/Sandbox.h"
 #include "ui/MiniMap.h"
 
+#include <QPaintEvent>
 #include <QTest>
+#include <functional>
 #include <QTimer>
 
 namespace {
@@ -116,6 +118,69 @@ TEST_F(MiniMapTest, EveryScrollAndEveryResizeOfTheTextRedrawsTheStrip)
     app->tv->setString(demoLike() + demoLike()); // the text view's frame grows
     QApplication::processEvents();
     EXPECT_EQ(paints, 2);
+}
+
+TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChanged)
+{
+    writeFile(scriptPath(), (demoLike() + QStringLiteral("\n\n")).repeated(4).toUtf8());
+    const auto app = launch();
+    QWidget* strip = app->mini;
+    QRegion repainted;
+    struct Recorder : QObject {
+        QRegion* region;
+        explicit Recorder(QRegion* r) : region(r) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                *region += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } recorder(&repainted);
+    strip->installEventFilter(&recorder);
+    QApplication::processEvents();
+
+    const qint64 stripArea = qint64(strip->width()) * strip->height();
+    const struct {
+        const char* what;
+        std::function<void()> action;
+        bool small; // only the band moves, a little
+    } cases[] = {
+        {"a playback step", [&] { app->scrollTo(position(*app) + 40.0 / 60); }, true},
+        {"a step of a sixtieth of a point", [&] { app->scrollTo(position(*app) + 1.0 / 60); }, true},
+        {"a key's line", [&] { app->scrollTo(position(*app) + 60); }, true},
+        {"a jump to the end", [&] { app->scrollTo(end(*app)); }, false},
+        {"a jump back", [&] { app->scrollTo(0); }, false},
+        // Same height, other marks far from the band: a longer last line.
+        {"an edit, then a step",
+         [&] {
+             const qsizetype lastParagraph = app->tv->string().lastIndexOf(QStringLiteral("Párrafo"));
+             app->tv->replaceCharacters({lastParagraph, 0}, QStringLiteral("Más "));
+             app->scrollTo(position(*app) + 1);
+         },
+         false},
+        {"a new text colour", [&] {
+             app->wText->setColor(Qt::green);
+             app->scrollTo(position(*app) + 1);
+         }, false},
+    };
+    for (const auto& c : cases) {
+        const QImage before = strip->grab().toImage();
+        repainted = {};
+        c.action();
+        QApplication::processEvents();
+        const QRegion changed = repainted;
+        const QImage after = strip->grab().toImage();
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y) && !changed.contains(QPoint(x, y)))
+                    FAIL() << c.what << ": (" << x << ", " << y << ") changed but was not redrawn";
+        qint64 area = 0;
+        for (const QRect& rect : changed)
+            area += qint64(rect.width()) * rect.height();
+        if (c.small)
+            EXPECT_LT(area, stripArea / 4) << c.what;
+        EXPECT_GT(area, 0) << c.what;
+    }
 }
 
 TEST_F(MiniMapTest, TheStripDrawsOneMarkPerLineAndTheBand)

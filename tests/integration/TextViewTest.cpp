@@ -205,3 +205,28 @@ TEST_F(TextViewTest, LineFragmentsOfCentredTextAreCentredAndBlankLinesAreEmpty)
     EXPECT_EQ(lines[0].lineRect.y(), 0) << "container coordinates start below the inset";
     EXPECT_GT(lines[1].lineRect.y(), lines[0].lineRect.y());
 }
+
+TEST_F(TextViewTest, TheLinesOfARangeAreTheLinesThatReachIntoIt)
+{
+    // Blocks of one, two and many lines, so a range can start or end inside
+    // a block as well as between blocks.
+    QStringList blocks;
+    for (int i = 0; i < 30; ++i)
+        blocks << QStringLiteral("línea %1 ").arg(i).repeated(1 + i % 4 * 3);
+    view->setString(blocks.join(QLatin1Char('\n')));
+    const QList<LineFragment> all = view->lineFragments();
+    ASSERT_GT(all.size(), 40);
+    const double height = all.back().lineRect.bottom();
+    for (const auto& [top, bottom] : {std::pair{-50.0, 5.0}, {0.0, 0.0}, {33.3, 34.0},
+                                      {height / 3, height / 2}, {height - 1, height + 100},
+                                      {height + 10, height + 20}, {-1e9, 1e9}}) {
+        QList<QRectF> expected;
+        for (const LineFragment& line : all)
+            if (line.lineRect.bottom() >= top && line.lineRect.top() <= bottom)
+                expected << line.lineRect;
+        QList<QRectF> got;
+        for (const LineFragment& line : view->lineFragments(top, bottom))
+            got << line.lineRect;
+        EXPECT_EQ(got, expected) << "[" << top << ", " << bottom << "]";
+    }
+}
