@@ -26,19 +26,32 @@ start_x() {
     display_number=$((display_number + 1))
   done
   export DISPLAY=":$display_number"
-  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  # -noreset: by default the server resets when its last client leaves, and
+  # a client connecting during the reset (openbox, after the readiness
+  # probe below) is refused.
+  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
   PIDS+=($!)
-  for _ in $(seq 100); do
+  # On a loaded machine either can take seconds to come up; the tests rely
+  # on both, so wait long and fail plainly rather than test without them.
+  for _ in $(seq 600); do
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.05
   done
-  xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+  xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
   openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
   PIDS+=($!)
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  for _ in $(seq 600); do
+    window_manager_ready && break
     sleep 0.05
   done
+  window_manager_ready || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+}
+
+# Whether the window manager has announced itself, with the active-window
+# property the tests read.
+window_manager_ready() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" \
+    && xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW
 }
 
 # Starts the prompter in a fresh HOME; its standard error goes to $WORK/stderr.
