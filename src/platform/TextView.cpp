@@ -742,21 +742,22 @@ void TextView::renderTextLayer(qint64 topRow)
 {
     const double ratio = viewport()->devicePixelRatioF();
     const QSize size(int(std::ceil(viewport()->width() * ratio)),
-                     int(std::ceil(viewport()->height() * ratio)) + kLayerMarginRows);
+                     int(visibleRows()) + kLayerMarginRows);
+    const QColor fill = m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent);
+    const QRgb fillPixel = premultipliedPixel(fill);
     for (int phase = 0; phase < 4; ++phase) {
         QImage& layer = m_layers[phase];
         if (layer.size() != size)
             layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
         layer.setDevicePixelRatio(ratio);
-        layer.fill(m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent));
+        layer.fill(fill);
         QPainter painter(&layer);
         painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
         const double top = (double(topRow) + phase / 4.0) / ratio; // in points
         painter.translate(0, -top);
         drawDocument(painter, QRectF(0, top, size.width() / ratio, size.height() / ratio));
         painter.end();
-        measureInk(layer, premultipliedPixel(m_layersCarryBackdrop ? m_backdrop : Qt::transparent),
-                   m_ink[phase]);
+        measureInk(layer, fillPixel, m_ink[phase]);
     }
     m_layerTop = topRow;
     m_layerValid = true;
