@@ -33,18 +33,14 @@ start_x() {
   PIDS+=($!)
   # On a loaded machine either can take seconds to come up; the tests rely
   # on both, so wait long and fail plainly rather than test without them.
-  for _ in $(seq 600); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.05
-  done
-  xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  wait_up_to 30 x_server_ready || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
   openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
   PIDS+=($!)
-  for _ in $(seq 600); do
-    window_manager_ready && break
-    sleep 0.05
-  done
-  window_manager_ready || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+  wait_up_to 30 window_manager_ready || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+}
+
+x_server_ready() {
+  xdpyinfo >/dev/null 2>&1
 }
 
 # Whether the window manager has announced itself, with the active-window
@@ -78,22 +74,20 @@ wait_for_window() {
   fail "no visible window named $name"
 }
 
-# Polls until a command succeeds, for at most about ten seconds.
-wait_until() {
-  for _ in $(seq 200); do
+# Polls until a command succeeds, for at most about the given seconds.
+wait_up_to() {
+  local seconds="$1"
+  shift
+  for _ in $(seq $((seconds * 20))); do
     "$@" && return 0
     sleep 0.05
   done
   return 1
 }
 
-# The same for at most about one second.
-wait_until_short() {
-  for _ in $(seq 20); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
+# The same for at most about ten seconds.
+wait_until() {
+  wait_up_to 10 "$@"
 }
 
 # Waits for a line equal to the text in a file.
@@ -209,12 +203,13 @@ open_menu_at() {
   local x="$1" y="$2"
   for _ in $(seq 5); do
     click_at "$x" "$y"
-    for _ in $(seq 60); do
-      open_popup >/dev/null && return 0
-      sleep 0.05
-    done
+    wait_up_to 3 popup_is_open && return 0
   done
   fail "no menu opened at $x,$y"
+}
+
+popup_is_open() {
+  open_popup >/dev/null
 }
 
 # Moves from the open menu to the next one on the right, and waits for it.
