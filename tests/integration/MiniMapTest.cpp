@@ -4,13 +4,13 @@
 #include "platform/ScrollView.h"
 #include "storage/Defaults.h"
 #include "support/FakeClock.h"
+#include "support/PaintRecorder.h"
 #include "support/Sandbox.h"
 #include "ui/MiniMap.h"
 
-#include <QPaintEvent>
 #include <QTest>
-#include <functional>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -101,23 +101,14 @@ TEST_F(MiniMapTest, EveryScrollAndEveryResizeOfTheTextRedrawsTheStrip)
 {
     const auto app = launchDemo();
     QApplication::processEvents();
-    int paints = 0;
-    struct Counter : QObject {
-        int* paints;
-        explicit Counter(int* p) : paints(p) {}
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            *paints += e->type() == QEvent::Paint;
-            return false;
-        }
-    } counter(&paints);
-    app->mini->installEventFilter(&counter);
+    PaintRecorder strip;
+    app->mini->installEventFilter(&strip);
     app->scrollTo(100);
     QApplication::processEvents();
-    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(strip.count, 1);
     app->tv->setString(demoLike() + demoLike()); // the text view's frame grows
     QApplication::processEvents();
-    EXPECT_EQ(paints, 2);
+    EXPECT_EQ(strip.count, 2);
 }
 
 TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChanged)
@@ -125,18 +116,8 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
     writeFile(scriptPath(), (demoLike() + QStringLiteral("\n\n")).repeated(4).toUtf8());
     const auto app = launch();
     QWidget* strip = app->mini;
-    QRegion repainted;
-    struct Recorder : QObject {
-        QRegion* region;
-        explicit Recorder(QRegion* r) : region(r) {}
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint)
-                *region += static_cast<QPaintEvent*>(e)->region();
-            return false;
-        }
-    } recorder(&repainted);
-    strip->installEventFilter(&recorder);
+    PaintRecorder paints;
+    strip->installEventFilter(&paints);
     QApplication::processEvents();
 
     const qint64 stripArea = qint64(strip->width()) * strip->height();
@@ -165,18 +146,16 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
     };
     for (const auto& c : cases) {
         const QImage before = strip->grab().toImage();
-        repainted = {};
+        paints.clear();
         c.action();
         QApplication::processEvents();
-        const QRegion changed = repainted;
+        const QRegion changed = paints.painted;
         const QImage after = strip->grab().toImage();
         for (int y = 0; y < after.height(); ++y)
             for (int x = 0; x < after.width(); ++x)
                 if (before.pixel(x, y) != after.pixel(x, y) && !changed.contains(QPoint(x, y)))
                     FAIL() << c.what << ": (" << x << ", " << y << ") changed but was not redrawn";
-        qint64 area = 0;
-        for (const QRect& rect : changed)
-            area += qint64(rect.width()) * rect.height();
+        const qint64 area = areaOf(changed);
         if (c.small)
             EXPECT_LT(area, stripArea / 4) << c.what;
         EXPECT_GT(area, 0) << c.what;

@@ -5,11 +5,11 @@
 #include "platform/Views.h"
 #include "playback/ScrollEngine.h"
 #include "support/FakeClock.h"
+#include "support/PaintRecorder.h"
 #include "support/Sandbox.h"
 #include "support/Scripts.h"
 
 #include <QApplication>
-#include <QPaintEvent>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -179,36 +179,14 @@ TEST(ScrollEngine, PositionsClampIntoTheScrollableRange)
 namespace {
 
 // Counts paint events of every widget it watches.
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    QRegion last; // what the latest paint covered
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-            last = static_cast<QPaintEvent*>(event)->region();
-        }
-        return false;
-    }
-};
-
-qint64 areaOf(const QRegion& region)
-{
-    qint64 area = 0;
-    for (const QRect& rect : region)
-        area += qint64(rect.width()) * rect.height();
-    return area;
-}
-
 } // namespace
 
 TEST_F(PlaybackTest, AStepRepaintsTheTextButNotTheBar)
 {
     const auto app = launchWith(longScript());
     QApplication::processEvents(); // the first full paint
-    PaintCounter bar;
-    PaintCounter text;
+    PaintRecorder bar;
+    PaintRecorder text;
     app->bar->installEventFilter(&bar);
     for (QWidget* control : app->bar->findChildren<QWidget*>())
         control->installEventFilter(&bar);
@@ -294,7 +272,7 @@ TEST_F(PlaybackTest, AStepRepaintsEveryPixelThatChangesButNotTheFillAroundTheTex
     const auto app = launchWith(longScript());
     QWidget* content = app->panel->contentView();
     QWidget* viewport = app->tv->viewport();
-    PaintCounter text;
+    PaintRecorder text;
     viewport->installEventFilter(&text);
     // With the bar (the layers carry the background), without it (they do
     // not), and with a selection, which is drawn into the layers too.
@@ -317,9 +295,9 @@ TEST_F(PlaybackTest, AStepRepaintsEveryPixelThatChangesButNotTheFillAroundTheTex
         // 300 steps at 40 points a second: lines enter and leave the view.
         for (int i = 0; i < 300; ++i) {
             step(*app, 1.0 / 60);
-            text.last = {};
+            text.clear();
             QApplication::processEvents();
-            const QRegion repainted = text.last.translated(visible.topLeft());
+            const QRegion repainted = text.painted.translated(visible.topLeft());
             stepAreas.push_back(areaOf(repainted));
             const QImage after = content->grab().toImage();
             for (int y = visible.top(); y <= visible.bottom(); ++y) {
@@ -346,7 +324,7 @@ TEST_F(PlaybackTest, AStepTooSmallToSeeRepaintsNoText)
 {
     const auto app = launchWithScript(longScript());
     QApplication::processEvents();
-    PaintCounter text;
+    PaintRecorder text;
     app->tv->viewport()->installEventFilter(&text);
     app->sSpeed->setDoubleValue(5); // a twelfth of a point per step
     app->changed();
