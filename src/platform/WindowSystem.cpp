@@ -16,6 +16,17 @@ namespace platform {
 namespace {
 
 constexpr const char* kSharingType = "quilloraSharingType";
+constexpr const char* kIgnoresMouse = "quilloraIgnoresMouseEvents";
+
+// An empty input shape lets every click through to the window behind while
+// the window keeps its keyboard focus and its key events. (Qt's
+// WindowTransparentForInput would also take the key events off the window.)
+void setEmptyInputShape(xcb_connection_t* connection, xcb_window_t window)
+{
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                         XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0, nullptr);
+    xcb_flush(connection);
+}
 
 // A window manager that frames windows (openbox does) copies a window's
 // input shape to the frame when the shape changes, not when it takes the
@@ -24,7 +35,8 @@ constexpr const char* kSharingType = "quilloraSharingType";
 // the window is on screen brings the frame along.
 class InputShapeOnMap : public QObject {
 public:
-    explicit InputShapeOnMap(QWindow* window) : QObject(window), m_window(window)
+    InputShapeOnMap(QWidget* widget, QWindow* window)
+        : QObject(window), m_widget(widget), m_window(window)
     {
         m_exposed = window->isExposed();
         window->installEventFilter(this);
@@ -38,16 +50,13 @@ protected:
         const bool appeared = m_window->isExposed() && !m_exposed;
         m_exposed = m_window->isExposed();
         xcb_connection_t* connection = x11::connection();
-        if (appeared && connection && m_window->flags().testFlag(Qt::WindowTransparentForInput)) {
-            xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
-                                 XCB_CLIP_ORDERING_UNSORTED, xcb_window_t(m_window->winId()), 0, 0,
-                                 0, nullptr);
-            xcb_flush(connection);
-        }
+        if (appeared && connection && ignoresMouseEvents(m_widget))
+            setEmptyInputShape(connection, xcb_window_t(m_window->winId()));
         return false;
     }
 
 private:
+    QWidget* m_widget;
     QWindow* m_window;
     bool m_exposed;
 };
@@ -98,31 +107,28 @@ SharingType sharingType(const QWidget* window)
 
 void setIgnoresMouseEvents(QWidget* window, bool ignores)
 {
-    window->winId(); // the native window must exist to carry the flag
-    QWindow* handle = window->windowHandle();
-    // On the window, not the widget: QWidget::setWindowFlags would recreate
-    // and hide it.
-    handle->setFlag(Qt::WindowTransparentForInput, ignores);
+    window->setProperty(kIgnoresMouse, ignores);
     xcb_connection_t* connection = x11::connection();
     if (!connection)
         return;
+    window->winId(); // the native window must exist to carry the shape
+    QWindow* handle = window->windowHandle();
+    const auto id = xcb_window_t(handle->winId());
     if (ignores) {
         if (!handle->findChild<InputShapeOnMap*>())
-            new InputShapeOnMap(handle);
+            new InputShapeOnMap(window, handle);
+        setEmptyInputShape(connection, id);
         return;
     }
-    // Turning it off, Qt sets an input shape of the window's size at this
-    // moment, so a later resize would leave the new area click-through.
-    // Without a shape, input follows the window again.
-    xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, xcb_window_t(handle->winId()),
-                   0, 0, XCB_NONE);
+    // Without an input shape, input follows the window's own shape again,
+    // whatever size it has later.
+    xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_NONE);
     xcb_flush(connection);
 }
 
 bool ignoresMouseEvents(const QWidget* window)
 {
-    const QWindow* handle = window->windowHandle();
-    return handle && handle->flags().testFlag(Qt::WindowTransparentForInput);
+    return window->property(kIgnoresMouse).toBool();
 }
 
 QRect screenRectFromFrame(const QRectF& frame)

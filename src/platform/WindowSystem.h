@@ -23,8 +23,8 @@ void setSharingType(QWidget* window, SharingType type);
 SharingType sharingType(const QWidget* window);
 
 // Click-through: while a top-level window ignores mouse events, every click
-// reaches whatever lies behind it. Applies at once and keeps the window
-// shown.
+// reaches whatever lies behind it, and the window keeps the keyboard when it
+// is active. Applies at once and keeps the window shown.
 void setIgnoresMouseEvents(QWidget* window, bool ignores);
 bool ignoresMouseEvents(const QWidget* window);
 
