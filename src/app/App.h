@@ -84,6 +84,13 @@ public:
     void toggleVisible();
     // Flips click-through, its banner and the panel's mouse transparency.
     void toggleClickThrough();
+    // Brings the panel to the front if it is not on screen, without
+    // activating it, and plays or pauses.
+    void showAndTogglePlay();
+    // Brings the panel back whatever state it was left in: shown, restored,
+    // raised, given the keyboard, and taking clicks again. What starting
+    // the prompter a second time does.
+    void present();
 
     // --- Window keys ---
     // Offered every key press of the panel first; true when it consumed it.
@@ -159,6 +166,9 @@ public:
     // Saves the content view as a PNG at path (relative to the current
     // folder), replacing a file there; false when nothing was written.
     bool captureSnapshot(const QString& path) const;
+
+signals:
+    void clickThroughChanged(bool on);
 
 private:
     // Tells the text view what the background behind it looks like.

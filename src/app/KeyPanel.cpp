@@ -1,5 +1,6 @@
 #include "app/KeyPanel.h"
 
+#include "platform/Geometry.h"
 #include "platform/WindowButtons.h"
 #include "platform/WindowSystem.h"
 #include "storage/Defaults.h"
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
+#include <cstdlib>
 
 namespace {
 
@@ -25,6 +27,14 @@ QString frameText(const QRect& rect)
         rect.height());
 }
 
+// The top strip that holds the window buttons and the menus: whatever else
+// of the panel is off screen, this must not be.
+constexpr int kTopStripHeight = 22;
+
+// X11 keeps window positions and sizes in 16 bits; a stored value outside
+// that range is as unreadable as one that is not a number.
+constexpr int kLargestCoordinate = 32767;
+
 std::optional<QRect> frameFromText(const QString& text)
 {
     const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
@@ -34,18 +44,21 @@ std::optional<QRect> frameFromText(const QString& text)
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         values[i] = parts[i].toInt(&ok);
-        if (!ok)
+        if (!ok || std::abs(values[i]) > kLargestCoordinate)
             return std::nullopt;
     }
     const QRect rect(values[0], values[1], values[2], values[3]);
     if (rect.width() < 40 || rect.height() < 30)
         return std::nullopt;
-    // A frame left on a screen that is gone would open the panel out of reach.
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->availableGeometry().intersects(rect))
-            return rect;
-    }
-    return std::nullopt;
+    return rect;
+}
+
+QList<QRect> availableScreenAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    return areas;
 }
 
 } // namespace
@@ -104,8 +117,15 @@ void KeyPanel::setFrameAutosaveName(const QString& name)
     if (name.isEmpty())
         return;
     if (const auto stored = Defaults().text(name)) {
-        if (const auto rect = frameFromText(*stored))
-            setGeometry(*rect);
+        // A frame left on a screen that is gone, or half off one, would
+        // open the panel out of reach: it comes back on screen, and is
+        // written only when the user moves or resizes it.
+        const auto rect = frameFromText(*stored);
+        const auto reachable =
+            rect ? platform::reachableFrame(*rect, availableScreenAreas(), kTopStripHeight)
+                 : std::nullopt;
+        if (reachable)
+            setGeometry(*reachable);
     }
     m_savedFrame = geometry();
 }
@@ -137,16 +157,23 @@ void KeyPanel::setContentView(QWidget* view)
         m_buttons->raise(); // the buttons sit in the content's top strip
 }
 
-namespace {
-
-// The offscreen platform has no stacking order and warns about every raise.
-void raiseIfStacked(QWidget* window)
+void KeyPanel::restoreAndRaise()
 {
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        window->raise();
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    // The offscreen platform has no stacking order and warns about every
+    // raise.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    raise();
+    // The panel's own dialogs (the help, the colour pickers) stay above it
+    // while they are open.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && child->isVisible())
+            child->raise();
+    }
 }
-
-} // namespace
 
 void KeyPanel::orderFrontRegardless()
 {
@@ -155,8 +182,7 @@ void KeyPanel::orderFrontRegardless()
     // creates it; a window shown again asks the window system through this.
     if (windowHandle())
         windowHandle()->setProperty("_q_showWithoutActivating", true);
-    show();
-    raiseIfStacked(this);
+    restoreAndRaise();
     if (windowHandle())
         windowHandle()->setProperty("_q_showWithoutActivating", QVariant());
     setAttribute(Qt::WA_ShowWithoutActivating, false);
@@ -169,8 +195,7 @@ void KeyPanel::orderOut()
 
 void KeyPanel::makeKeyAndOrderFront()
 {
-    show();
-    raiseIfStacked(this);
+    restoreAndRaise();
     activateWindow();
 }
 

@@ -56,10 +56,13 @@ public:
     void setContentView(QWidget* view);
     QWidget* contentView() const { return m_contentView; }
 
-    // Shows the panel in front without activating it.
+    // Whether the user can see the panel: shown and not minimised.
+    bool isOnScreen() const { return isVisible() && !isMinimized(); }
+    // Shows the panel in front without activating it, restored if it was
+    // minimised.
     void orderFrontRegardless();
     void orderOut();
-    // Shows the panel in front and gives it the keyboard.
+    // The same, and gives it the keyboard.
     void makeKeyAndOrderFront();
 
     // The frame on screen, unflipped against the primary screen.
@@ -88,6 +91,7 @@ protected:
 private:
     Qt::Edges resizeEdgesAt(QPoint position) const;
     void watchNativeWindow();
+    void restoreAndRaise();
     void frameChanged();
 
     unsigned m_styleMask;

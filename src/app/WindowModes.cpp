@@ -21,7 +21,8 @@ void App::toggleInvisible()
 
 void App::toggleVisible()
 {
-    if (panel->isVisible()) {
+    // A minimised panel is as good as hidden: it shows again, restored.
+    if (panel->isOnScreen()) {
         // A hidden panel never plays on unseen.
         if (playing)
             togglePlay();
@@ -37,6 +38,23 @@ void App::toggleClickThrough()
     platform::setIgnoresMouseEvents(panel, clickThrough);
     banner->setHidden(!clickThrough);
     // Click-through with nothing on screen would be a mode nobody can see.
-    if (clickThrough && !panel->isVisible())
+    if (clickThrough && !panel->isOnScreen())
         panel->orderFrontRegardless();
+    emit clickThroughChanged(clickThrough);
+}
+
+void App::showAndTogglePlay()
+{
+    // Brought to the front, never made active: the other program keeps the
+    // keyboard.
+    if (!panel->isOnScreen())
+        panel->orderFrontRegardless();
+    togglePlay();
+}
+
+void App::present()
+{
+    if (clickThrough)
+        toggleClickThrough();
+    panel->makeKeyAndOrderFront();
 }

@@ -75,17 +75,13 @@ void App::hotKey(int id)
 {
     if (testMode)
         platform::writeErrorLine(
-            hot_keys::traceBefore(id, panel->isVisible(), clickThrough, playing));
+            hot_keys::traceBefore(id, panel->isOnScreen(), clickThrough, playing));
     switch (id) {
     case 1:
         toggleVisible();
         break;
     case 2:
-        // Brought to the front, never made active: the other program keeps
-        // the keyboard.
-        if (!panel->isVisible())
-            panel->orderFrontRegardless();
-        togglePlay();
+        showAndTogglePlay();
         break;
     case 3:
         toggleClickThrough();
@@ -95,5 +91,5 @@ void App::hotKey(int id)
     }
     if (testMode)
         platform::writeErrorLine(
-            hot_keys::traceAfter(panel->isVisible(), clickThrough, playing, !banner->isHidden()));
+            hot_keys::traceAfter(panel->isOnScreen(), clickThrough, playing, !banner->isHidden()));
 }

@@ -224,7 +224,10 @@ void App::buildMenu()
 
 void App::showShortcuts()
 {
+    // A dialog of the panel's own, kept above it as the panel is above
+    // every other window.
     QMessageBox alert(panel);
+    alert.setWindowFlag(Qt::WindowStaysOnTopHint);
     alert.setText(help_text::kMessage);
     alert.setInformativeText(help_text::informativeText(hotFailed));
     alert.exec();

@@ -127,11 +127,12 @@ void ColorWell::setColor(const QColor& color)
 void ColorWell::openDialog()
 {
     if (!m_dialog) {
-        m_dialog = new QColorDialog(m_color);
+        // A dialog of the well's window, kept above it as that window is
+        // above every other one.
+        m_dialog = new QColorDialog(m_color, window());
         m_dialog->setOption(QColorDialog::ShowAlphaChannel);
         m_dialog->setOption(QColorDialog::NoButtons);
         m_dialog->setAttribute(Qt::WA_DeleteOnClose);
-        // The panel floats above ordinary windows; the dialog must too.
         m_dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
         connect(m_dialog, &QColorDialog::currentColorChanged, this, [this](const QColor& color) {
             if (color == m_color)

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 namespace platform {
 
@@ -69,6 +70,32 @@ QRectF frame(const QWidget* view)
 QRectF bounds(const QWidget* view)
 {
     return QRectF(0, 0, view->width(), view->height());
+}
+
+std::optional<QRect> reachableFrame(const QRect& frame, const QList<QRect>& screens,
+                                    int stripHeight)
+{
+    const QRect strip(frame.x(), frame.y(), frame.width(), stripHeight);
+    for (const QRect& screen : screens) {
+        if (screen.contains(strip) && frame.width() <= screen.width() &&
+            frame.height() <= screen.height())
+            return frame;
+    }
+    std::optional<QRect> nearest;
+    qint64 nearestDistance = 0;
+    for (const QRect& screen : screens) {
+        const int width = std::min(frame.width(), screen.width());
+        const int height = std::min(frame.height(), screen.height());
+        const int x = std::clamp(frame.x(), screen.x(), screen.x() + screen.width() - width);
+        const int y = std::clamp(frame.y(), screen.y(), screen.y() + screen.height() - height);
+        const qint64 dx = qint64(x) - frame.x(), dy = qint64(y) - frame.y();
+        const qint64 distance = dx * dx + dy * dy;
+        if (!nearest || distance < nearestDistance) {
+            nearest = QRect(x, y, width, height);
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
 }
 
 } // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QRectF>
+#include <optional>
 
 class QWidget;
 
@@ -32,5 +34,14 @@ QRectF frame(const QWidget* view);
 
 // The unflipped frame of a view's own bounds: (0, 0, width, height).
 QRectF bounds(const QWidget* view);
+
+// Where a window frame remembered from an earlier run opens, given the
+// available areas of the screens there are now. The frame is kept as it is
+// when its top strip (stripHeight rows, which hold the window buttons) lies
+// wholly on one screen and the frame fits that screen; otherwise it keeps
+// its size, shrunk to fit, and moves the least distance that puts it wholly
+// on the nearest screen. Nothing when there is no screen.
+std::optional<QRect> reachableFrame(const QRect& frame, const QList<QRect>& screens,
+                                    int stripHeight);
 
 } // namespace platform

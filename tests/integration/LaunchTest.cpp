@@ -165,15 +165,42 @@ TEST_F(LaunchTest, TheMapSettingIsReadAtConstruction)
 
 TEST_F(LaunchTest, ThePanelReopensWhereItWasLeft)
 {
-    QRect moved;
+    // Wholly on the offscreen platform's 800 x 800 screen.
+    const QRect moved(37, 21, 700, 500);
     {
         const auto app = launch();
-        moved = app->panel->geometry().translated(37, 21).adjusted(0, 0, 40, 30);
         app->panel->setGeometry(moved);
         app->panel->saveFrameNow();
     }
     const auto app = launch();
     EXPECT_EQ(app->panel->geometry(), moved);
+}
+
+TEST_F(LaunchTest, AFrameLeftOffScreenOpensOnScreenAndStaysStoredAsItWas)
+{
+    struct Case {
+        const char* stored;
+        QRect opened;
+    };
+    const Case cases[] = {
+        {"-700 -400 760 460", QRect(0, 0, 760, 460)},
+        {"500 100 760 460", QRect(40, 100, 760, 460)},
+        {"0 0 20000 20000", QRect(0, 0, 800, 800)},
+    };
+    for (const Case& c : cases) {
+        Defaults().setText(QStringLiteral("QuilloraWin"), QString::fromLatin1(c.stored));
+        const QByteArray settings = readFile(settingsPath());
+        const auto app = launch();
+        EXPECT_EQ(app->panel->geometry(), c.opened) << c.stored;
+        app->panel->saveFrameNow();
+        EXPECT_EQ(readFile(settingsPath()), settings) << c.stored << ": written before the user moved it";
+    }
+    // Out of the window system's coordinate range, a number is as bad as
+    // no number: the default frame.
+    Defaults().setText(QStringLiteral("QuilloraWin"), QStringLiteral("no frame"));
+    const QRect defaultFrame = launch()->panel->geometry();
+    Defaults().setText(QStringLiteral("QuilloraWin"), QStringLiteral("2147483647 0 100 100"));
+    EXPECT_EQ(launch()->panel->geometry(), defaultFrame);
 }
 
 TEST_F(LaunchTest, ClosingThePanelQuits)

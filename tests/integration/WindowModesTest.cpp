@@ -4,6 +4,8 @@
 #include "platform/WindowSystem.h"
 #include "support/Sandbox.h"
 
+#include <functional>
+
 class WindowModesTest : public Sandbox {};
 
 TEST_F(WindowModesTest, HidingStopsPlaybackAndShowingLeavesItPaused)
@@ -62,5 +64,56 @@ TEST_F(WindowModesTest, ClickThroughAndVisibilityAreIndependent)
         EXPECT_EQ(app->panel->isVisible(), c.visibleAfter) << c.name;
         EXPECT_EQ(app->banner->isHidden(), !app->clickThrough) << c.name;
         EXPECT_EQ(platform::ignoresMouseEvents(app->panel), app->clickThrough) << c.name;
+    }
+}
+
+TEST_F(WindowModesTest, AMinimisedPanelCountsAsHiddenAndComesBackRestored)
+{
+    const auto app = launch();
+    KeyPanel* panel = app->panel;
+    const std::function<void()> shows[] = {
+        [&] { app->toggleVisible(); },
+        [&] { app->hotKey(2); },
+        [&] { app->toggleClickThrough(); },
+    };
+    for (const auto& show : shows) {
+        panel->showMinimized();
+        ASSERT_TRUE(panel->isVisible()) << "Qt calls a minimised window visible";
+        EXPECT_FALSE(panel->isOnScreen());
+        show();
+        EXPECT_TRUE(panel->isOnScreen());
+        EXPECT_FALSE(panel->isMinimized());
+    }
+    EXPECT_TRUE(app->playing) << "the play hot key played as it showed the panel";
+}
+
+TEST_F(WindowModesTest, PresentBringsThePanelBackFromWhereverItWasLeft)
+{
+    struct Case {
+        const char* name;
+        std::function<void(App&)> leave;
+    };
+    const Case cases[] = {
+        {"hidden", [](App& app) { app.toggleVisible(); }},
+        {"minimised", [](App& app) { app.panel->showMinimized(); }},
+        {"click-through", [](App& app) { app.toggleClickThrough(); }},
+        {"hidden and click-through",
+         [](App& app) {
+             app.toggleClickThrough();
+             app.toggleVisible();
+         }},
+        {"playing", [](App& app) { app.togglePlay(); }},
+    };
+    for (const Case& c : cases) {
+        const auto app = launch();
+        c.leave(*app);
+        const bool wasPlaying = app->playing;
+        app->present();
+        EXPECT_TRUE(app->panel->isOnScreen()) << c.name;
+        EXPECT_FALSE(app->clickThrough) << c.name;
+        EXPECT_FALSE(platform::ignoresMouseEvents(app->panel)) << c.name;
+        EXPECT_TRUE(app->banner->isHidden()) << c.name;
+        EXPECT_EQ(app->playing, wasPlaying)
+            << c.name << ": coming forward neither plays nor pauses";
     }
 }

@@ -42,3 +42,37 @@ TEST(Geometry, SetFrameKeepsTheRequestedFrameAndClampsOnlyForQt)
     child.setGeometry(0, 50, 100, 100);
     EXPECT_EQ(platform::frame(&child), QRectF(0, 0, 100, 100));
 }
+
+TEST(Geometry, AFrameFromAnEarlierRunOpensWithItsTopStripOnAScreen)
+{
+    const QRect left(0, 0, 1280, 1024);
+    const QRect right(1280, 0, 1920, 1080);
+    struct Case {
+        const char* name;
+        QRect stored;
+        QList<QRect> screens;
+        std::optional<QRect> opened;
+    };
+    const Case cases[] = {
+        {"wholly on a screen", {400, 264, 760, 460}, {left}, QRect(400, 264, 760, 460)},
+        {"only the bottom off screen", {400, 900, 760, 460}, {left}, QRect(400, 900, 760, 460)},
+        {"a corner on screen", {-700, -400, 760, 460}, {left}, QRect(0, 0, 760, 460)},
+        {"the strip half off the top", {100, -10, 760, 460}, {left}, QRect(100, 0, 760, 460)},
+        {"the strip across two screens",
+         {1000, 100, 760, 460},
+         {left, right},
+         QRect(1280, 100, 760, 460)},
+        {"left of every screen", {-3000, 500, 760, 460}, {left, right}, QRect(0, 500, 760, 460)},
+        {"on a screen that is gone",
+         {4000, 200, 760, 460},
+         {left, right},
+         QRect(2440, 200, 760, 460)},
+        {"larger than the screen",
+         {0, 0, 1920, 1080},
+         {QRect(0, 0, 1280, 800)},
+         QRect(0, 0, 1280, 800)},
+        {"no screen at all", {0, 0, 760, 460}, {}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::reachableFrame(c.stored, c.screens, 22), c.opened) << c.name;
+}
