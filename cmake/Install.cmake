@@ -3,7 +3,6 @@
 # usual freedesktop.org folders of the prefix.
 include(GNUInstallDirs)
 
-set(QUILLORA_APP_ID "app.quillora.Quillora")
 set(QUILLORA_DATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/data)
 
 install(FILES ${QUILLORA_DATA_DIR}/quillora.desktop

@@ -11,6 +11,8 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox xdotool x11-utils)
+  # A private session bus for the single-instance tests.
+  packages+=(dbus-daemon)
   # Reading snapshot images in the end-to-end tests.
   packages+=(python3)
   # Building, checking and installing the Debian package.

@@ -1,5 +1,8 @@
 #include "app/App.h"
 #include "app/Globals.h"
+#include "platform/SingleInstance.h"
+#include "platform/StdErr.h"
+#include "testmodes/TestModes.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -15,11 +18,34 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     QApplication::setOrganizationName(QStringLiteral("Quillora"));
+    const QStringList arguments = QApplication::arguments();
+
+    // A second start brings the running prompter back and leaves before it
+    // has touched the script or the settings. Test runs stand apart.
+    std::unique_ptr<platform::SingleInstance> instance;
+    if (!test_modes::isTestRun(arguments)) {
+        instance = std::make_unique<platform::SingleInstance>(APP_ID);
+        switch (instance->claim()) {
+        case platform::SingleInstance::Claim::Owned:
+            break;
+        case platform::SingleInstance::Claim::HandedOver:
+            return 0;
+        case platform::SingleInstance::Claim::Unanswered:
+            platform::writeErrorLine(
+                QStringLiteral("Quillora ya está abierto en otro proceso, que no responde."));
+            return 1;
+        }
+    }
 
     App delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
-    QTimer::singleShot(0, &delegate,
-                       [&delegate] { delegate.applicationDidFinishLaunching(QApplication::arguments()); });
+    QTimer::singleShot(0, &delegate, [&] {
+        delegate.applicationDidFinishLaunching(arguments);
+        // Asked before now, the launch itself brings the panel to the front.
+        if (instance)
+            QObject::connect(instance.get(), &platform::SingleInstance::presentRequested, &delegate,
+                             &App::present);
+    });
     application.exec();
     return 0;
 }

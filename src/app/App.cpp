@@ -76,8 +76,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
 {
     // 1-2
     appRef = this;
-    testMode = arguments.contains(QStringLiteral("--test-magenta"))
-               || arguments.contains(QStringLiteral("--snapshot"));
+    testMode = test_modes::isTestRun(arguments);
 
     // 3-6: the panel and its close notification
     panel = new KeyPanel(kContentRect, kStyleMask, KeyPanel::Backing::Buffered, false);

@@ -21,3 +21,7 @@ extern const QColor GOLD;
 
 // The product web page: https, path "/quillora/", on the host the build names.
 extern const QUrl FICHA;
+
+// The reverse-DNS application id, which names the prompter on the session
+// bus.
+extern const QString APP_ID;

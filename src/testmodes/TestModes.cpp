@@ -13,6 +13,12 @@
 
 namespace test_modes {
 
+bool isTestRun(const QStringList& arguments)
+{
+    return arguments.contains(QStringLiteral("--test-magenta"))
+           || arguments.contains(QStringLiteral("--snapshot"));
+}
+
 QString demoText()
 {
     QStringList paragraphs;

@@ -76,11 +76,12 @@ package_installed || fail "the package is not installed after apt-get install"
 
 # Started by name from the system path, in a fresh HOME, without a display.
 home="$WORK/home"
-mkdir -p "$home" && mkdir -m 700 "$WORK/runtime"
+mkdir -p "$home"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY PATH=/usr/bin:/bin \
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-  XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$WORK/runtime" \
+  XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+  DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
   QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
   timeout -k 5 5 quillora --snapshot "$WORK/out.png" >"$WORK/run.log" 2>&1 || status=$?
 case "$status" in

@@ -14,9 +14,16 @@ void Sandbox::SetUp()
     m_oldHome = qgetenv("HOME");
     m_oldConfig = qgetenv("XDG_CONFIG_HOME");
     m_oldData = qgetenv("XDG_DATA_HOME");
+    m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    m_oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("HOME", home().toUtf8());
     qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
     qputenv("XDG_DATA_HOME", dataHome().toUtf8());
+    // The single-instance socket goes here; no test reaches a session bus.
+    ASSERT_TRUE(QDir().mkdir(runtimeFolder()));
+    QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtimeFolder().toUtf8());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home() + QStringLiteral("/no-bus")).toUtf8());
 }
 
 void Sandbox::TearDown()
@@ -24,6 +31,8 @@ void Sandbox::TearDown()
     qputenv("HOME", m_oldHome);
     qputenv("XDG_CONFIG_HOME", m_oldConfig);
     qputenv("XDG_DATA_HOME", m_oldData);
+    qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_oldBus);
     m_dir.reset();
 }
 

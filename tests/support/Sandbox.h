@@ -21,6 +21,7 @@ protected:
     QString configHome() const { return home() + QStringLiteral("/config"); }
     QString dataFolder() const { return dataHome() + QStringLiteral("/Quillora"); }
     QString scriptPath() const { return dataFolder() + QStringLiteral("/guion.txt"); }
+    QString runtimeFolder() const { return home() + QStringLiteral("/runtime"); }
     QString settingsPath() const { return configHome() + QStringLiteral("/Quillora/Quillora.conf"); }
 
     // Creates the folder of a path and writes the bytes there.
@@ -33,5 +34,5 @@ protected:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    QByteArray m_oldHome, m_oldConfig, m_oldData;
+    QByteArray m_oldHome, m_oldConfig, m_oldData, m_oldRuntime, m_oldBus;
 };

@@ -6,6 +6,13 @@ QUILLORA_BIN="${1:?usage: $0 path/to/quillora}"
 WORK="$(mktemp -d)"
 PIDS=()
 
+# The prompter finds a running one over the session bus or through a socket
+# in the runtime folder; both are the test's own. Until start_bus gives the
+# test a bus, the bus address leads nowhere, so no other bus is ever reached.
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus"
+
 cleanup() {
   local pid
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -21,19 +28,27 @@ fail() {
 
 # Starts Xvfb on a free display and openbox on it.
 start_x() {
-  local display_number=$((100 + RANDOM % 800))
-  while [[ -e "/tmp/.X11-unix/X$display_number" || -e "/tmp/.X$display_number-lock" ]]; do
-    display_number=$((display_number + 1))
+  local display_number xvfb
+  for _ in $(seq 5); do
+    display_number=$((100 + RANDOM % 800))
+    while [[ -e "/tmp/.X11-unix/X$display_number" || -e "/tmp/.X$display_number-lock" ]]; do
+      display_number=$((display_number + 1))
+    done
+    export DISPLAY=":$display_number"
+    # -noreset: by default the server resets when its last client leaves, and
+    # a client connecting during the reset (openbox, after the readiness
+    # probe below) is refused.
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+    xvfb=$!
+    PIDS+=($xvfb)
+    # On a loaded machine either can take seconds to come up; the tests rely
+    # on both, so wait long and fail plainly rather than test without them.
+    wait_up_to 30 x_server_ready || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    # Another test that picked the same display at the same moment owns
+    # the server that answered: try another display.
+    kill -0 "$xvfb" 2>/dev/null && break
   done
-  export DISPLAY=":$display_number"
-  # -noreset: by default the server resets when its last client leaves, and
-  # a client connecting during the reset (openbox, after the readiness
-  # probe below) is refused.
-  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
-  PIDS+=($!)
-  # On a loaded machine either can take seconds to come up; the tests rely
-  # on both, so wait long and fail plainly rather than test without them.
-  wait_up_to 30 x_server_ready || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  kill -0 "$xvfb" 2>/dev/null || fail "no free display for Xvfb: $(cat "$WORK/xvfb.log")"
   openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
   PIDS+=($!)
   wait_up_to 30 window_manager_ready || fail "openbox did not start: $(cat "$WORK/openbox.log")"
@@ -50,14 +65,44 @@ window_manager_ready() {
     && xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW
 }
 
-# Starts the prompter in a fresh HOME; its standard error goes to $WORK/stderr.
-start_quillora() {
+# A private session bus for the test, at $WORK/bus.
+start_bus() {
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/bus" >"$WORK/bus.log" 2>&1 &
+  PIDS+=($!)
+  wait_until [ -S "$WORK/bus" ] || fail "dbus-daemon did not start: $(cat "$WORK/bus.log")"
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/bus"
+}
+
+use_home() {
   export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share"
   mkdir -p "$HOME"
   unset QT_QPA_PLATFORM
+}
+
+# Starts the prompter in a fresh HOME; its standard error goes to $WORK/stderr.
+start_quillora() {
+  use_home
   "$QUILLORA_BIN" "$@" 2>"$WORK/stderr" &
   QUILLORA_PID=$!
   PIDS+=("$QUILLORA_PID")
+}
+
+# Starts the prompter a second time, in the same HOME, and checks that it
+# leaves within a second with status 0, having written nothing there.
+start_again() {
+  local before after status=0
+  use_home
+  before="$(home_listing)"
+  timeout 1 "$QUILLORA_BIN" 2>"$WORK/second.stderr" || status=$?
+  [[ $status == 0 ]] || fail "the second start ended with status $status: $(cat "$WORK/second.stderr")"
+  after="$(home_listing)"
+  [[ "$before" == "$after" ]] || fail "the second start changed the home folder:
+$(diff <(echo "$before") <(echo "$after"))"
+}
+
+# Every file under HOME with its size and modification time.
+home_listing() {
+  find "$HOME" -printf '%P %s %T@\n' | sort
 }
 
 # Waits for a mapped window of the given name and prints its id.
@@ -134,7 +179,12 @@ presses_behind() {
 
 # Clicks at a root position. A window behind that got the click records it.
 click_at() {
-  xdotool mousemove --sync "$1" "$2" click 1
+  # A synced move to where the pointer already is waits for a motion that
+  # never comes (about 15 s).
+  if [[ "$(xdotool getmouselocation | cut -d' ' -f1-2)" != "x:$1 y:$2" ]]; then
+    xdotool mousemove --sync "$1" "$2"
+  fi
+  xdotool click 1
 }
 
 # Whether a click at a root position passed through to the window behind.
@@ -169,16 +219,20 @@ pressed_behind() {
 traces_since() {
   tail -n +"$(($1 + 1))" "$WORK/stderr" | grep -E '^(hotkey |  tras: )' || true
 }
-# Presses a hot key and checks the two trace lines it writes (test mode)
-# and that the other program keeps the keyboard.
-press() {
+# Presses a hot key and checks the two trace lines it writes (test mode).
+press_traced() {
   local before="$1" after="$2" key="$3" seen
   seen="$(wc -l <"$WORK/stderr")"
   xdotool key "$key"
   wait_until [ "$(traces_since "$seen" | wc -l)" -ge 2 ] || fail "no trace lines for $key"
   [[ "$(traces_since "$seen")" == "$before"$'\n'"$after" ]] \
     || fail "$key wrote '$(traces_since "$seen")', not '$before' and '$after'"
-  [[ "$(xdotool getactivewindow)" == "$BEHIND" ]] || fail "$key took the keyboard from the other program"
+}
+
+# The same, and checks that the other program keeps the keyboard.
+press() {
+  press_traced "$@"
+  [[ "$(xdotool getactivewindow)" == "$BEHIND" ]] || fail "$3 took the keyboard from the other program"
 }
 
 # The id of the prompter's open popup menu, if one shows (the panel is the
@@ -219,4 +273,33 @@ next_menu() {
   xdotool key Right
   wait_until eval '[[ "$(open_popup)" != "" && "$(open_popup)" != "$from" ]]' \
     || fail "the menu right of $from did not open"
+}
+
+# Has another program hold Control+Alt and a letter, as one that uses the
+# combination would.
+take_hot_key() {
+  local letter="$1"
+  : "${QUILLORA_GRAB_KEY:?the path of the grab_key helper}"
+  "$QUILLORA_GRAB_KEY" "$letter" >"$WORK/grab-$letter.out" 2>&1 &
+  PIDS+=($!)
+  wait_until grep -qx grabbed "$WORK/grab-$letter.out" \
+    || fail "the other program could not take Control+Alt+$letter: $(cat "$WORK/grab-$letter.out")"
+}
+
+# Whether the panel's menu strip takes a click: the first menu opens (and is
+# closed again).
+menu_strip_opens() {
+  local panel="$1" px py
+  read -r px py <<<"$(window_origin "$panel")"
+  open_menu_at $((px + 90)) $((py + 11))
+  # The first closes the menu, the second leaves the strip's keyboard mode.
+  xdotool key Escape Escape
+  wait_until eval '! popup_is_open' || fail "the menu did not close"
+}
+
+# The place of a window in the window manager's stacking order, counted
+# from the bottom; nothing when it is not managed (or not mapped).
+stacking_place() {
+  xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x' \
+    | grep -nx "$(printf '0x%x' "$1")" | cut -d: -f1
 }

@@ -1,0 +1,105 @@
+#include "platform/SingleInstance.h"
+
+#include "support/Sandbox.h"
+#include "support/StdErrCapture.h"
+
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTest>
+#include <future>
+
+using platform::SingleInstance;
+
+namespace {
+
+const QString kId = QStringLiteral("app.quillora.Test");
+
+// A second start, in a thread of its own: it blocks while it waits for the
+// answer that this thread's event loop gives.
+std::future<SingleInstance::Claim> claimElsewhere()
+{
+    return std::async(std::launch::async, [] { return SingleInstance(kId).claim(); });
+}
+
+SingleInstance::Claim waitFor(std::future<SingleInstance::Claim>& claim)
+{
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return claim.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        5000));
+    return claim.get();
+}
+
+// What the running prompter answers to raw bytes on its socket.
+QByteArray answerTo(const QString& socketPath, const QByteArray& request)
+{
+    auto answer = std::async(std::launch::async, [&] {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath);
+        if (!socket.waitForConnected(1000))
+            return QByteArrayLiteral("<no connection>");
+        socket.write(request);
+        socket.waitForBytesWritten(1000);
+        QByteArray received;
+        while (socket.waitForReadyRead(2000))
+            received += socket.readAll();
+        return received;
+    });
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        5000));
+    return answer.get();
+}
+
+} // namespace
+
+class SingleInstanceTest : public Sandbox {};
+
+TEST_F(SingleInstanceTest, TheSecondStartHandsOverToTheFirst)
+{
+    SingleInstance first(kId);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::Owned);
+    EXPECT_EQ(first.socketPath(), runtimeFolder() + u'/' + kId);
+    QSignalSpy presented(&first, &SingleInstance::presentRequested);
+
+    for (int start = 1; start <= 2; ++start) {
+        auto second = claimElsewhere();
+        EXPECT_EQ(waitFor(second), SingleInstance::Claim::HandedOver) << "start " << start;
+        EXPECT_EQ(presented.count(), start);
+    }
+}
+
+TEST_F(SingleInstanceTest, AStartAfterTheFirstIsGoneOwnsTheInstance)
+{
+    {
+        SingleInstance first(kId);
+        ASSERT_EQ(first.claim(), SingleInstance::Claim::Owned);
+    }
+    // A socket left behind by a process that was killed is no owner.
+    QFile(runtimeFolder() + u'/' + kId).open(QIODevice::WriteOnly);
+    SingleInstance next(kId);
+    EXPECT_EQ(next.claim(), SingleInstance::Claim::Owned);
+    QSignalSpy presented(&next, &SingleInstance::presentRequested);
+    auto later = claimElsewhere();
+    EXPECT_EQ(waitFor(later), SingleInstance::Claim::HandedOver);
+    EXPECT_EQ(presented.count(), 1);
+}
+
+TEST_F(SingleInstanceTest, TheSocketTakesOnlyItsOneRequest)
+{
+    SingleInstance first(kId);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::Owned);
+    QSignalSpy presented(&first, &SingleInstance::presentRequested);
+    StdErrCapture err;
+    const QByteArray refused[] = {"quit\n", "present", "present\nquit\n", "PRESENT\n",
+                                  QByteArray(4096, 'x')};
+    for (const QByteArray& request : refused)
+        EXPECT_EQ(answerTo(first.socketPath(), request), QByteArray())
+            << request.left(20).constData();
+    EXPECT_EQ(presented.count(), 0);
+    EXPECT_EQ(err.lines({QStringLiteral("instancia: petición rechazada")}).size(),
+              std::size(refused));
+
+    EXPECT_EQ(answerTo(first.socketPath(), "present\n"), "ok\n");
+    EXPECT_EQ(presented.count(), 1);
+}
