@@ -13,6 +13,8 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox xdotool x11-utils)
   # A private session bus for the single-instance tests.
   packages+=(dbus-daemon)
+  # A system tray (XEmbed) for the tray icon test.
+  packages+=(trayer)
   # Reading snapshot images in the end-to-end tests.
   packages+=(python3)
   # Building, checking and installing the Debian package.

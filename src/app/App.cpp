@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -133,6 +134,10 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // 24-25
     buildMenu();
     registerHotKeys();
+    // The way back to a hidden panel, where the desktop has a tray. Test
+    // runs stand apart from the user's prompter and show none.
+    if (!testMode && QSystemTrayIcon::isSystemTrayAvailable())
+        buildTray();
 
     // 26-27
     panel->makeKeyAndOrderFront();

@@ -22,6 +22,7 @@ class Slider;
 class ColorWell;
 class QTimer;
 class QKeyEvent;
+class QSystemTrayIcon;
 namespace platform {
 class HotKeyService;
 }
@@ -105,6 +106,12 @@ public:
     // --- Menus and help ---
     void buildMenu();
     void showShortcuts();
+
+    // --- Tray ---
+    // The tray icon and its menu, made at launch where the desktop has a
+    // tray (never in test runs); null otherwise.
+    QSystemTrayIcon* tray = nullptr;
+    void buildTray();
 
     // --- Settings store ---
     // The colour stored under key, or fallback when nothing readable is.

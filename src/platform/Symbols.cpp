@@ -1,5 +1,8 @@
 #include "platform/Symbols.h"
 
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
 #include <QPolygonF>
 #include <QTransform>
 
@@ -49,6 +52,51 @@ QPainterPath unitSymbol(const QString& name)
 QPainterPath symbolPath(const QString& name, double size)
 {
     return QTransform::fromScale(size / 16.0, size / 16.0).map(unitSymbol(name));
+}
+
+namespace {
+
+// A dark-green tile with lines of script scrolling past the gold reading
+// band, drawn in a 128 x 128 box.
+QPixmap drawnApplicationIcon(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 128.0, size / 128.0);
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(8, 8, 112, 112), 24, 24);
+    QLinearGradient green(0, 8, 0, 120);
+    green.setColorAt(0, QColor(0x22, 0x6b, 0x51));
+    green.setColorAt(1, QColor(0x13, 0x3d, 0x2e));
+    painter.fillPath(tile, green);
+    painter.setClipPath(tile);
+    painter.fillRect(QRectF(8, 55, 112, 20), QColor(0xe3, 0xb3, 0x41));
+    struct Line {
+        double left, right, y;
+        QColor colour;
+    };
+    const Line lines[] = {
+        {38, 90, 27, QColor(255, 255, 255, 115)}, {28, 100, 43, QColor(255, 255, 255, 191)},
+        {30, 98, 65, QColor(0x13, 0x3d, 0x2e)},   {26, 102, 87, QColor(255, 255, 255, 191)},
+        {40, 88, 103, QColor(255, 255, 255, 115)},
+    };
+    for (const Line& line : lines) {
+        painter.setPen(QPen(line.colour, 7, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(line.left, line.y), QPointF(line.right, line.y));
+    }
+    return pixmap;
+}
+
+} // namespace
+
+QIcon applicationIcon()
+{
+    QIcon drawn;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128})
+        drawn.addPixmap(drawnApplicationIcon(size));
+    return QIcon::fromTheme(QStringLiteral("quillora"), drawn);
 }
 
 } // namespace platform

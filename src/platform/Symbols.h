@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPainterPath>
 #include <QString>
 
@@ -10,5 +11,10 @@ namespace platform {
 // "backward.end.fill" (back to the start: a bar and a triangle pointing
 // left). An unknown name gives an empty path.
 QPainterPath symbolPath(const QString& name, double size);
+
+// The application's symbol: the icon theme's "quillora" where the desktop has
+// it installed, otherwise the same drawing (data/quillora.svg) painted here,
+// since Qt reads no SVG without its SVG module.
+QIcon applicationIcon();
 
 } // namespace platform

@@ -1,0 +1,37 @@
+#include "app/App.h"
+#include "app/KeyPanel.h"
+#include "platform/Symbols.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+// The tray is the way back to a panel that is hidden, minimised or passing
+// clicks through, on a desktop whose menus live inside that panel. It offers
+// the window actions and quitting, nothing more.
+void App::buildTray()
+{
+    tray = new QSystemTrayIcon(platform::applicationIcon(), panel);
+    tray->setToolTip(QStringLiteral("Quillora"));
+    // Made after the icon, so that it is destroyed after it too.
+    auto* menu = new QMenu(panel);
+    connect(menu->addAction(QStringLiteral("Mostrar/ocultar ventana")), &QAction::triggered, this,
+            &App::toggleVisible);
+    connect(menu->addAction(QStringLiteral("Pausar o seguir el texto")), &QAction::triggered, this,
+            &App::showAndTogglePlay);
+    QAction* clicks = menu->addAction(QStringLiteral("Clics a través"));
+    clicks->setCheckable(true);
+    clicks->setChecked(clickThrough);
+    connect(clicks, &QAction::triggered, this, &App::toggleClickThrough);
+    connect(this, &App::clickThroughChanged, clicks, &QAction::setChecked);
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Salir de Quillora")), &QAction::triggered, qApp,
+            &QCoreApplication::quit);
+    tray->setContextMenu(menu);
+    connect(tray, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    toggleVisible();
+            });
+    tray->show();
+}

@@ -1,0 +1,77 @@
+#include "app/App.h"
+#include "app/KeyPanel.h"
+#include "platform/Views.h"
+#include "support/Sandbox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+class TrayTest : public Sandbox {
+protected:
+    static QAction* item(App& app, const QString& title)
+    {
+        for (QAction* action : app.tray->contextMenu()->actions()) {
+            if (action->text() == title)
+                return action;
+        }
+        ADD_FAILURE() << "no tray item " << title.toStdString();
+        return nullptr;
+    }
+};
+
+TEST_F(TrayTest, OnlyADesktopWithATrayGetsTheIcon)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "the offscreen platform has no tray";
+    EXPECT_EQ(launch()->tray, nullptr);
+}
+
+TEST_F(TrayTest, TheMenuOffersTheWindowActionsAndQuitting)
+{
+    const auto app = launch();
+    app->buildTray();
+    QStringList titles;
+    for (const QAction* action : app->tray->contextMenu()->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles, (QStringList{"Mostrar/ocultar ventana", "Pausar o seguir el texto",
+                                   "Clics a través", "-", "Salir de Quillora"}));
+    EXPECT_EQ(app->tray->toolTip(), QStringLiteral("Quillora"));
+    EXPECT_FALSE(app->tray->icon().isNull());
+}
+
+TEST_F(TrayTest, EachItemDrivesItsAction)
+{
+    const auto app = launch();
+    app->buildTray();
+    KeyPanel* panel = app->panel;
+
+    item(*app, "Mostrar/ocultar ventana")->trigger();
+    EXPECT_FALSE(panel->isOnScreen());
+    item(*app, "Pausar o seguir el texto")->trigger(); // shows the panel and plays
+    EXPECT_TRUE(panel->isOnScreen());
+    EXPECT_TRUE(app->playing);
+
+    // The check mark shows the state, whichever way it was changed.
+    QAction* clicks = item(*app, "Clics a través");
+    clicks->trigger();
+    EXPECT_TRUE(app->clickThrough);
+    EXPECT_TRUE(clicks->isChecked());
+    app->hotKey(3);
+    EXPECT_FALSE(app->clickThrough);
+    EXPECT_FALSE(clicks->isChecked());
+
+    // A left click shows or hides the panel; other clicks leave it be.
+    emit app->tray->activated(QSystemTrayIcon::Context);
+    EXPECT_TRUE(panel->isOnScreen());
+    emit app->tray->activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(panel->isOnScreen());
+    EXPECT_FALSE(app->playing) << "hidden, it pauses";
+    emit app->tray->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(panel->isOnScreen());
+
+    QTimer::singleShot(0, [&] { item(*app, "Salir de Quillora")->trigger(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // it did not quit
+    EXPECT_EQ(QApplication::exec(), 0);
+}
