@@ -52,6 +52,28 @@ start_x() {
   openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
   PIDS+=($!)
   wait_up_to 30 window_manager_ready || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+  wait_up_to 30 window_manager_manages || fail "openbox takes on no window: $(cat "$WORK/openbox.log")"
+}
+
+# Whether the window manager takes on a new window. Openbox announces itself
+# before it has finished starting; a window mapped in between can be left
+# unmapped for good, so the tests wait until a probe window is managed.
+window_manager_manages() {
+  local probe window managed=1
+  xev -geometry 10x10+0+0 -name probe -event structure >/dev/null 2>&1 &
+  probe=$!
+  for _ in $(seq 20); do
+    window="$(xdotool search --onlyvisible --name '^probe$' 2>/dev/null | head -1 || true)"
+    if [[ -n "$window" ]] && xprop -root _NET_CLIENT_LIST | grep -q "$(printf '0x%x' "$window")"; then
+      managed=0
+      break
+    fi
+    sleep 0.05
+  done
+  kill "$probe" 2>/dev/null
+  wait "$probe" 2>/dev/null || true
+  wait_until eval '[[ -z "$(xdotool search --name "^probe\$" 2>/dev/null)" ]]'
+  return $managed
 }
 
 x_server_ready() {
