@@ -145,6 +145,11 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // 28-29: the command-line test and snapshot runs
     if (arguments.contains(QStringLiteral("--test-magenta")))
         setUpTestMode(arguments);
+    else if (arguments.contains(QStringLiteral("--snapshot")))
+        // A snapshot for a bug report changes nothing of the user's, not
+        // even the frame where the window manager placed the panel. (The
+        // test run's own frame is remembered like any move.)
+        panel->stopSavingFrame();
     if (const auto path = test_modes::snapshotPath(arguments))
         setUpSnapshot(arguments, *path);
 }

@@ -135,10 +135,16 @@ void KeyPanel::saveFrameNow()
     m_frameSaveTimer.stop();
     // Only a real change is written: showing the panel where it already was
     // leaves the settings file alone.
-    if (m_autosaveName.isEmpty() || geometry() == m_savedFrame)
+    if (m_autosaveName.isEmpty() || !m_savesFrame || geometry() == m_savedFrame)
         return;
     if (Defaults().setText(m_autosaveName, frameText(geometry())))
         m_savedFrame = geometry();
+}
+
+void KeyPanel::stopSavingFrame()
+{
+    m_savesFrame = false;
+    m_frameSaveTimer.stop();
 }
 
 void KeyPanel::frameChanged()

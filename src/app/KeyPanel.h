@@ -71,6 +71,8 @@ public:
 
     // Writes a pending frame change now instead of when its timer fires.
     void saveFrameNow();
+    // From now on the frame is no longer written (it was still restored).
+    void stopSavingFrame();
 
     WindowButtons* windowButtons() const { return m_buttons; }
 
@@ -98,6 +100,7 @@ private:
     bool m_movableByBackground = false;
     unsigned m_collectionBehavior = 0;
     QString m_autosaveName;
+    bool m_savesFrame = true;
     QTimer m_frameSaveTimer;
     QRect m_savedFrame;
     QPointer<QWidget> m_contentView;

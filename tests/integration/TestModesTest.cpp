@@ -13,6 +13,7 @@
 #include "testmodes/TestModes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -130,6 +131,29 @@ TEST_F(TestModesTest, WithoutTheTestOptionTheLookAndFrameAreTheUsers)
     EXPECT_EQ(app->wBg->color(), QColor(Qt::black));
     EXPECT_EQ(app->sOpacity->doubleValue(), 0.35);
     EXPECT_EQ(app->panel->frame().size(), QSizeF(760, 460));
+}
+
+TEST_F(TestModesTest, OnlyATestRunRemembersWhereThePanelWasMoved)
+{
+    struct Case {
+        QStringList arguments;
+        bool remembered;
+    };
+    const QString snapshot = QStringLiteral("--snapshot");
+    const Case cases[] = {
+        {{snapshot, QStringLiteral("out.png")}, false},
+        {{snapshot}, false},
+        {{snapshot, QStringLiteral("out.png"), QStringLiteral("--test-magenta")}, true},
+        {{}, true},
+    };
+    for (const Case& c : cases) {
+        const auto app = launch(c.arguments);
+        app->panel->setGeometry(QRect(20, 30, 600, 400)); // as a window manager would place it
+        app->panel->saveFrameNow();
+        EXPECT_EQ(storedKeys().contains(QStringLiteral("QuilloraWin")), c.remembered)
+            << c.arguments.join(u' ').toStdString();
+        QFile::remove(settingsPath());
+    }
 }
 
 TEST_F(TestModesTest, TheDemoTextIsShownOnlyInASnapshotRunAndNeverSaved)
