@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/Globals.h"
+#include "platform/Signals.h"
 #include "platform/SingleInstance.h"
 #include "platform/StdErr.h"
 #include "testmodes/TestModes.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     QApplication::setOrganizationName(QStringLiteral("Quillora"));
     const QStringList arguments = QApplication::arguments();
+    platform::quitOnTerminationSignals();
 
     // A second start brings the running prompter back and leaves before it
     // has touched the script or the settings. Test runs stand apart.
@@ -46,6 +48,5 @@ int main(int argc, char** argv)
             QObject::connect(instance.get(), &platform::SingleInstance::presentRequested, &delegate,
                              &App::present);
     });
-    application.exec();
-    return 0;
+    return application.exec();
 }
