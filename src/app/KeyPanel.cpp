@@ -4,6 +4,7 @@
 #include "platform/WindowButtons.h"
 #include "platform/WindowSystem.h"
 #include "storage/Defaults.h"
+#include "storage/FrameText.h"
 
 #include <QCloseEvent>
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
-#include <cstdlib>
 
 namespace {
 
@@ -21,37 +21,9 @@ constexpr int kResizeMargin = 5;
 // once the frame has been still this long.
 constexpr int kFrameSaveDelayMs = 250;
 
-QString frameText(const QRect& rect)
-{
-    return QStringLiteral("%1 %2 %3 %4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(
-        rect.height());
-}
-
 // The top strip that holds the window buttons and the menus: whatever else
 // of the panel is off screen, this must not be.
 constexpr int kTopStripHeight = 22;
-
-// X11 keeps window positions and sizes in 16 bits; a stored value outside
-// that range is as unreadable as one that is not a number.
-constexpr int kLargestCoordinate = 32767;
-
-std::optional<QRect> frameFromText(const QString& text)
-{
-    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
-    if (parts.size() != 4)
-        return std::nullopt;
-    int values[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        values[i] = parts[i].toInt(&ok);
-        if (!ok || std::abs(values[i]) > kLargestCoordinate)
-            return std::nullopt;
-    }
-    const QRect rect(values[0], values[1], values[2], values[3]);
-    if (rect.width() < 40 || rect.height() < 30)
-        return std::nullopt;
-    return rect;
-}
 
 QList<QRect> availableScreenAreas()
 {
@@ -120,7 +92,7 @@ void KeyPanel::setFrameAutosaveName(const QString& name)
         // A frame left on a screen that is gone, or half off one, would
         // open the panel out of reach: it comes back on screen, and is
         // written only when the user moves or resizes it.
-        const auto rect = frameFromText(*stored);
+        const auto rect = frame_text::parse(*stored);
         const auto reachable =
             rect ? platform::reachableFrame(*rect, availableScreenAreas(), kTopStripHeight)
                  : std::nullopt;
@@ -137,7 +109,7 @@ void KeyPanel::saveFrameNow()
     // leaves the settings file alone.
     if (m_autosaveName.isEmpty() || !m_savesFrame || geometry() == m_savedFrame)
         return;
-    if (Defaults().setText(m_autosaveName, frameText(geometry())))
+    if (Defaults().setText(m_autosaveName, frame_text::format(geometry())))
         m_savedFrame = geometry();
 }
 
