@@ -1,9 +1,9 @@
 #include "storage/Defaults.h"
 
+#include "platform/BaseDirectories.h"
 #include "storage/DefaultsFormat.h"
 
 #include <QSettings>
-#include <QStandardPaths>
 #include <cmath>
 
 Defaults::Defaults() : Defaults(standardFilePath()) {}
@@ -28,8 +28,8 @@ QString Defaults::standardFilePath()
 {
     // Read afresh every time: the configuration folder follows the
     // environment of the moment (tests point it at a temporary folder).
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/Quillora/Quillora.conf");
+    const QString folder = platform::configHome();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/Quillora/Quillora.conf");
 }
 
 QString Defaults::filePath() const
@@ -39,6 +39,9 @@ QString Defaults::filePath() const
 
 QVariant Defaults::object(const QString& key) const
 {
+    // No configuration folder: nothing was ever stored.
+    if (m_filePath.isEmpty())
+        return {};
     return open()->value(key);
 }
 
@@ -100,6 +103,8 @@ bool Defaults::setText(const QString& key, const QString& value)
 
 bool Defaults::setValues(const QList<std::pair<QString, QVariant>>& values)
 {
+    if (m_filePath.isEmpty())
+        return false;
     // A write that fails stays pending in the shared cache, so the next
     // successful write of any key also writes these.
     const auto settings = open();

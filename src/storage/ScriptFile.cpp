@@ -1,9 +1,9 @@
 #include "storage/ScriptFile.h"
 
+#include "platform/BaseDirectories.h"
 #include "platform/Files.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
 
 namespace script_file {
@@ -41,8 +41,7 @@ Location locationUnder(const QString& dataHome)
 
 QString locate()
 {
-    const Location where =
-        locationUnder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const Location where = locationUnder(platform::dataHome());
     if (where.file.isEmpty())
         return {};
     if (!platform::itemExists(where.dataFolder) && platform::itemExists(where.legacyFolder))

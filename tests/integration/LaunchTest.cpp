@@ -210,3 +210,22 @@ TEST_F(LaunchTest, ClosingThePanelQuits)
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // the panel did not quit
     EXPECT_EQ(QApplication::exec(), 0);
 }
+
+TEST_F(LaunchTest, RelativeBaseDirectoriesAreIgnoredAndNoHomeMeansNoFiles)
+{
+    qputenv("XDG_DATA_HOME", "reldata");
+    qputenv("XDG_CONFIG_HOME", "relconfig");
+    {
+        const auto app = launch();
+        EXPECT_EQ(app->file, home() + QStringLiteral("/.local/share/Quillora/guion.txt"));
+        EXPECT_EQ(Defaults::standardFilePath(), home() + QStringLiteral("/.config/Quillora/Quillora.conf"));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("reldata")));
+    }
+    qunsetenv("HOME");
+    const auto app = launch();
+    EXPECT_TRUE(app->file.isEmpty());
+    EXPECT_TRUE(Defaults::standardFilePath().isEmpty());
+    EXPECT_FALSE(Defaults().setBool(QStringLiteral("map"), false)) << "nowhere to write";
+    EXPECT_EQ(Defaults().boolean(QStringLiteral("map")), std::nullopt);
+    EXPECT_EQ(app->tv->string(), script_file::kPlaceholder);
+}
