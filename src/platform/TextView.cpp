@@ -319,7 +319,7 @@ void TextView::setScrollOffset(double offset)
     // A slow scroll moves less than a quarter pixel on some frames; the
     // layers would draw the same picture, so nothing is repainted.
     const bool looksMoved =
-        !m_layerEnabled || quartersOf(offset, ratio) != quartersOf(previous, ratio);
+        !usesTextLayers() || quartersOf(offset, ratio) != quartersOf(previous, ratio);
     m_offset = offset;
     reflectScrollOffset();
     if (offset == previous)
@@ -656,6 +656,10 @@ namespace {
 
 // Rows drawn beyond the visible area, so the layers last a while.
 constexpr int kLayerMarginRows = 384;
+// The four layers of a full-HD view take some 45 MB and those of a 2560 x
+// 1440 one 75 MB; those of a 4K view would take 160 MB, so that large a view
+// draws its glyphs in every frame instead.
+constexpr qint64 kLayerBudgetBytes = qint64(96) << 20;
 
 // A pixel of the given colour as a premultiplied layer stores it.
 QRgb premultipliedPixel(const QColor& color)
@@ -711,7 +715,7 @@ bool TextView::backdropCoversViewport() const
 void TextView::updateOpaqueness()
 {
     // An opaque viewport tells Qt not to paint what lies beneath it.
-    const bool carry = m_layerEnabled && !isEditable() && !m_drawsBackground
+    const bool carry = usesTextLayers() && !isEditable() && !m_drawsBackground
                        && backdropCoversViewport();
     if (carry == m_layersCarryBackdrop)
         return;
@@ -787,6 +791,14 @@ TextView::LayerPosition TextView::layerPositionOf(double offset) const
     return {row, int(quarters - row * 4)};
 }
 
+bool TextView::usesTextLayers() const
+{
+    const double ratio = viewport()->devicePixelRatioF();
+    const qint64 layerBytes = qint64(std::ceil(viewport()->width() * ratio))
+                              * (visibleRows() + kLayerMarginRows) * qint64(sizeof(QRgb));
+    return m_layerEnabled && layerBytes * qint64(m_layers.size()) <= kLayerBudgetBytes;
+}
+
 qint64 TextView::visibleRows() const
 {
     return qint64(std::ceil(viewport()->height() * viewport()->devicePixelRatioF()));
@@ -802,7 +814,7 @@ std::optional<QRegion> TextView::inkMovedBetween(double from, double to) const
 {
     const LayerPosition before = layerPositionOf(from);
     const LayerPosition after = layerPositionOf(to);
-    if (!m_layerEnabled || !layersCover(before) || !layersCover(after))
+    if (!usesTextLayers() || !layersCover(before) || !layersCover(after))
         return std::nullopt;
     const std::vector<InkSpan>& inkBefore = m_ink[before.phase];
     const std::vector<InkSpan>& inkAfter = m_ink[after.phase];
@@ -850,7 +862,9 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
     if (m_drawsBackground)
         painter.fillRect(dirty, palette().base());
 
-    if (!m_layerEnabled) {
+    if (!usesTextLayers()) {
+        m_layers = {}; // a view grown past the budget gives their memory back
+        invalidateTextLayer();
         // Without this the raster engine rounds every glyph to a whole pixel
         // and slow scrolling moves the text in visible one-pixel jerks.
         painter.setRenderHint(QPainter::VerticalSubpixelPositioning);

@@ -110,8 +110,11 @@ public:
     // every frame blits the layer of the offset's phase: the same picture as
     // drawing the glyphs at the offset (Qt places them to a quarter pixel),
     // for a fraction of the work. A frame repaints only the rows where text
-    // is, at the old offset or the new one. Off, every frame draws the glyphs.
+    // is, at the old offset or the new one. Off, every frame draws the glyphs;
+    // so does a view so large that its layers would pass a memory budget.
     void setTextLayerEnabled(bool enabled);
+    // Whether frames are copied from the layers now.
+    bool usesTextLayers() const;
     // The fill of the view behind this one, as a rounded rectangle in the
     // viewport's coordinates. While it covers the whole visible area, away
     // from its corners, the layers carry the fill too and every frame

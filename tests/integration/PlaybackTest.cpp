@@ -250,6 +250,26 @@ TEST_F(PlaybackTest, TheTextLayersDrawWhatDirectDrawingDraws)
     app->tv->setTextLayerEnabled(true);
 }
 
+TEST_F(PlaybackTest, AViewTooLargeForTheLayersDrawsItsGlyphsInEveryFrame)
+{
+    const auto app = launchWithScript(longScript());
+    EXPECT_TRUE(app->tv->usesTextLayers());
+    app->panel->resize(3840, 2160); // a panel as large as a 4K screen
+    app->panel->contentView()->grab();
+    EXPECT_FALSE(app->tv->usesTextLayers());
+    const int before = app->tv->textLayerRenders();
+    app->togglePlay();
+    for (int i = 0; i < 10; ++i) {
+        step(*app, 1.0 / 60);
+        app->tv->viewport()->grab();
+    }
+    EXPECT_EQ(app->tv->textLayerRenders(), before) << "no layer was drawn";
+    app->panel->resize(1920, 1080);
+    app->tv->viewport()->grab();
+    EXPECT_TRUE(app->tv->usesTextLayers());
+    EXPECT_GT(app->tv->textLayerRenders(), before);
+}
+
 TEST_F(PlaybackTest, TheTextLayersAreDrawnOnceForManySteps)
 {
     const auto app = launchWithScript(longScript());
