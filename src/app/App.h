@@ -138,6 +138,7 @@ public:
     bool textViewShouldChangeTextInRange(TextView* view, TextRange range,
                                          const std::optional<QString>& replacement) override;
     void textDidChange(TextView* view) override;
+    qsizetype acceptedLength(TextView* view, TextRange range, const QString& replacement) override;
     void updateCounter();
     void openFicha();
 

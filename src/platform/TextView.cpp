@@ -4,11 +4,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -567,11 +568,52 @@ void TextView::inputMethodEvent(QInputMethodEvent* event)
 
 void TextView::insertFromMimeData(const QMimeData* source)
 {
+    m_lastInsertion = Insertion::Refused;
     if (!source || !source->hasText() || !isEditable())
         return;
-    if (!askDelegate(selectedRange(), source->text()))
+    const QString before = string();
+    if (!askDelegate(selectedRange(), source->text())) {
+        // The delegate may have inserted a part of it itself.
+        m_lastInsertion = string() == before ? Insertion::Refused : Insertion::Shortened;
         return;
+    }
+    m_lastInsertion = Insertion::Whole;
     QTextEdit::insertFromMimeData(source);
+}
+
+void TextView::dragMoveEvent(QDragMoveEvent* event)
+{
+    QTextEdit::dragMoveEvent(event);
+    // Many sources, Qt's among them, act on the answer to the last move
+    // rather than on the drop's: say here already what the drop will be.
+    if (!event->isAccepted() || !m_delegate || event->source() == this ||
+        !event->mimeData()->hasText())
+        return;
+    const TextRange at{cursorForPosition(event->position().toPoint()).position(), 0};
+    const QString text = event->mimeData()->text();
+    const qsizetype accepted = m_delegate->acceptedLength(this, at, text);
+    if (accepted <= 0) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    } else if (accepted < text.size()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void TextView::dropEvent(QDropEvent* event)
+{
+    m_lastInsertion = Insertion::Whole;
+    QTextEdit::dropEvent(event);
+    // Qt accepts the proposed action, a move as a rule, whatever was
+    // inserted; the source would then delete all it sent.
+    if (m_lastInsertion == Insertion::Refused) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    } else if (m_lastInsertion == Insertion::Shortened) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
 }
 
 void TextView::stepHistory(bool backwards)

@@ -34,6 +34,12 @@ public:
     }
     // Told after a change.
     virtual void textDidChange(TextView*) {}
+    // How many UTF-16 units of a replacement the first hook would let in,
+    // asked without changing anything (a drag passing over the view).
+    virtual qsizetype acceptedLength(TextView*, TextRange, const QString& replacement)
+    {
+        return replacement.size();
+    }
 };
 
 // One laid-out line, in text container coordinates: the line rectangle spans
@@ -149,6 +155,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -231,4 +239,9 @@ private:
     bool m_reportedTextStale = true;
     bool m_allowsUndo = true;
     QString m_reportedText;
+
+    // What the delegate made of the last paste or drop: the drop reports
+    // it to the source, which removes its text only after a whole move.
+    enum class Insertion { Whole, Shortened, Refused };
+    Insertion m_lastInsertion = Insertion::Whole;
 };

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -49,6 +51,27 @@ protected:
     {
         QApplication::clipboard()->setText(text);
         QTest::keyClick(app.tv, Qt::Key_V, Qt::ControlModifier);
+    }
+    // Drags text from another application over the script and drops it.
+    // The source offers a copy or a move and proposes the move (here
+    // through Shift, which proposes a move on every platform). Returns the
+    // answers to the last move and to the drop as the source sees them:
+    // the action, or IgnoreAction when the view would not take it.
+    std::pair<Qt::DropAction, Qt::DropAction> drop(App& app, const QString& text)
+    {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at = app.tv->viewport()->rect().center();
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(app.tv->viewport(), &enter);
+        QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(app.tv->viewport(), &move);
+        QDropEvent event(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+        EXPECT_EQ(event.proposedAction(), Qt::MoveAction);
+        QApplication::sendEvent(app.tv->viewport(), &event);
+        return {move.isAccepted() ? move.dropAction() : Qt::IgnoreAction,
+                event.isAccepted() ? event.dropAction() : Qt::IgnoreAction};
     }
 };
 
@@ -122,6 +145,33 @@ TEST_F(EditTest, APasteThatDoesNotFitIsShortenedWithOneBeep)
     paste(*app, QStringLiteral("x"));
     EXPECT_EQ(app->tv->string().size(), 5000);
     EXPECT_EQ(platform::beepCount(), beeps + 2);
+}
+
+TEST_F(EditTest, ADropReportsAMoveOnlyWhenAllOfItWentIn)
+{
+    struct Case {
+        const char* name;
+        int length;
+        Qt::DropAction action;
+        int inserted;
+    };
+    const Case cases[] = {
+        {"room for all of it: a move", 4000, Qt::MoveAction, 22},
+        {"room for 10: shortened, a copy", 4990, Qt::CopyAction, 10},
+        {"a full script: refused", 5000, Qt::IgnoreAction, 0},
+    };
+    const QString dragged = QString(22, u'd');
+    for (const Case& c : cases) {
+        const auto app = editing(QString(c.length, u'a'));
+        const int beeps = platform::beepCount();
+        const auto [moved, dropped] = drop(*app, dragged);
+        EXPECT_EQ(moved, c.action) << c.name;
+        EXPECT_EQ(dropped, c.action) << c.name;
+        EXPECT_EQ(app->tv->string().count(u'd'), c.inserted) << c.name;
+        EXPECT_EQ(app->tv->string().size(), c.length + c.inserted) << c.name;
+        EXPECT_EQ(onDisk(), app->tv->string()) << c.name;
+        EXPECT_EQ(platform::beepCount(), beeps + (c.inserted < 22 ? 1 : 0)) << c.name;
+    }
 }
 
 TEST_F(EditTest, ACutThroughASurrogatePairLeavesOneReplacementCharacter)
