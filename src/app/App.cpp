@@ -7,6 +7,7 @@
 #include "platform/Geometry.h"
 #include "platform/HotKeyService.h"
 #include "platform/ScrollView.h"
+#include "platform/StdErr.h"
 #include "platform/Views.h"
 #include "platform/WindowSystem.h"
 #include "storage/ScriptFile.h"
@@ -60,13 +61,24 @@ bool App::applicationShouldTerminateAfterLastWindowClosed() const
     return false;
 }
 
-QString App::loadScript() const
+QString App::loadScript()
 {
-    return script_file::load(file);
+    return script_file::load(file, &scriptUnreadable);
 }
 
 void App::saveScript()
 {
+    if (scriptUnreadable) {
+        // The file on disk is the user's too, in a form we cannot read: keep
+        // it beside the script before the first save replaces it, or do not
+        // save at all.
+        const QString kept = script_file::keepUnreadable(file);
+        if (kept.isEmpty())
+            return;
+        scriptUnreadable = false;
+        platform::writeErrorLine(
+            QStringLiteral("guion ilegible: el original se guarda en %1").arg(kept));
+    }
     // A failed save is not reported; the text stays in the view and the
     // next change writes it all again.
     script_file::save(file, tv->string());

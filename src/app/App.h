@@ -107,7 +107,10 @@ public:
     void changed();
 
     // --- Script file ---
-    QString loadScript() const;
+    // True from a start that found a script file it could not read until a
+    // copy of that file is kept: the first save must not replace it unseen.
+    bool scriptUnreadable = false;
+    QString loadScript();
     void saveScript();
 
     // --- Scroll engine ---

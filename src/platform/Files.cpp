@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -47,6 +50,37 @@ bool moveItem(const QString& from, const QString& to)
 bool createFolder(const QString& path)
 {
     return !path.isEmpty() && QDir().mkpath(path);
+}
+
+bool isFolder(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+KeepResult keepUnderNewName(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    // The link names what a symbolic link points to, not the link itself.
+    if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW)
+        == 0)
+        return KeepResult::Kept;
+    if (errno == EEXIST)
+        return KeepResult::NameTaken;
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return KeepResult::Failed;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return KeepResult::Failed;
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return out.exists() ? KeepResult::NameTaken : KeepResult::Failed;
+    if (!writeAllAndFlush(out, bytes)) {
+        out.remove(); // a partial copy would pass for the original
+        return KeepResult::Failed;
+    }
+    return KeepResult::Kept;
 }
 
 } // namespace platform

@@ -24,4 +24,14 @@ bool moveItem(const QString& from, const QString& to);
 // Creates a folder and its missing parents; true also if it already exists.
 bool createFolder(const QString& path);
 
+// True if a folder (or a link to one) is at the path.
+bool isFolder(const QString& path);
+
+// Gives the file at from a second name, to, that did not exist before: a
+// hard link where the file system allows one (instant, no space taken, and
+// it keeps the bytes after the first name is replaced), a copy otherwise.
+// Never replaces anything at to.
+enum class KeepResult { Kept, NameTaken, Failed };
+KeepResult keepUnderNewName(const QString& from, const QString& to);
+
 } // namespace platform

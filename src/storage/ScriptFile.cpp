@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -22,6 +23,43 @@ bool endsInsideSequence(QByteArrayView bytes)
         return length > back;
     }
     return false;
+}
+
+// The file's text; failed tells a file that is there but cannot be read or
+// decoded from one that is simply absent.
+QString readFile(const QString& path, bool& failed)
+{
+    failed = false;
+    QFile file(path);
+    if (path.isEmpty())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        failed = QFileInfo(path).isFile();
+        return {};
+    }
+    failed = true; // until the whole file has decoded
+    QStringDecoder decoder(QStringConverter::Utf8);
+    QString kept;
+    QByteArray tail;
+    // One unit more than the limit shows whether the cut splits a pair.
+    constexpr qsizetype keep = kLimit + 1;
+    constexpr qint64 chunk = 1 << 20;
+    while (!file.atEnd()) {
+        const QByteArray bytes = file.read(chunk);
+        if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
+            return {};
+        const QString decoded = decoder.decode(bytes);
+        tail = (tail + bytes).right(4);
+        if (decoder.hasError())
+            return {};
+        if (kept.size() < keep)
+            kept += decoded.left(keep - kept.size());
+    }
+    // A file that ends inside a multi-byte sequence is not valid UTF-8.
+    if (endsInsideSequence(tail) || file.error() != QFileDevice::NoError)
+        return {};
+    failed = false;
+    return utf16Prefix(kept, kLimit);
 }
 
 } // namespace
@@ -63,38 +101,44 @@ QString utf16Prefix(const QString& text, qsizetype n)
     return prefix;
 }
 
-QString read(const QString& path)
+QString read(const QString& path, bool* unreadable)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    QStringDecoder decoder(QStringConverter::Utf8);
-    QString kept;
-    QByteArray tail;
-    // One unit more than the limit shows whether the cut splits a pair.
-    constexpr qsizetype keep = kLimit + 1;
-    constexpr qint64 chunk = 1 << 20;
-    while (!file.atEnd()) {
-        const QByteArray bytes = file.read(chunk);
-        if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
-            return {};
-        const QString decoded = decoder.decode(bytes);
-        tail = (tail + bytes).right(4);
-        if (decoder.hasError())
-            return {};
-        if (kept.size() < keep)
-            kept += decoded.left(keep - kept.size());
-    }
-    // A file that ends inside a multi-byte sequence is not valid UTF-8.
-    if (endsInsideSequence(tail) || file.error() != QFileDevice::NoError)
-        return {};
-    return utf16Prefix(kept, kLimit);
+    bool failed = false;
+    QString text = readFile(path, failed);
+    if (unreadable)
+        *unreadable = failed;
+    return text;
 }
 
-QString load(const QString& path)
+QString load(const QString& path, bool* unreadable)
 {
-    const QString text = read(path);
+    const QString text = read(path, unreadable);
     return text.isEmpty() ? kPlaceholder : text;
+}
+
+QString keptCopyName(const QString& path, int n)
+{
+    const QFileInfo info(path);
+    const QString number = n > 1 ? u'.' + QString::number(n) : QString();
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    return info.path() + u'/' + info.completeBaseName() + QStringLiteral(".ilegible") + number
+           + suffix;
+}
+
+QString keepUnreadable(const QString& path)
+{
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = keptCopyName(path, n);
+        switch (platform::keepUnderNewName(path, name)) {
+        case platform::KeepResult::Kept:
+            return name;
+        case platform::KeepResult::NameTaken:
+            continue;
+        case platform::KeepResult::Failed:
+            return {};
+        }
+    }
+    return {};
 }
 
 bool save(const QString& path, const QString& text)

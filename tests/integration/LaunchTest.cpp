@@ -1,17 +1,20 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/KeyPanel.h"
+#include "platform/Controls.h"
 #include "platform/ScrollView.h"
 #include "platform/Views.h"
 #include "platform/WindowSystem.h"
 #include "storage/Defaults.h"
 #include "storage/ScriptFile.h"
 #include "support/Sandbox.h"
+#include "support/StdErrCapture.h"
 #include "ui/MiniMap.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -56,6 +59,31 @@ TEST_F(LaunchTest, TheScriptFileDecidesWhatIsShown)
         const auto app = launch();
         EXPECT_EQ(app->tv->string(), c.shown) << c.name;
         EXPECT_EQ(readFile(scriptPath()), c.bytes) << c.name << ": the file keeps its bytes";
+    }
+}
+
+TEST_F(LaunchTest, AnUnreadableScriptIsKeptBesideItBeforeTheFirstSaveReplacesIt)
+{
+    const QByteArray cases[] = {"Guion de un editor antiguo: \xe9t\xe9", "Cortado a medias \xe2\x82"};
+    for (const QByteArray& bytes : cases) {
+        QDir(dataFolder()).removeRecursively();
+        writeFile(scriptPath(), bytes);
+        StdErrCapture err;
+        const auto app = launch();
+        EXPECT_EQ(app->tv->string(), script_file::kPlaceholder);
+        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files), QStringList{QStringLiteral("guion.txt")})
+            << "nothing is copied while nothing is saved";
+
+        app->edit->click();
+        app->edit->click(); // leaving edit mode saves the placeholder
+        app->edit->click();
+        QTest::keyClicks(app->tv, QStringLiteral("otra vez"));
+        EXPECT_EQ(readFile(scriptPath()), app->tv->string().toUtf8());
+        const QString kept = dataFolder() + QStringLiteral("/guion.ilegible.txt");
+        EXPECT_EQ(readFile(kept), bytes) << "the user's bytes are kept";
+        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files).size(), 2) << "one copy, however many saves";
+        EXPECT_EQ(err.lines({QStringLiteral("guion ilegible: ")}),
+                  QStringList{QStringLiteral("guion ilegible: el original se guarda en ") + kept});
     }
 }
 

@@ -146,3 +146,49 @@ TEST_F(ScriptFileTest, SaveIntoAFolderThatCannotExistFails)
     EXPECT_FALSE(save(home() + QStringLiteral("/afile/guion.txt"), QStringLiteral("texto")));
     EXPECT_FALSE(save(QString(), QStringLiteral("texto")));
 }
+
+TEST(KeptCopyName, NumbersTheCopiesBesideTheScript)
+{
+    const std::pair<int, const char*> cases[] = {
+        {1, "/d/Quillora/guion.ilegible.txt"},
+        {2, "/d/Quillora/guion.ilegible.2.txt"},
+        {12, "/d/Quillora/guion.ilegible.12.txt"}};
+    for (const auto& [n, name] : cases)
+        EXPECT_EQ(keptCopyName(QStringLiteral("/d/Quillora/guion.txt"), n), QString::fromUtf8(name));
+}
+
+TEST_F(ScriptFileTest, TellsAnUnreadableFileFromAMissingOrEmptyOne)
+{
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> bytes; // none: no file
+        bool unreadable;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, false},
+        {"empty", QByteArray(), false},
+        {"UTF-8", QByteArray("Hola"), false},
+        {"Latin-1", QByteArray("Hola \xe9t\xe9"), true},
+        {"truncated sequence", QByteArray("Hola \xc3"), true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(scriptPath());
+        if (c.bytes)
+            writeFile(scriptPath(), *c.bytes);
+        bool unreadable = !c.unreadable;
+        read(scriptPath(), &unreadable);
+        EXPECT_EQ(unreadable, c.unreadable) << c.name;
+    }
+}
+
+TEST_F(ScriptFileTest, AnUnreadableFileIsKeptUnderTheFirstFreeNameAndNothingIsReplaced)
+{
+    writeFile(scriptPath(), "original \xe9");
+    writeFile(keptCopyName(scriptPath(), 1), "una copia anterior");
+    EXPECT_EQ(keepUnreadable(scriptPath()), keptCopyName(scriptPath(), 2));
+    EXPECT_EQ(readFile(keptCopyName(scriptPath(), 1)), QByteArray("una copia anterior"));
+    ASSERT_TRUE(save(scriptPath(), QStringLiteral("nuevo")));
+    EXPECT_EQ(readFile(keptCopyName(scriptPath(), 2)), QByteArray("original \xe9"))
+        << "the copy outlives the save that replaces the script";
+    EXPECT_EQ(keepUnreadable(home() + QStringLiteral("/missing.txt")), QString());
+}
