@@ -83,7 +83,9 @@ QString locate()
         locationUnder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     if (where.file.isEmpty())
         return {};
-    if (!platform::itemExists(where.dataFolder) && platform::itemExists(where.legacyFolder))
+    // Only a legacy folder moves: a stray file of that name would take the
+    // data folder's place and every save would fail.
+    if (!platform::itemExists(where.dataFolder) && platform::isFolder(where.legacyFolder))
         platform::moveItem(where.legacyFolder, where.dataFolder); // a failure leaves both alone
     platform::createFolder(where.dataFolder);
     return where.file;

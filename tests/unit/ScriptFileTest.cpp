@@ -192,3 +192,13 @@ TEST_F(ScriptFileTest, AnUnreadableFileIsKeptUnderTheFirstFreeNameAndNothingIsRe
         << "the copy outlives the save that replaces the script";
     EXPECT_EQ(keepUnreadable(home() + QStringLiteral("/missing.txt")), QString());
 }
+
+TEST_F(ScriptFileTest, OnlyALegacyFolderMovesNeverAFileOfThatName)
+{
+    const QString legacy = dataHome() + QStringLiteral("/Marovel");
+    writeFile(legacy, "a stray file");
+    EXPECT_EQ(locate(), scriptPath());
+    EXPECT_EQ(readFile(legacy), QByteArray("a stray file")) << "left alone";
+    EXPECT_TRUE(QFileInfo(dataFolder()).isDir());
+    EXPECT_TRUE(save(scriptPath(), QStringLiteral("se guarda")));
+}
