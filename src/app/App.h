@@ -110,6 +110,8 @@ public:
     // True from a start that found a script file it could not read until a
     // copy of that file is kept: the first save must not replace it unseen.
     bool scriptUnreadable = false;
+    // Shown, with the reason, from a save that failed until one succeeds.
+    Label* const saveNotice;
     QString loadScript();
     void saveScript();
 
@@ -171,6 +173,8 @@ private:
     void configureBackground(QWidget* root);
     void configureScrollView();
     void configureBanner();
+    void configureSaveNotice();
+    void showSaveFailure(const QString& reason);
     void configureCounter();
     void createMoreButton();
     void configureBar();

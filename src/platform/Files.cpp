@@ -22,19 +22,29 @@ bool writeAllAndFlush(QIODevice& device, const QByteArray& bytes)
     return true;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes)
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, int* error)
 {
-    if (path.isEmpty())
+    // errno right after the call that failed, before clean-up changes it.
+    const auto failed = [error](int number) {
+        if (error)
+            *error = number;
         return false;
+    };
+    if (path.isEmpty())
+        return failed(ENOENT);
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return failed(errno);
     if (!writeAllAndFlush(file, bytes)) {
+        const int number = errno;
         file.cancelWriting(); // the temporary file is discarded; the old file stays
-        return false;
+        return failed(number);
     }
-    return file.commit();
+    if (!file.commit())
+        return failed(errno);
+    return true;
 }
 
 bool itemExists(const QString& path)

@@ -8,8 +8,9 @@ class QIODevice;
 namespace platform {
 
 // Replaces the file at path with exactly these bytes, or leaves the old file
-// whole. Returns false on any failure (missing folder, full disk, size limit).
-bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+// whole. Returns false on any failure (missing folder, full disk, size limit),
+// with the system's error number in error when given (0 when none is known).
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, int* error = nullptr);
 
 // Writes all bytes to a device and pushes them out of Qt's buffer, so a
 // failing write is seen here rather than hidden until after commit.

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <cerrno>
 
 namespace script_file {
 
@@ -143,9 +144,35 @@ QString keepUnreadable(const QString& path)
     return {};
 }
 
-bool save(const QString& path, const QString& text)
+bool save(const QString& path, const QString& text, QString* reason)
 {
-    return platform::writeFileAtomically(path, text.toUtf8());
+    int error = 0;
+    if (platform::writeFileAtomically(path, text.toUtf8(), &error))
+        return true;
+    if (reason)
+        *reason = failureReason(error);
+    return false;
+}
+
+QString failureReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("el disco está lleno");
+    case EFBIG:
+        return QStringLiteral("el archivo supera el tamaño permitido");
+    case EROFS:
+        return QStringLiteral("el disco es de solo lectura");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("no hay permiso para escribir en la carpeta");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("falta la carpeta de datos");
+    default:
+        return QStringLiteral("error al escribir en el disco");
+    }
 }
 
 } // namespace script_file

@@ -53,7 +53,12 @@ QString keptCopyName(const QString& path, int n);
 QString keepUnreadable(const QString& path);
 
 // Replaces the file with the UTF-8 bytes of text, atomically: afterwards it
-// holds either the old or the new contents, never a mixture. False on failure.
-bool save(const QString& path, const QString& text);
+// holds either the old or the new contents, never a mixture. False on
+// failure, with its reason in reason when given.
+bool save(const QString& path, const QString& text, QString* reason = nullptr);
+
+// Why a write failed, for the user, from the system's error number: short,
+// lower case, to follow "No se puede guardar el guion: ".
+QString failureReason(int error);
 
 } // namespace script_file

@@ -119,10 +119,11 @@ TEST_F(LaunchTest, ViewsAreAddedInDrawingOrder)
     const auto app = launch();
     const QList<QWidget*> order =
         app->panel->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    const QList<QWidget*> expected{app->bg,      app->scroll, app->banner, app->counter,
-                                   app->moreBtn, app->mini,   app->bar};
+    const QList<QWidget*> expected{app->bg,      app->scroll,  app->banner, app->saveNotice,
+                                   app->counter, app->moreBtn, app->mini,   app->bar};
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(app->banner->isHidden());
+    EXPECT_TRUE(app->saveNotice->isHidden());
     EXPECT_TRUE(app->moreBtn->isHidden());
     EXPECT_EQ(app->banner->stringValue().size(), 58);
     EXPECT_EQ(app->mini->app, app.get());
