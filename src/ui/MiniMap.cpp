@@ -177,6 +177,7 @@ void MiniMap::go(QMouseEvent* event)
 void App::toggleMap()
 {
     showMap = mapChk->state() == 1;
-    Defaults().setBool(QStringLiteral("map"), showMap);
+    if (!testMode) // a test run's choices are its own
+        Defaults().setBool(QStringLiteral("map"), showMap);
     layoutAll();
 }
