@@ -26,6 +26,15 @@ struct TextDifference {
     QString replacement;
 };
 
+// Pasted or dropped text as the document will hold it: Qt stores "\r\n",
+// and a lone "\r", as one line break. The length limit must count this form.
+QString asInserted(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
 TextDifference differenceBetween(const QString& before, const QString& after)
 {
     const qsizetype shorter = qMin(before.size(), after.size());
@@ -571,8 +580,9 @@ void TextView::insertFromMimeData(const QMimeData* source)
     m_lastInsertion = Insertion::Refused;
     if (!source || !source->hasText() || !isEditable())
         return;
+    const QString text = asInserted(source->text());
     const QString before = string();
-    if (!askDelegate(selectedRange(), source->text())) {
+    if (!askDelegate(selectedRange(), text)) {
         // The delegate may have inserted a part of it itself.
         m_lastInsertion = string() == before ? Insertion::Refused : Insertion::Shortened;
         return;
@@ -590,7 +600,7 @@ void TextView::dragMoveEvent(QDragMoveEvent* event)
         !event->mimeData()->hasText())
         return;
     const TextRange at{cursorForPosition(event->position().toPoint()).position(), 0};
-    const QString text = event->mimeData()->text();
+    const QString text = asInserted(event->mimeData()->text());
     const qsizetype accepted = m_delegate->acceptedLength(this, at, text);
     if (accepted <= 0) {
         event->setDropAction(Qt::IgnoreAction);

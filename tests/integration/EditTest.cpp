@@ -174,6 +174,33 @@ TEST_F(EditTest, ADropReportsAMoveOnlyWhenAllOfItWentIn)
     }
 }
 
+TEST_F(EditTest, APasteIsMeasuredAsTheViewStoresItsLineBreaks)
+{
+    struct Case {
+        const char* name;
+        QString pasted;
+        QString inserted;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"40 CRLF lines fit exactly", QStringLiteral("line\r\n").repeated(40),
+         QStringLiteral("line\n").repeated(40), 0},
+        {"50 CRLF lines are cut to 40", QStringLiteral("line\r\n").repeated(50),
+         QStringLiteral("line\n").repeated(40), 1},
+        {"lone CRs count one each", QStringLiteral("line\r").repeated(50),
+         QStringLiteral("line\n").repeated(40), 1},
+    };
+    for (const Case& c : cases) {
+        const auto app = editing(QString(4800, u'a'));
+        const int beeps = platform::beepCount();
+        paste(*app, c.pasted);
+        EXPECT_EQ(app->tv->string(), QString(4800, u'a') + c.inserted) << c.name;
+        EXPECT_EQ(app->tv->length(), 5000) << c.name;
+        EXPECT_EQ(platform::beepCount(), beeps + c.beeps) << c.name;
+        EXPECT_EQ(onDisk(), app->tv->string()) << c.name;
+    }
+}
+
 TEST_F(EditTest, ACutThroughASurrogatePairLeavesOneReplacementCharacter)
 {
     const auto app = editing(QString(4800, u'a'));
