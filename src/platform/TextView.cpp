@@ -588,7 +588,13 @@ void TextView::insertFromMimeData(const QMimeData* source)
         return;
     }
     m_lastInsertion = Insertion::Whole;
-    QTextEdit::insertFromMimeData(source);
+    // Inserted as typing would, not as a pasted fragment with formats of its
+    // own: each new paragraph takes the format of the one it splits from, so
+    // the script's spacing and alignment carry on and need no repair later.
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void TextView::dragMoveEvent(QDragMoveEvent* event)

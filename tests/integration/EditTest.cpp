@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -199,6 +201,29 @@ TEST_F(EditTest, APasteIsMeasuredAsTheViewStoresItsLineBreaks)
         EXPECT_EQ(platform::beepCount(), beeps + c.beeps) << c.name;
         EXPECT_EQ(onDisk(), app->tv->string()) << c.name;
     }
+}
+
+TEST_F(EditTest, PastedParagraphsTakeTheScriptsStyleAndKeepTheUndoHistory)
+{
+    const auto app = editing(QStringLiteral("Hola"));
+    paste(*app, QStringLiteral("\r\nuno\ndos\n\ntres"));
+    const QString text = app->tv->string();
+    ASSERT_EQ(text, QStringLiteral("Hola\nuno\ndos\n\ntres"));
+    const double spacing = 0.25 * app->sSize->doubleValue();
+    const QTextDocument* document = app->tv->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        EXPECT_EQ(app->tv->lineSpacingAt(block.position()), spacing) << block.blockNumber();
+        EXPECT_EQ(block.blockFormat().alignment(), Qt::AlignHCenter) << block.blockNumber();
+        EXPECT_EQ(app->tv->fontAt(block.position()), app->tv->fontAt(0)) << block.blockNumber();
+    }
+    // Nothing is left to repair: a style change keeps the history.
+    app->changed();
+    app->togglePlay();
+    app->togglePlay();
+    EXPECT_TRUE(document->isUndoAvailable());
+    app->edit->click();
+    QTest::keyClick(app->tv, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(app->tv->string(), QStringLiteral("Hola")) << "the paste is undone";
 }
 
 TEST_F(EditTest, ACutThroughASurrogatePairLeavesOneReplacementCharacter)
