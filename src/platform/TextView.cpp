@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -107,6 +108,10 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
     document()->setDocumentMargin(0);
+    // Qt's own caret inverts pixels; paintEvent draws one in the text colour.
+    setCursorWidth(0);
+    connect(&m_caretBlink, &QTimer::timeout, this, &TextView::blinkCaret);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::restartCaretBlink);
 
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int, int charsRemoved, int charsAdded) {
@@ -179,7 +184,59 @@ void TextView::setEditable(bool editable)
     // so the text does not jump by a fraction when the caret first moves.
     if (editable && m_offset != std::round(m_offset))
         setScrollOffset(std::round(m_offset));
+    restartCaretBlink();
     viewport()->update();
+}
+
+void TextView::focusInEvent(QFocusEvent* event)
+{
+    QTextEdit::focusInEvent(event);
+    restartCaretBlink();
+}
+
+void TextView::focusOutEvent(QFocusEvent* event)
+{
+    QTextEdit::focusOutEvent(event);
+    restartCaretBlink();
+}
+
+QRect TextView::caretRect() const
+{
+    const QRect at = cursorRect();
+    const int width = qMax(1, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+    return QRect(at.left(), at.top(), width, at.height());
+}
+
+bool TextView::caretShown() const
+{
+    return m_caretOn && isEditable() && hasFocus() && !textCursor().hasSelection();
+}
+
+void TextView::restartCaretBlink()
+{
+    // Solid while the user types or moves, blinking when left alone.
+    m_caretOn = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (isEditable() && hasFocus() && flash > 0)
+        m_caretBlink.start(flash / 2);
+    else
+        m_caretBlink.stop();
+    updateCaret();
+}
+
+void TextView::blinkCaret()
+{
+    m_caretOn = !m_caretOn;
+    updateCaret();
+}
+
+void TextView::updateCaret()
+{
+    const QRect now = caretShown() ? caretRect() : QRect();
+    if (now == m_caretPainted && now.isNull())
+        return;
+    viewport()->update(m_caretPainted.united(now).adjusted(-1, 0, 1, 0));
+    m_caretPainted = now;
 }
 
 void TextView::setDrawsBackground(bool draws)
@@ -237,7 +294,7 @@ void TextView::setTextStyle(const QFont& font, const QColor& color, double lineS
         setFont(font); // the document takes the view's font
     if (color != textColor()) {
         QPalette p = palette();
-        p.setColor(QPalette::Text, color); // Qt draws the caret in the text colour
+        p.setColor(QPalette::Text, color); // paintEvent draws the caret in it too
         setPalette(p);
     }
     if (document()->defaultTextOption().alignment() != alignment) {
@@ -705,6 +762,10 @@ void TextView::paintEvent(QPaintEvent* event)
 {
     if (isEditable()) {
         QTextEdit::paintEvent(event);
+        if (caretShown()) {
+            QPainter painter(viewport());
+            painter.fillRect(caretRect(), textColor());
+        }
         return;
     }
     paintAtExactOffset(event);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRectF>
 #include <QTextEdit>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <optional>
@@ -163,6 +164,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -171,6 +174,13 @@ private:
     class ProgrammaticChange;
 
     bool askDelegate(TextRange range, const QString& replacement);
+    // The caret, drawn by the view itself in the text colour: Qt inverts the
+    // pixels under it, which on a mid-grey background shows nothing.
+    QRect caretRect() const;
+    bool caretShown() const;
+    void restartCaretBlink();
+    void blinkCaret();
+    void updateCaret();
     TextRange selectedRange() const;
     void applyInset();
     // Makes a change of code's own (formats, insets) that the user cannot undo.
@@ -212,6 +222,9 @@ private:
     double m_lastFrameWidth = -1;
     bool m_syncingScrollBar = false;
     bool m_drawsBackground = true;
+    QTimer m_caretBlink;
+    bool m_caretOn = false;
+    QRect m_caretPainted; // where the caret was last asked to be painted
 
     // The text layers: device-pixel rows [m_layerTop, m_layerTop + height)
     // of the document, one image per quarter-pixel phase.
