@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 #include "platform/Geometry.h"
 #include "platform/HotKeyService.h"
+#include "platform/Keys.h"
 #include "platform/ScrollView.h"
 #include "platform/StdErr.h"
 #include "platform/Views.h"
@@ -26,8 +27,6 @@ constexpr unsigned kStyleMask = KeyPanel::Titled | KeyPanel::Closable | KeyPanel
 // The platform's orange for warnings.
 const QColor kSystemOrange = QColor(255, 149, 0);
 
-const QString kBannerText =
-    QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 pulsa \u2303\u2325C para desactivarlo  ");
 const QString kSaveNoticePrefix = QStringLiteral("  \u26A0\uFE0E No se puede guardar el guion: ");
 const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos");
 
@@ -223,7 +222,9 @@ void App::configureScrollView()
 
 void App::configureBanner()
 {
-    banner->setStringValue(kBannerText);
+    banner->setStringValue(
+        QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 pulsa %1 para desactivarlo  ")
+            .arg(platform::keyLabel(Qt::CTRL | Qt::ALT | Qt::Key_C)));
     banner->setFont(platform::systemFont(13, QFont::Bold));
     banner->setTextColor(Qt::black);
     banner->setDrawsBackground(true);

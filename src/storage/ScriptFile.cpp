@@ -1,6 +1,7 @@
 #include "storage/ScriptFile.h"
 
 #include "platform/Files.h"
+#include "platform/Keys.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -65,10 +66,13 @@ QString readFile(const QString& path, bool& failed)
 
 } // namespace
 
-const QString kPlaceholder = QStringLiteral(
-    "Pega aquí tu guion.\n\nPulsa «Editar» para escribir o pegar el texto, y luego ▶ (barra "
-    "espaciadora) para que ruede.\n\nFlechas arriba/abajo: mover a mano. Cmd+K: mostrar u ocultar "
-    "los controles.");
+QString placeholder()
+{
+    return QStringLiteral("Pega aquí tu guion.\n\nPulsa «Editar» para escribir o pegar el texto, y "
+                          "luego ▶ (barra espaciadora) para que ruede.\n\nFlechas arriba/abajo: "
+                          "mover a mano. %1: mostrar u ocultar los controles.")
+        .arg(platform::keyLabel(Qt::CTRL | Qt::Key_K));
+}
 
 Location locationUnder(const QString& dataHome)
 {
@@ -116,7 +120,7 @@ QString read(const QString& path, bool* unreadable)
 QString load(const QString& path, bool* unreadable)
 {
     const QString text = read(path, unreadable);
-    return text.isEmpty() ? kPlaceholder : text;
+    return text.isEmpty() ? placeholder() : text;
 }
 
 QString keptCopyName(const QString& path, int n)

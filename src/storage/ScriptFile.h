@@ -9,8 +9,9 @@ namespace script_file {
 // Maximum script length in UTF-16 code units.
 inline constexpr qsizetype kLimit = 5000;
 
-// Shown when the loaded script is empty; 190 UTF-16 code units.
-extern const QString kPlaceholder;
+// Shown when the loaded script is empty. It names the key that hides the
+// controls as this platform writes it.
+QString placeholder();
 
 struct Location {
     QString dataFolder;   // <data home>/Quillora

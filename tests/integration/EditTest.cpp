@@ -283,7 +283,7 @@ TEST_F(EditTest, SwitchingEditOffWritesTheScriptAndRestylesIt)
     app->edit->click();
     app->edit->click();
     EXPECT_FALSE(app->tv->isEditable());
-    EXPECT_EQ(onDisk(), script_file::kPlaceholder) << "written even though nothing changed";
+    EXPECT_EQ(onDisk(), script_file::placeholder()) << "written even though nothing changed";
 }
 
 TEST_F(EditTest, InTestModeTypingIsNotSavedButLeavingEditModeIs)

@@ -32,8 +32,8 @@ TEST_F(LaunchTest, FirstStartShowsThePlaceholderAndCreatesTheDataFolder)
     EXPECT_TRUE(QFileInfo(dataFolder()).isDir());
     EXPECT_FALSE(QFileInfo::exists(scriptPath())) << "loading writes nothing";
     EXPECT_EQ(app->file, scriptPath());
-    EXPECT_EQ(app->tv->string(), script_file::kPlaceholder);
-    EXPECT_EQ(app->tv->string().size(), 190);
+    EXPECT_EQ(app->tv->string(), script_file::placeholder());
+    EXPECT_EQ(app->tv->string().size(), 191);
     EXPECT_FALSE(app->tv->isEditable());
     EXPECT_FALSE(app->playing);
     EXPECT_EQ(appRef, app.get());
@@ -47,9 +47,10 @@ TEST_F(LaunchTest, TheScriptFileDecidesWhatIsShown)
         QString shown;
     };
     const Case cases[] = {
-        {"a script", "Mi guion.\n\nSegundo párrafo.", QStringLiteral("Mi guion.\n\nSegundo párrafo.")},
-        {"empty file", "", script_file::kPlaceholder},
-        {"not UTF-8", "Hola \xe9t\xe9", script_file::kPlaceholder},
+        {"a script", "Mi guion.\n\nSegundo párrafo.",
+         QStringLiteral("Mi guion.\n\nSegundo párrafo.")},
+        {"empty file", "", script_file::placeholder()},
+        {"not UTF-8", "Hola \xe9t\xe9", script_file::placeholder()},
         {"6,000 units", QByteArray(6000, 'a'), QString(5000, u'a')},
         {"surrogate at 5,000", (QString(4999, u'b') + kAstral).toUtf8(),
          QString(4999, u'b') + QStringLiteral("\uFFFD")},
@@ -70,7 +71,7 @@ TEST_F(LaunchTest, AnUnreadableScriptIsKeptBesideItBeforeTheFirstSaveReplacesIt)
         writeFile(scriptPath(), bytes);
         StdErrCapture err;
         const auto app = launch();
-        EXPECT_EQ(app->tv->string(), script_file::kPlaceholder);
+        EXPECT_EQ(app->tv->string(), script_file::placeholder());
         EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files), QStringList{QStringLiteral("guion.txt")})
             << "nothing is copied while nothing is saved";
 
@@ -110,7 +111,7 @@ TEST_F(LaunchTest, ADataHomeThatIsAFileLeavesThePlaceholderAndNothingElse)
 {
     writeFile(dataHome(), "not a folder");
     const auto app = launch();
-    EXPECT_EQ(app->tv->string(), script_file::kPlaceholder);
+    EXPECT_EQ(app->tv->string(), script_file::placeholder());
     EXPECT_FALSE(script_file::save(app->file, QStringLiteral("x")));
 }
 
@@ -125,7 +126,9 @@ TEST_F(LaunchTest, ViewsAreAddedInDrawingOrder)
     EXPECT_TRUE(app->banner->isHidden());
     EXPECT_TRUE(app->saveNotice->isHidden());
     EXPECT_TRUE(app->moreBtn->isHidden());
-    EXPECT_EQ(app->banner->stringValue().size(), 58);
+    EXPECT_EQ(app->banner->stringValue(),
+              QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 pulsa Ctrl+Alt+C para "
+                             "desactivarlo  "));
     EXPECT_EQ(app->mini->app, app.get());
     EXPECT_EQ(app->moreBtn->text(), QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos"));
     EXPECT_TRUE(app->moreBtn->isUnderlined());

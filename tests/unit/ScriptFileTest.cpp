@@ -41,12 +41,17 @@ TEST(Utf16Prefix, CutsAndRepairsASplitPair)
     }
 }
 
-TEST(Placeholder, IsExactly190Units)
+TEST(Placeholder, NamesTheControlsKeyAsThisPlatformWritesIt)
 {
-    EXPECT_EQ(kPlaceholder.size(), 190);
-    EXPECT_TRUE(kPlaceholder.contains(QChar(0x00AB)));
-    EXPECT_TRUE(kPlaceholder.contains(QChar(0x00BB)));
-    EXPECT_TRUE(kPlaceholder.contains(QChar(0x25B6)));
+    EXPECT_EQ(
+        placeholder(),
+        QStringLiteral("Pega aquí tu guion.\n\nPulsa «Editar» para escribir o pegar el texto, "
+                       "y luego ▶ (barra espaciadora) para que ruede.\n\nFlechas arriba/abajo: "
+                       "mover a mano. Ctrl+K: mostrar u ocultar los controles."));
+    EXPECT_EQ(placeholder().size(), 191);
+    EXPECT_TRUE(placeholder().contains(QChar(0x00AB)));
+    EXPECT_TRUE(placeholder().contains(QChar(0x00BB)));
+    EXPECT_TRUE(placeholder().contains(QChar(0x25B6)));
 }
 
 class ScriptFileTest : public Sandbox {};
@@ -73,7 +78,7 @@ TEST_F(ScriptFileTest, ReadsValidUtf8AndRejectsAnythingElse)
         EXPECT_EQ(read(scriptPath()), c.expected) << c.name;
     }
     EXPECT_EQ(read(home() + QStringLiteral("/missing.txt")), QString());
-    EXPECT_EQ(load(home() + QStringLiteral("/missing.txt")), kPlaceholder);
+    EXPECT_EQ(load(home() + QStringLiteral("/missing.txt")), placeholder());
 }
 
 TEST_F(ScriptFileTest, KeepsTheFirstLimitUnitsOfALongFile)
