@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
 #include "input/HotKeys.h"
+#include "platform/Capture.h"
 #include "platform/Fonts.h"
 #include "platform/Keys.h"
 #include "platform/TextView.h"
@@ -36,13 +37,23 @@ QString fixedText()
 }
 
 const QString kFailedPrefix = QStringLiteral("\n\nNo disponibles (ya los usa otra app): ");
-const QString kCaptureNote = QStringLiteral(
-    "\n\n\u00ABOculto en grabaciones y compartir pantalla\u00BB: la ventana se ve en tu pantalla "
-    "pero OBS no la graba. Según la app de captura y tu versión de macOS; pruébalo antes de "
-    "grabar. Probado solo con OBS en macOS 27; en otras versiones de macOS puede comportarse "
-    "distinto.");
-
 } // namespace
+
+QString captureNote(bool canExclude)
+{
+    if (canExclude) {
+        return QStringLiteral(
+            "\n\n\u00ABOculto en grabaciones y compartir pantalla\u00BB: la ventana se ve en tu "
+            "pantalla pero OBS no la graba. Según la app de captura y tu versión de macOS; "
+            "pruébalo antes de grabar. Probado solo con OBS en macOS 27; en otras versiones de "
+            "macOS puede comportarse distinto.");
+    }
+    return QStringLiteral("\n\n\u00ABOculto en grabaciones y compartir pantalla\u00BB: en este "
+                          "sistema la ventana se graba y se comparte como cualquier otra, con la "
+                          "casilla marcada o sin marcar. Antes de grabar o compartir la pantalla, "
+                          "oculta la ventana (%1) o comparte solo otra ventana.")
+        .arg(hotKeyText(1));
+}
 
 QString hotKeyText(quint32 id)
 {
@@ -73,7 +84,7 @@ QString informativeText(const QStringList& failedHotKeys)
         }
         text += kFailedPrefix + shown.join(QStringLiteral(", "));
     }
-    return text + kCaptureNote;
+    return text + captureNote(platform::canExcludeFromCapture());
 }
 
 } // namespace help_text

@@ -35,10 +35,13 @@ const QString kFixedHelp = QStringLiteral(
     "↑ ↓  Mover a mano\n"
     "← →  Velocidad\n"
     "Ctrl+K  Ocultar o mostrar los controles");
+// No X11 request leaves a window out of captures: the note says so, and
+// names no macOS version.
 const QString kCaptureNote = QStringLiteral(
-    "\n\n«Oculto en grabaciones y compartir pantalla»: la ventana se ve en tu pantalla pero OBS no "
-    "la graba. Según la app de captura y tu versión de macOS; pruébalo antes de grabar. Probado "
-    "solo con OBS en macOS 27; en otras versiones de macOS puede comportarse distinto.");
+    "\n\n«Oculto en grabaciones y compartir pantalla»: en este sistema la ventana se graba y se "
+    "comparte como cualquier otra, con la casilla marcada o sin marcar. Antes de grabar o "
+    "compartir "
+    "la pantalla, oculta la ventana (Ctrl+Alt+T) o comparte solo otra ventana.");
 
 struct Item {
     QString title; // empty for a separator
@@ -79,6 +82,13 @@ TEST(HelpText, TheFailureLineAppearsOnlyWhenAHotKeyFailed)
     };
     for (const auto& [failed, text] : cases)
         EXPECT_EQ(help_text::informativeText(failed), text) << failed.join(u' ').toStdString();
+}
+
+TEST(HelpText, OnlyAPlatformThatCanLeaveTheWindowOutOfCapturesPromisesIt)
+{
+    EXPECT_TRUE(help_text::captureNote(true).contains(QStringLiteral("OBS no la graba")));
+    EXPECT_FALSE(help_text::captureNote(false).contains(QStringLiteral("OBS no la graba")));
+    EXPECT_FALSE(help_text::captureNote(false).contains(QStringLiteral("macOS")));
 }
 
 class MenusTest : public Sandbox {

@@ -193,9 +193,10 @@ TEST_F(StyleAndBarTest, ButtonsCarryTheirSymbolsTipsAndKinds)
     EXPECT_EQ(app->edit->toolTip(), QStringLiteral("Editar guion"));
     EXPECT_TRUE(app->edit->isCheckable()) << "push-on/push-off";
     EXPECT_FALSE(app->play->isCheckable());
+    // No X11 request leaves a window out of captures: the tip says so.
     EXPECT_EQ(app->invChk->toolTip(),
-              QStringLiteral("La ventana se ve en tu pantalla pero OBS y las capturas no la "
-                             "graban. Probado solo con OBS en macOS 27."));
+              QStringLiteral("En este sistema las grabaciones y las capturas muestran la ventana "
+                             "como cualquier otra: esta casilla solo guarda tu preferencia."));
 
     app->setPlayIcon(true);
     EXPECT_EQ(app->play->symbol(), QStringLiteral("pause.fill"));
