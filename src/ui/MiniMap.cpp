@@ -153,14 +153,16 @@ void MiniMap::paintEvent(QPaintEvent* event)
 
 void MiniMap::mousePressEvent(QMouseEvent* event)
 {
-    // Taken here, a press never reaches the panel, so it never moves it.
+    // Taken here, a press never reaches the panel, so it never moves it;
+    // only the left button jumps.
     event->accept();
-    go(event);
+    if (event->button() == Qt::LeftButton)
+        go(event);
 }
 
 void MiniMap::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() != Qt::NoButton)
+    if (event->buttons() & Qt::LeftButton)
         go(event);
 }
 
