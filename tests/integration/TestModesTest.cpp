@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -119,6 +120,17 @@ TEST_F(TestModesTest, WhatTheUserChangesInATestRunIsAppliedButNeverStored)
         if (option == QStringLiteral("--test-magenta"))
             EXPECT_EQ(app->bg->layerBackgroundColor(), kMagenta) << "the style still applies";
     }
+}
+
+TEST_F(TestModesTest, TheTestRunEndsOnAPreciseTimerAfterSixteenSeconds)
+{
+    const auto app = launch({QStringLiteral("--test-magenta")});
+    const auto* end = app->findChild<QTimer*>(QStringLiteral("testRunEnd"));
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(end->isActive());
+    EXPECT_TRUE(end->isSingleShot());
+    EXPECT_EQ(end->interval(), 16000);
+    EXPECT_EQ(end->timerType(), Qt::PreciseTimer) << "a coarse timer may end the run early";
 }
 
 TEST_F(TestModesTest, TheTestRunTakesItsCaptureStateFromTheCommandLineOnly)
