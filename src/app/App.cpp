@@ -6,7 +6,9 @@
 #include "platform/Fonts.h"
 #include "platform/Geometry.h"
 #include "platform/HotKeyService.h"
+#include "platform/Keys.h"
 #include "platform/ScrollView.h"
+#include "platform/StdErr.h"
 #include "platform/Views.h"
 #include "platform/WindowSystem.h"
 #include "storage/ScriptFile.h"
@@ -26,8 +28,7 @@ constexpr unsigned kStyleMask = KeyPanel::Titled | KeyPanel::Closable | KeyPanel
 // The platform's orange for warnings.
 const QColor kSystemOrange = QColor(255, 149, 0);
 
-const QString kBannerText =
-    QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 pulsa \u2303\u2325C para desactivarlo  ");
+const QString kSaveNoticePrefix = QStringLiteral("  \u26A0\uFE0E No se puede guardar el guion: ");
 const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos");
 
 } // namespace
@@ -39,7 +40,8 @@ App::App()
       counter(new Label),
       banner(new Label),
       showMap(Defaults().boolean(QStringLiteral("map")).value_or(true)),
-      file(script_file::locate())
+      file(script_file::locate()),
+      saveNotice(new Label)
 {
 }
 
@@ -47,7 +49,8 @@ App::~App()
 {
     // Views made at construction belong to the panel once launch has added
     // them; before that they are ours alone.
-    for (QWidget* view : std::initializer_list<QWidget*>{bg, bar, mini, counter, banner}) {
+    for (QWidget* view :
+         std::initializer_list<QWidget*>{bg, bar, mini, counter, banner, saveNotice}) {
         if (!view->parent())
             delete view;
     }
@@ -61,16 +64,51 @@ bool App::applicationShouldTerminateAfterLastWindowClosed() const
     return false;
 }
 
-QString App::loadScript() const
+QString App::loadScript()
 {
-    return script_file::load(file);
+    return script_file::load(file, &scriptUnreadable);
 }
 
 void App::saveScript()
 {
-    // A failed save is not reported; the text stays in the view and the
-    // next change writes it all again.
-    script_file::save(file, tv->string());
+    if (scriptUnreadable) {
+        // The file on disk is the user's too, in a form we cannot read: keep
+        // it beside the script before the first save replaces it, or do not
+        // save at all.
+        const QString kept = script_file::keepUnreadable(file);
+        if (kept.isEmpty()) {
+            showSaveFailure(QStringLiteral("no se puede guardar una copia del archivo ilegible"));
+            return;
+        }
+        scriptUnreadable = false;
+        platform::writeErrorLine(
+            QStringLiteral("guion ilegible: el original se guarda en %1").arg(kept));
+    }
+    // The text stays in the view whatever happens, and every change writes
+    // it all again; until one save succeeds the panel says that nothing is
+    // kept.
+    QString reason;
+    if (!script_file::save(file, tv->string(), &reason)) {
+        showSaveFailure(reason);
+        return;
+    }
+    if (!saveNotice->isHidden()) {
+        saveNotice->setHidden(true);
+        platform::writeErrorLine(QStringLiteral("guion guardado de nuevo"));
+    }
+}
+
+void App::showSaveFailure(const QString& reason)
+{
+    // One line for each run of failures, not one for every keystroke.
+    if (saveNotice->isHidden() || !saveNotice->stringValue().contains(reason))
+        platform::writeErrorLine(QStringLiteral("no se puede guardar el guion: ") + reason);
+    const QString text = kSaveNoticePrefix + reason + QStringLiteral("  ");
+    if (text != saveNotice->stringValue()) {
+        saveNotice->setStringValue(text);
+        layoutAll();
+    }
+    saveNotice->setHidden(false);
 }
 
 void App::applicationDidFinishLaunching(const QStringList& arguments)
@@ -102,6 +140,8 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // 12: banner
     configureBanner();
     banner->setParent(root);
+    configureSaveNotice();
+    saveNotice->setParent(root);
 
     // 13: capture exclusion from the stored setting
     platform::setSharingType(panel, d.boolean(QStringLiteral("invisible")).value_or(false)
@@ -191,13 +231,27 @@ void App::configureScrollView()
 
 void App::configureBanner()
 {
-    banner->setStringValue(kBannerText);
+    banner->setStringValue(
+        QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 pulsa %1 para desactivarlo  ")
+            .arg(platform::keyLabel(Qt::CTRL | Qt::ALT | Qt::Key_C)));
     banner->setFont(platform::systemFont(13, QFont::Bold));
     banner->setTextColor(Qt::black);
     banner->setDrawsBackground(true);
     banner->setBackgroundColor(kSystemOrange);
     banner->setBordered(false);
     banner->setHidden(true);
+}
+
+void App::configureSaveNotice()
+{
+    // The click-through banner's look: both warn of something the user
+    // must not miss.
+    saveNotice->setFont(banner->font());
+    saveNotice->setTextColor(Qt::black);
+    saveNotice->setDrawsBackground(true);
+    saveNotice->setBackgroundColor(kSystemOrange);
+    saveNotice->setBordered(false);
+    saveNotice->setHidden(true);
 }
 
 void App::configureCounter()

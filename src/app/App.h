@@ -121,7 +121,12 @@ public:
     void changed();
 
     // --- Script file ---
-    QString loadScript() const;
+    // True from a start that found a script file it could not read until a
+    // copy of that file is kept: the first save must not replace it unseen.
+    bool scriptUnreadable = false;
+    // Shown, with the reason, from a save that failed until one succeeds.
+    Label* const saveNotice;
+    QString loadScript();
     void saveScript();
 
     // --- Scroll engine ---
@@ -152,6 +157,7 @@ public:
     bool textViewShouldChangeTextInRange(TextView* view, TextRange range,
                                          const std::optional<QString>& replacement) override;
     void textDidChange(TextView* view) override;
+    qsizetype acceptedLength(TextView* view, TextRange range, const QString& replacement) override;
     void updateCounter();
     void openFicha();
 
@@ -184,6 +190,8 @@ private:
     void configureBackground(QWidget* root);
     void configureScrollView();
     void configureBanner();
+    void configureSaveNotice();
+    void showSaveFailure(const QString& reason);
     void configureCounter();
     void createMoreButton();
     void configureBar();

@@ -14,7 +14,8 @@ void App::panelClosed()
 void App::toggleInvisible()
 {
     const bool on = invChk->state() == 1;
-    d.setBool(QStringLiteral("invisible"), on);
+    if (!testMode) // a test run's choices are its own
+        d.setBool(QStringLiteral("invisible"), on);
     platform::setSharingType(panel, on ? platform::SharingType::None
                                        : platform::SharingType::ReadOnly);
 }

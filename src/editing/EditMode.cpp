@@ -22,12 +22,28 @@ void App::toggleEdit()
     }
 }
 
+namespace {
+
+// Room for a replacement of the range: never negative, as the script never
+// exceeds the limit.
+qint64 roomFor(const TextView* view, TextRange range)
+{
+    return LIMIT - (view->length() - range.length);
+}
+
+} // namespace
+
+qsizetype App::acceptedLength(TextView* view, TextRange range, const QString& replacement)
+{
+    return qBound<qint64>(0, roomFor(view, range), replacement.size());
+}
+
 bool App::textViewShouldChangeTextInRange(TextView* view, TextRange range,
                                           const std::optional<QString>& replacement)
 {
     if (!replacement)
         return true; // attributes only
-    const qint64 room = LIMIT - (view->length() - range.length);
+    const qint64 room = roomFor(view, range);
     if (replacement->size() <= room)
         return true;
     platform::beep();

@@ -2,7 +2,10 @@
 
 #include "app/App.h"
 #include "app/KeyPanel.h"
+#include "input/HotKeys.h"
+#include "platform/Capture.h"
 #include "platform/Fonts.h"
+#include "platform/Keys.h"
 #include "platform/TextView.h"
 #include "platform/Views.h"
 #include "platform/WindowButtons.h"
@@ -18,31 +21,70 @@ namespace help_text {
 
 namespace {
 
-const QString kFixed = QStringLiteral(
-    "Funcionan aunque estés en otra app:\n\n"
-    "\u2303\u2325T  Mostrar u ocultar la ventana\n"
-    "\u2303\u2325P  Pausar o seguir el texto\n"
-    "\u2303\u2325C  Clics a través de la ventana (vuelve a pulsarlo para desactivarlo)\n\n"
-    "Con la ventana delante:\n"
-    "Espacio  \u25B6 / \u23F8\n"
-    "\u2191 \u2193  Mover a mano\n"
-    "\u2190 \u2192  Velocidad\n"
-    "\u2318K  Ocultar o mostrar los controles");
-const QString kFailedPrefix = QStringLiteral("\n\nNo disponibles (ya los usa otra app): ");
-const QString kCaptureNote = QStringLiteral(
-    "\n\n\u00ABOculto en grabaciones y compartir pantalla\u00BB: la ventana se ve en tu pantalla "
-    "pero OBS no la graba. Según la app de captura y tu versión de macOS; pruébalo antes de "
-    "grabar. Probado solo con OBS en macOS 27; en otras versiones de macOS puede comportarse "
-    "distinto.");
+QString fixedText()
+{
+    return QStringLiteral(
+               "Funcionan aunque estés en otra app:\n\n"
+               "%1  Mostrar u ocultar la ventana\n"
+               "%2  Pausar o seguir el texto\n"
+               "%3  Clics a través de la ventana (vuelve a pulsarlo para desactivarlo)\n\n"
+               "Con la ventana delante:\n"
+               "Espacio  \u25B6 / \u23F8\n"
+               "\u2191 \u2193  Mover a mano\n"
+               "\u2190 \u2192  Velocidad\n"
+               "%4  Ocultar o mostrar los controles")
+        .arg(hotKeyText(1), hotKeyText(2), hotKeyText(3), platform::keyLabel(Qt::CTRL | Qt::Key_K));
+}
 
+const QString kFailedPrefix = QStringLiteral("\n\nNo disponibles (ya los usa otra app): ");
 } // namespace
+
+QString captureNote(bool canExclude)
+{
+    if (canExclude) {
+        return QStringLiteral(
+            "\n\n\u00ABOculto en grabaciones y compartir pantalla\u00BB: la ventana se ve en tu "
+            "pantalla pero OBS no la graba. Según la app de captura y tu versión de macOS; "
+            "pruébalo antes de grabar. Probado solo con OBS en macOS 27; en otras versiones de "
+            "macOS puede comportarse distinto.");
+    }
+    return QStringLiteral("\n\n\u00ABOculto en grabaciones y compartir pantalla\u00BB: en este "
+                          "sistema la ventana se graba y se comparte como cualquier otra, con la "
+                          "casilla marcada o sin marcar. Antes de grabar o compartir la pantalla, "
+                          "oculta la ventana (%1) o comparte solo otra ventana.")
+        .arg(hotKeyText(1));
+}
+
+QString hotKeyText(quint32 id)
+{
+    for (const hot_keys::HotKey& entry : hot_keys::kTable) {
+        if (entry.id != id)
+            continue;
+        // The table holds the letter's lower-case key symbol; Qt names the
+        // key by its upper-case letter.
+        const auto letter = Qt::Key(QChar(char16_t(entry.keysym)).toUpper().unicode());
+        return platform::keyLabel(Qt::CTRL | Qt::ALT | letter);
+    }
+    return {};
+}
 
 QString informativeText(const QStringList& failedHotKeys)
 {
-    QString text = kFixed;
-    if (!failedHotKeys.isEmpty())
-        text += kFailedPrefix + failedHotKeys.join(QStringLiteral(", "));
-    return text + kCaptureNote;
+    QString text = fixedText();
+    if (!failedHotKeys.isEmpty()) {
+        // The labels are the status line's; the user reads the keys.
+        QStringList shown;
+        for (const QString& label : failedHotKeys) {
+            QString key = label;
+            for (const hot_keys::HotKey& entry : hot_keys::kTable) {
+                if (label == QString::fromUtf16(entry.label))
+                    key = hotKeyText(entry.id);
+            }
+            shown << key;
+        }
+        text += kFailedPrefix + shown.join(QStringLiteral(", "));
+    }
+    return text + captureNote(platform::canExcludeFromCapture());
 }
 
 } // namespace help_text
@@ -207,9 +249,9 @@ void App::buildMenu()
             &App::showShortcuts);
 
     // The hot keys are named in the titles; they are not the items' keys.
-    addItem(viewMenu, QStringLiteral("Mostrar/ocultar ventana  \u2303\u2325T"), QKeySequence(),
-            &App::toggleVisible);
-    addItem(viewMenu, QStringLiteral("Clics a través  \u2303\u2325C"), QKeySequence(),
+    addItem(viewMenu, QStringLiteral("Mostrar/ocultar ventana  ") + help_text::hotKeyText(1),
+            QKeySequence(), &App::toggleVisible);
+    addItem(viewMenu, QStringLiteral("Clics a través  ") + help_text::hotKeyText(3), QKeySequence(),
             &App::toggleClickThrough);
 
     items->watch(editMenu);

@@ -8,6 +8,14 @@ namespace help_text {
 
 inline const QString kMessage = QStringLiteral("Atajos de teclado");
 
+// A global hot key of the hot-key table, by its id, as the platform names
+// its keys ("Ctrl+Alt+T").
+QString hotKeyText(quint32 id);
+
+// The note on screen capture: what the capture box does, or where the
+// platform cannot leave a window out of captures, that it does not.
+QString captureNote(bool canExclude);
+
 // The informative text: the fixed help, then the hot keys that could not be
 // registered (only when there are any), then the note on screen capture.
 QString informativeText(const QStringList& failedHotKeys);

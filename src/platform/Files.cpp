@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -19,19 +22,29 @@ bool writeAllAndFlush(QIODevice& device, const QByteArray& bytes)
     return true;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes)
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, int* error)
 {
-    if (path.isEmpty())
+    // errno right after the call that failed, before clean-up changes it.
+    const auto failed = [error](int number) {
+        if (error)
+            *error = number;
         return false;
+    };
+    if (path.isEmpty())
+        return failed(ENOENT);
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return failed(errno);
     if (!writeAllAndFlush(file, bytes)) {
+        const int number = errno;
         file.cancelWriting(); // the temporary file is discarded; the old file stays
-        return false;
+        return failed(number);
     }
-    return file.commit();
+    if (!file.commit())
+        return failed(errno);
+    return true;
 }
 
 bool itemExists(const QString& path)
@@ -47,6 +60,37 @@ bool moveItem(const QString& from, const QString& to)
 bool createFolder(const QString& path)
 {
     return !path.isEmpty() && QDir().mkpath(path);
+}
+
+bool isFolder(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+KeepResult keepUnderNewName(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    // The link names what a symbolic link points to, not the link itself.
+    if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW)
+        == 0)
+        return KeepResult::Kept;
+    if (errno == EEXIST)
+        return KeepResult::NameTaken;
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return KeepResult::Failed;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return KeepResult::Failed;
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return out.exists() ? KeepResult::NameTaken : KeepResult::Failed;
+    if (!writeAllAndFlush(out, bytes)) {
+        out.remove(); // a partial copy would pass for the original
+        return KeepResult::Failed;
+    }
+    return KeepResult::Kept;
 }
 
 } // namespace platform

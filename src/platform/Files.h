@@ -8,8 +8,9 @@ class QIODevice;
 namespace platform {
 
 // Replaces the file at path with exactly these bytes, or leaves the old file
-// whole. Returns false on any failure (missing folder, full disk, size limit).
-bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+// whole. Returns false on any failure (missing folder, full disk, size limit),
+// with the system's error number in error when given (0 when none is known).
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, int* error = nullptr);
 
 // Writes all bytes to a device and pushes them out of Qt's buffer, so a
 // failing write is seen here rather than hidden until after commit.
@@ -23,5 +24,15 @@ bool moveItem(const QString& from, const QString& to);
 
 // Creates a folder and its missing parents; true also if it already exists.
 bool createFolder(const QString& path);
+
+// True if a folder (or a link to one) is at the path.
+bool isFolder(const QString& path);
+
+// Gives the file at from a second name, to, that did not exist before: a
+// hard link where the file system allows one (instant, no space taken, and
+// it keeps the bytes after the first name is replaced), a copy otherwise.
+// Never replaces anything at to.
+enum class KeepResult { Kept, NameTaken, Failed };
+KeepResult keepUnderNewName(const QString& from, const QString& to);
 
 } // namespace platform

@@ -4,13 +4,15 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -24,6 +26,15 @@ struct TextDifference {
     TextRange range;
     QString replacement;
 };
+
+// Pasted or dropped text as the document will hold it: Qt stores "\r\n",
+// and a lone "\r", as one line break. The length limit must count this form.
+QString asInserted(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
 
 TextDifference differenceBetween(const QString& before, const QString& after)
 {
@@ -97,6 +108,10 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
     document()->setDocumentMargin(0);
+    // Qt's own caret inverts pixels; paintEvent draws one in the text colour.
+    setCursorWidth(0);
+    connect(&m_caretBlink, &QTimer::timeout, this, &TextView::blinkCaret);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::restartCaretBlink);
 
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int, int charsRemoved, int charsAdded) {
@@ -169,7 +184,59 @@ void TextView::setEditable(bool editable)
     // so the text does not jump by a fraction when the caret first moves.
     if (editable && m_offset != std::round(m_offset))
         setScrollOffset(std::round(m_offset));
+    restartCaretBlink();
     viewport()->update();
+}
+
+void TextView::focusInEvent(QFocusEvent* event)
+{
+    QTextEdit::focusInEvent(event);
+    restartCaretBlink();
+}
+
+void TextView::focusOutEvent(QFocusEvent* event)
+{
+    QTextEdit::focusOutEvent(event);
+    restartCaretBlink();
+}
+
+QRect TextView::caretRect() const
+{
+    const QRect at = cursorRect();
+    const int width = qMax(1, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+    return QRect(at.left(), at.top(), width, at.height());
+}
+
+bool TextView::caretShown() const
+{
+    return m_caretOn && isEditable() && hasFocus() && !textCursor().hasSelection();
+}
+
+void TextView::restartCaretBlink()
+{
+    // Solid while the user types or moves, blinking when left alone.
+    m_caretOn = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (isEditable() && hasFocus() && flash > 0)
+        m_caretBlink.start(flash / 2);
+    else
+        m_caretBlink.stop();
+    updateCaret();
+}
+
+void TextView::blinkCaret()
+{
+    m_caretOn = !m_caretOn;
+    updateCaret();
+}
+
+void TextView::updateCaret()
+{
+    const QRect now = caretShown() ? caretRect() : QRect();
+    if (now == m_caretPainted && now.isNull())
+        return;
+    viewport()->update(m_caretPainted.united(now).adjusted(-1, 0, 1, 0));
+    m_caretPainted = now;
 }
 
 void TextView::setDrawsBackground(bool draws)
@@ -227,7 +294,7 @@ void TextView::setTextStyle(const QFont& font, const QColor& color, double lineS
         setFont(font); // the document takes the view's font
     if (color != textColor()) {
         QPalette p = palette();
-        p.setColor(QPalette::Text, color); // Qt draws the caret in the text colour
+        p.setColor(QPalette::Text, color); // paintEvent draws the caret in it too
         setPalette(p);
     }
     if (document()->defaultTextOption().alignment() != alignment) {
@@ -567,11 +634,59 @@ void TextView::inputMethodEvent(QInputMethodEvent* event)
 
 void TextView::insertFromMimeData(const QMimeData* source)
 {
+    m_lastInsertion = Insertion::Refused;
     if (!source || !source->hasText() || !isEditable())
         return;
-    if (!askDelegate(selectedRange(), source->text()))
+    const QString text = asInserted(source->text());
+    const QString before = string();
+    if (!askDelegate(selectedRange(), text)) {
+        // The delegate may have inserted a part of it itself.
+        m_lastInsertion = string() == before ? Insertion::Refused : Insertion::Shortened;
         return;
-    QTextEdit::insertFromMimeData(source);
+    }
+    m_lastInsertion = Insertion::Whole;
+    // Inserted as typing would, not as a pasted fragment with formats of its
+    // own: each new paragraph takes the format of the one it splits from, so
+    // the script's spacing and alignment carry on and need no repair later.
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void TextView::dragMoveEvent(QDragMoveEvent* event)
+{
+    QTextEdit::dragMoveEvent(event);
+    // Many sources, Qt's among them, act on the answer to the last move
+    // rather than on the drop's: say here already what the drop will be.
+    if (!event->isAccepted() || !m_delegate || event->source() == this ||
+        !event->mimeData()->hasText())
+        return;
+    const TextRange at{cursorForPosition(event->position().toPoint()).position(), 0};
+    const QString text = asInserted(event->mimeData()->text());
+    const qsizetype accepted = m_delegate->acceptedLength(this, at, text);
+    if (accepted <= 0) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    } else if (accepted < text.size()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void TextView::dropEvent(QDropEvent* event)
+{
+    m_lastInsertion = Insertion::Whole;
+    QTextEdit::dropEvent(event);
+    // Qt accepts the proposed action, a move as a rule, whatever was
+    // inserted; the source would then delete all it sent.
+    if (m_lastInsertion == Insertion::Refused) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    } else if (m_lastInsertion == Insertion::Shortened) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
 }
 
 void TextView::stepHistory(bool backwards)
@@ -647,6 +762,10 @@ void TextView::paintEvent(QPaintEvent* event)
 {
     if (isEditable()) {
         QTextEdit::paintEvent(event);
+        if (caretShown()) {
+            QPainter painter(viewport());
+            painter.fillRect(caretRect(), textColor());
+        }
         return;
     }
     paintAtExactOffset(event);

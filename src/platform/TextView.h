@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRectF>
 #include <QTextEdit>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <optional>
@@ -34,6 +35,12 @@ public:
     }
     // Told after a change.
     virtual void textDidChange(TextView*) {}
+    // How many UTF-16 units of a replacement the first hook would let in,
+    // asked without changing anything (a drag passing over the view).
+    virtual qsizetype acceptedLength(TextView*, TextRange, const QString& replacement)
+    {
+        return replacement.size();
+    }
 };
 
 // One laid-out line, in text container coordinates: the line rectangle spans
@@ -152,12 +159,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -166,6 +177,13 @@ private:
     class ProgrammaticChange;
 
     bool askDelegate(TextRange range, const QString& replacement);
+    // The caret, drawn by the view itself in the text colour: Qt inverts the
+    // pixels under it, which on a mid-grey background shows nothing.
+    QRect caretRect() const;
+    bool caretShown() const;
+    void restartCaretBlink();
+    void blinkCaret();
+    void updateCaret();
     TextRange selectedRange() const;
     void applyInset();
     // Makes a change of code's own (formats, insets) that the user cannot undo.
@@ -207,6 +225,9 @@ private:
     double m_lastFrameWidth = -1;
     bool m_syncingScrollBar = false;
     bool m_drawsBackground = true;
+    QTimer m_caretBlink;
+    bool m_caretOn = false;
+    QRect m_caretPainted; // where the caret was last asked to be painted
 
     // The text layers: device-pixel rows [m_layerTop, m_layerTop + height)
     // of the document, one image per quarter-pixel phase.
@@ -234,4 +255,9 @@ private:
     bool m_reportedTextStale = true;
     bool m_allowsUndo = true;
     QString m_reportedText;
+
+    // What the delegate made of the last paste or drop: the drop reports
+    // it to the source, which removes its text only after a whole move.
+    enum class Insertion { Whole, Shortened, Refused };
+    Insertion m_lastInsertion = Insertion::Whole;
 };

@@ -2,9 +2,12 @@
 
 #include "platform/BaseDirectories.h"
 #include "platform/Files.h"
+#include "platform/Keys.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+#include <cerrno>
 
 namespace script_file {
 
@@ -24,49 +27,19 @@ bool endsInsideSequence(QByteArrayView bytes)
     return false;
 }
 
-} // namespace
-
-const QString kPlaceholder = QStringLiteral(
-    "Pega aquí tu guion.\n\nPulsa «Editar» para escribir o pegar el texto, y luego ▶ (barra "
-    "espaciadora) para que ruede.\n\nFlechas arriba/abajo: mover a mano. Cmd+K: mostrar u ocultar "
-    "los controles.");
-
-Location locationUnder(const QString& dataHome)
+// The file's text; failed tells a file that is there but cannot be read or
+// decoded from one that is simply absent.
+QString readFile(const QString& path, bool& failed)
 {
-    if (dataHome.isEmpty())
-        return {};
-    const QString folder = dataHome + QStringLiteral("/Quillora");
-    return {folder, dataHome + QStringLiteral("/Marovel"), folder + QStringLiteral("/guion.txt")};
-}
-
-QString locate()
-{
-    const Location where = locationUnder(platform::dataHome());
-    if (where.file.isEmpty())
-        return {};
-    if (!platform::itemExists(where.dataFolder) && platform::itemExists(where.legacyFolder))
-        platform::moveItem(where.legacyFolder, where.dataFolder); // a failure leaves both alone
-    platform::createFolder(where.dataFolder);
-    return where.file;
-}
-
-QString utf16Prefix(const QString& text, qsizetype n)
-{
-    if (n >= text.size())
-        return text;
-    if (n <= 0)
-        return {};
-    QString prefix = text.left(n);
-    if (prefix.back().isHighSurrogate())
-        prefix.back() = QChar::ReplacementCharacter;
-    return prefix;
-}
-
-QString read(const QString& path)
-{
+    failed = false;
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        failed = QFileInfo(path).isFile();
+        return {};
+    }
+    failed = true; // until the whole file has decoded
     QStringDecoder decoder(QStringConverter::Utf8);
     QString kept;
     QByteArray tail;
@@ -87,18 +60,122 @@ QString read(const QString& path)
     // A file that ends inside a multi-byte sequence is not valid UTF-8.
     if (endsInsideSequence(tail) || file.error() != QFileDevice::NoError)
         return {};
+    failed = false;
     return utf16Prefix(kept, kLimit);
 }
 
-QString load(const QString& path)
+} // namespace
+
+QString placeholder()
 {
-    const QString text = read(path);
-    return text.isEmpty() ? kPlaceholder : text;
+    return QStringLiteral("Pega aquí tu guion.\n\nPulsa «Editar» para escribir o pegar el texto, y "
+                          "luego ▶ (barra espaciadora) para que ruede.\n\nFlechas arriba/abajo: "
+                          "mover a mano. %1: mostrar u ocultar los controles.")
+        .arg(platform::keyLabel(Qt::CTRL | Qt::Key_K));
 }
 
-bool save(const QString& path, const QString& text)
+Location locationUnder(const QString& dataHome)
 {
-    return platform::writeFileAtomically(path, text.toUtf8());
+    if (dataHome.isEmpty())
+        return {};
+    const QString folder = dataHome + QStringLiteral("/Quillora");
+    return {folder, dataHome + QStringLiteral("/Marovel"), folder + QStringLiteral("/guion.txt")};
+}
+
+QString locate()
+{
+    const Location where = locationUnder(platform::dataHome());
+    if (where.file.isEmpty())
+        return {};
+    // Only a legacy folder moves: a stray file of that name would take the
+    // data folder's place and every save would fail.
+    if (!platform::itemExists(where.dataFolder) && platform::isFolder(where.legacyFolder))
+        platform::moveItem(where.legacyFolder, where.dataFolder); // a failure leaves both alone
+    platform::createFolder(where.dataFolder);
+    return where.file;
+}
+
+QString utf16Prefix(const QString& text, qsizetype n)
+{
+    if (n >= text.size())
+        return text;
+    if (n <= 0)
+        return {};
+    QString prefix = text.left(n);
+    if (prefix.back().isHighSurrogate())
+        prefix.back() = QChar::ReplacementCharacter;
+    return prefix;
+}
+
+QString read(const QString& path, bool* unreadable)
+{
+    bool failed = false;
+    QString text = readFile(path, failed);
+    if (unreadable)
+        *unreadable = failed;
+    return text;
+}
+
+QString load(const QString& path, bool* unreadable)
+{
+    const QString text = read(path, unreadable);
+    return text.isEmpty() ? placeholder() : text;
+}
+
+QString keptCopyName(const QString& path, int n)
+{
+    const QFileInfo info(path);
+    const QString number = n > 1 ? u'.' + QString::number(n) : QString();
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    return info.path() + u'/' + info.completeBaseName() + QStringLiteral(".ilegible") + number
+           + suffix;
+}
+
+QString keepUnreadable(const QString& path)
+{
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = keptCopyName(path, n);
+        switch (platform::keepUnderNewName(path, name)) {
+        case platform::KeepResult::Kept:
+            return name;
+        case platform::KeepResult::NameTaken:
+            continue;
+        case platform::KeepResult::Failed:
+            return {};
+        }
+    }
+    return {};
+}
+
+bool save(const QString& path, const QString& text, QString* reason)
+{
+    int error = 0;
+    if (platform::writeFileAtomically(path, text.toUtf8(), &error))
+        return true;
+    if (reason)
+        *reason = failureReason(error);
+    return false;
+}
+
+QString failureReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("el disco está lleno");
+    case EFBIG:
+        return QStringLiteral("el archivo supera el tamaño permitido");
+    case EROFS:
+        return QStringLiteral("el disco es de solo lectura");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("no hay permiso para escribir en la carpeta");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("falta la carpeta de datos");
+    default:
+        return QStringLiteral("error al escribir en el disco");
+    }
 }
 
 } // namespace script_file

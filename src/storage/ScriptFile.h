@@ -9,8 +9,9 @@ namespace script_file {
 // Maximum script length in UTF-16 code units.
 inline constexpr qsizetype kLimit = 5000;
 
-// Shown when the loaded script is empty; 190 UTF-16 code units.
-extern const QString kPlaceholder;
+// Shown when the loaded script is empty. It names the key that hides the
+// controls as this platform writes it.
+QString placeholder();
 
 struct Location {
     QString dataFolder;   // <data home>/Quillora
@@ -35,14 +36,30 @@ QString utf16Prefix(const QString& text, qsizetype n);
 // Reads the whole file as strict UTF-8 and keeps its first kLimit code units
 // (repaired at the cut). A missing or unreadable file, or one that is not
 // valid UTF-8 from start to end, gives empty text. Reads in chunks, so a huge
-// file costs no more memory than the part that is kept.
-QString read(const QString& path);
+// file costs no more memory than the part that is kept. unreadable, when
+// given, tells whether a file was there that could not be read: its bytes
+// are the user's and must not be lost to the next save.
+QString read(const QString& path, bool* unreadable = nullptr);
 
 // The text to show at start-up: read(), or the placeholder when that is empty.
-QString load(const QString& path);
+QString load(const QString& path, bool* unreadable = nullptr);
+
+// The n-th name for a kept copy of an unreadable script beside it:
+// guion.ilegible.txt, then guion.ilegible.2.txt, guion.ilegible.3.txt, ...
+QString keptCopyName(const QString& path, int n);
+
+// Keeps the file's bytes under the first kept-copy name not yet taken, so
+// that no earlier copy is replaced. The path of the copy, or empty when none
+// could be made.
+QString keepUnreadable(const QString& path);
 
 // Replaces the file with the UTF-8 bytes of text, atomically: afterwards it
-// holds either the old or the new contents, never a mixture. False on failure.
-bool save(const QString& path, const QString& text);
+// holds either the old or the new contents, never a mixture. False on
+// failure, with its reason in reason when given.
+bool save(const QString& path, const QString& text, QString* reason = nullptr);
+
+// Why a write failed, for the user, from the system's error number: short,
+// lower case, to follow "No se puede guardar el guion: ".
+QString failureReason(int error);
 
 } // namespace script_file

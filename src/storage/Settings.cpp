@@ -19,6 +19,12 @@ void App::save(const QColor& color, const QString& key)
 
 void App::changed()
 {
+    // A test run's look (magenta, opaque) is in the controls: storing them
+    // would hand it to the next normal start.
+    if (testMode) {
+        applyStyle();
+        return;
+    }
     speed = sSpeed->doubleValue();
     // The five values go to disk in one write: a slider drag sends many
     // actions, and one atomic, synced file per action is enough.

@@ -56,7 +56,14 @@ void App::setUpTestMode(const QStringList& arguments)
                                         ? platform::SharingType::None
                                         : platform::SharingType::ReadOnly);
 
-    QTimer::singleShot(test_modes::kTestRunMs, this, [] { QCoreApplication::quit(); });
+    // A precise timer: the default coarse one may fire up to 5 % early, and
+    // the run must last its full 16 seconds.
+    auto* end = new QTimer(this);
+    end->setObjectName(QStringLiteral("testRunEnd"));
+    end->setSingleShot(true);
+    end->setTimerType(Qt::PreciseTimer);
+    connect(end, &QTimer::timeout, this, [] { QCoreApplication::quit(); });
+    end->start(test_modes::kTestRunMs);
 }
 
 void App::setUpSnapshot(const QStringList& arguments, const QString& path)

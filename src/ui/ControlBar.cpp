@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/Globals.h"
+#include "platform/Capture.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
 #include "platform/Geometry.h"
@@ -12,9 +13,15 @@ const QColor kDarkGreen = QColor::fromRgbF(0.08f, 0.14f, 0.11f, 1.0f);
 const QColor kSecondaryLabel = QColor::fromRgbF(1, 1, 1, 0.55f);
 
 const QString kPlayTip = QStringLiteral("Empezar o pausar");
-const QString kCaptureTip = QStringLiteral(
-    "La ventana se ve en tu pantalla pero OBS y las capturas no la graban. Probado solo con OBS "
-    "en macOS 27.");
+QString captureTip()
+{
+    if (platform::canExcludeFromCapture()) {
+        return QStringLiteral("La ventana se ve en tu pantalla pero OBS y las capturas no la "
+                              "graban. Probado solo con OBS en macOS 27.");
+    }
+    return QStringLiteral("En este sistema las grabaciones y las capturas muestran la ventana "
+                          "como cualquier otra: esta casilla solo guarda tu preferencia.");
+}
 
 } // namespace
 
@@ -103,7 +110,7 @@ void App::buildBar()
     invChk = new CheckBox(QStringLiteral("Oculto en grabaciones y compartir pantalla"));
     connect(invChk, &QAbstractButton::clicked, this, &App::toggleInvisible);
     invChk->setState(d.boolean(QStringLiteral("invisible")).value_or(false) ? 1 : 0);
-    invChk->setToolTip(kCaptureTip);
+    invChk->setToolTip(captureTip());
     place(invChk, {290, 10, 300, 22});
 
     Label* hint = label(QStringLiteral("Atajos: menú Ayuda"), 600, 12, 150);

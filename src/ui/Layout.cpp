@@ -11,7 +11,8 @@
 
 namespace layout {
 
-Frames compute(double W, double H, bool barVisible, bool showMap, double barH, double bannerWidth)
+Frames compute(double W, double H, bool barVisible, bool showMap, double barH, double bannerWidth,
+               double saveNoticeWidth)
 {
     const double b = barVisible ? barH : 0;
     const double m = showMap ? 54 : 0;
@@ -27,6 +28,8 @@ Frames compute(double W, double H, bool barVisible, bool showMap, double barH, d
     frames.counter = QRectF(24, b + 6, 190, 18);
     frames.moreBtn = QRectF(220, b + 5, 330, 20);
     frames.banner = QRectF((W - bannerWidth) * 0.5, H - 26, bannerWidth, 22);
+    // Right under the top strip, where it leaves the banner and the menus be.
+    frames.saveNotice = QRectF((W - saveNoticeWidth) * 0.5, H - 50, saveNoticeWidth, 22);
     return frames;
 }
 
@@ -37,8 +40,9 @@ void App::layoutAll()
     const QRectF bounds = platform::bounds(panel->contentView());
     const double H = bounds.height();
     banner->sizeToFit();
-    const layout::Frames frames =
-        layout::compute(bounds.width(), H, barVisible, showMap, barH, banner->width());
+    saveNotice->sizeToFit();
+    const layout::Frames frames = layout::compute(bounds.width(), H, barVisible, showMap, barH,
+                                                  banner->width(), saveNotice->width());
 
     platform::setFrame(bg, frames.bg, H);
     bar->setHidden(frames.barHidden);
@@ -51,6 +55,7 @@ void App::layoutAll()
     platform::setFrame(moreBtn, frames.moreBtn, H);
     updateCounter();
     platform::setFrame(banner, frames.banner, H);
+    platform::setFrame(saveNotice, frames.saveNotice, H);
     syncTextBackdrop();
 }
 

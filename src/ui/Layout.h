@@ -7,12 +7,12 @@
 namespace layout {
 
 struct Frames {
-    QRectF bg, bar, scroll, mini, counter, moreBtn, banner;
+    QRectF bg, bar, scroll, mini, counter, moreBtn, banner, saveNotice;
     bool barHidden = false;
     bool miniHidden = false;
 };
 
 Frames compute(double width, double height, bool barVisible, bool showMap, double barH,
-               double bannerWidth);
+               double bannerWidth, double saveNoticeWidth = 0);
 
 } // namespace layout

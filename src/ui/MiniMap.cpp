@@ -153,14 +153,16 @@ void MiniMap::paintEvent(QPaintEvent* event)
 
 void MiniMap::mousePressEvent(QMouseEvent* event)
 {
-    // Taken here, a press never reaches the panel, so it never moves it.
+    // Taken here, a press never reaches the panel, so it never moves it;
+    // only the left button jumps.
     event->accept();
-    go(event);
+    if (event->button() == Qt::LeftButton)
+        go(event);
 }
 
 void MiniMap::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() != Qt::NoButton)
+    if (event->buttons() & Qt::LeftButton)
         go(event);
 }
 
@@ -177,6 +179,7 @@ void MiniMap::go(QMouseEvent* event)
 void App::toggleMap()
 {
     showMap = mapChk->state() == 1;
-    Defaults().setBool(QStringLiteral("map"), showMap);
+    if (!testMode) // a test run's choices are its own
+        Defaults().setBool(QStringLiteral("map"), showMap);
     layoutAll();
 }

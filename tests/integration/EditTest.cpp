@@ -8,8 +8,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -49,6 +53,27 @@ protected:
     {
         QApplication::clipboard()->setText(text);
         QTest::keyClick(app.tv, Qt::Key_V, Qt::ControlModifier);
+    }
+    // Drags text from another application over the script and drops it.
+    // The source offers a copy or a move and proposes the move (here
+    // through Shift, which proposes a move on every platform). Returns the
+    // answers to the last move and to the drop as the source sees them:
+    // the action, or IgnoreAction when the view would not take it.
+    std::pair<Qt::DropAction, Qt::DropAction> drop(App& app, const QString& text)
+    {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at = app.tv->viewport()->rect().center();
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(app.tv->viewport(), &enter);
+        QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(app.tv->viewport(), &move);
+        QDropEvent event(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+        EXPECT_EQ(event.proposedAction(), Qt::MoveAction);
+        QApplication::sendEvent(app.tv->viewport(), &event);
+        return {move.isAccepted() ? move.dropAction() : Qt::IgnoreAction,
+                event.isAccepted() ? event.dropAction() : Qt::IgnoreAction};
     }
 };
 
@@ -124,6 +149,83 @@ TEST_F(EditTest, APasteThatDoesNotFitIsShortenedWithOneBeep)
     EXPECT_EQ(platform::beepCount(), beeps + 2);
 }
 
+TEST_F(EditTest, ADropReportsAMoveOnlyWhenAllOfItWentIn)
+{
+    struct Case {
+        const char* name;
+        int length;
+        Qt::DropAction action;
+        int inserted;
+    };
+    const Case cases[] = {
+        {"room for all of it: a move", 4000, Qt::MoveAction, 22},
+        {"room for 10: shortened, a copy", 4990, Qt::CopyAction, 10},
+        {"a full script: refused", 5000, Qt::IgnoreAction, 0},
+    };
+    const QString dragged = QString(22, u'd');
+    for (const Case& c : cases) {
+        const auto app = editing(QString(c.length, u'a'));
+        const int beeps = platform::beepCount();
+        const auto [moved, dropped] = drop(*app, dragged);
+        EXPECT_EQ(moved, c.action) << c.name;
+        EXPECT_EQ(dropped, c.action) << c.name;
+        EXPECT_EQ(app->tv->string().count(u'd'), c.inserted) << c.name;
+        EXPECT_EQ(app->tv->string().size(), c.length + c.inserted) << c.name;
+        EXPECT_EQ(onDisk(), app->tv->string()) << c.name;
+        EXPECT_EQ(platform::beepCount(), beeps + (c.inserted < 22 ? 1 : 0)) << c.name;
+    }
+}
+
+TEST_F(EditTest, APasteIsMeasuredAsTheViewStoresItsLineBreaks)
+{
+    struct Case {
+        const char* name;
+        QString pasted;
+        QString inserted;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"40 CRLF lines fit exactly", QStringLiteral("line\r\n").repeated(40),
+         QStringLiteral("line\n").repeated(40), 0},
+        {"50 CRLF lines are cut to 40", QStringLiteral("line\r\n").repeated(50),
+         QStringLiteral("line\n").repeated(40), 1},
+        {"lone CRs count one each", QStringLiteral("line\r").repeated(50),
+         QStringLiteral("line\n").repeated(40), 1},
+    };
+    for (const Case& c : cases) {
+        const auto app = editing(QString(4800, u'a'));
+        const int beeps = platform::beepCount();
+        paste(*app, c.pasted);
+        EXPECT_EQ(app->tv->string(), QString(4800, u'a') + c.inserted) << c.name;
+        EXPECT_EQ(app->tv->length(), 5000) << c.name;
+        EXPECT_EQ(platform::beepCount(), beeps + c.beeps) << c.name;
+        EXPECT_EQ(onDisk(), app->tv->string()) << c.name;
+    }
+}
+
+TEST_F(EditTest, PastedParagraphsTakeTheScriptsStyleAndKeepTheUndoHistory)
+{
+    const auto app = editing(QStringLiteral("Hola"));
+    paste(*app, QStringLiteral("\r\nuno\ndos\n\ntres"));
+    const QString text = app->tv->string();
+    ASSERT_EQ(text, QStringLiteral("Hola\nuno\ndos\n\ntres"));
+    const double spacing = 0.25 * app->sSize->doubleValue();
+    const QTextDocument* document = app->tv->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        EXPECT_EQ(app->tv->lineSpacingAt(block.position()), spacing) << block.blockNumber();
+        EXPECT_EQ(block.blockFormat().alignment(), Qt::AlignHCenter) << block.blockNumber();
+        EXPECT_EQ(app->tv->fontAt(block.position()), app->tv->fontAt(0)) << block.blockNumber();
+    }
+    // Nothing is left to repair: a style change keeps the history.
+    app->changed();
+    app->togglePlay();
+    app->togglePlay();
+    EXPECT_TRUE(document->isUndoAvailable());
+    app->edit->click();
+    QTest::keyClick(app->tv, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(app->tv->string(), QStringLiteral("Hola")) << "the paste is undone";
+}
+
 TEST_F(EditTest, ACutThroughASurrogatePairLeavesOneReplacementCharacter)
 {
     const auto app = editing(QString(4800, u'a'));
@@ -181,7 +283,7 @@ TEST_F(EditTest, SwitchingEditOffWritesTheScriptAndRestylesIt)
     app->edit->click();
     app->edit->click();
     EXPECT_FALSE(app->tv->isEditable());
-    EXPECT_EQ(onDisk(), script_file::kPlaceholder) << "written even though nothing changed";
+    EXPECT_EQ(onDisk(), script_file::placeholder()) << "written even though nothing changed";
 }
 
 TEST_F(EditTest, InTestModeTypingIsNotSavedButLeavingEditModeIs)

@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "platform/Controls.h"
+#include "platform/Geometry.h"
 #include "platform/ScrollView.h"
 #include "platform/Views.h"
 #include "storage/ColorRecord.h"
@@ -8,10 +9,12 @@
 #include "storage/ScriptFile.h"
 #include "support/FullDisk.h"
 #include "support/Sandbox.h"
+#include "support/StdErrCapture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <cerrno>
 
 class FaultTest : public Sandbox {
 protected:
@@ -58,6 +61,67 @@ TEST_F(FaultTest, AFullDiskKeepsThePreviousScriptAndSettingsAndTheNextWriteCarri
     const QSettings::SettingsMap stored = defaults_format::parse(readFile(settings));
     EXPECT_EQ(stored.value(QStringLiteral("size")), QVariant(70.0));
     EXPECT_EQ(stored.value(QStringLiteral("speed")), QVariant(50.0));
+}
+
+TEST_F(FaultTest, AFailedSaveShowsItsReasonUntilASaveSucceedsAndLosesNothing)
+{
+    FullDisk disk(home() + QStringLiteral("/small"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    qputenv("XDG_DATA_HOME", (disk.path() + QStringLiteral("/data")).toUtf8());
+    const QString script = disk.path() + QStringLiteral("/data/Quillora/guion.txt");
+    StdErrCapture err;
+    const auto app = launch();
+    app->edit->click();
+    QTest::keyClicks(app->tv, QStringLiteral("uno"));
+    EXPECT_TRUE(app->saveNotice->isHidden());
+    const QString saved = onDisk(script);
+
+    disk.fill();
+    QTest::keyClicks(app->tv, QStringLiteral(" dos"));
+    EXPECT_FALSE(app->saveNotice->isHidden()) << "a failed save is shown";
+    EXPECT_EQ(app->saveNotice->stringValue().trimmed(),
+              QStringLiteral("\u26A0\uFE0E No se puede guardar el guion: el disco está lleno"));
+    EXPECT_EQ(onDisk(script), saved) << "the old script stays whole";
+    EXPECT_EQ(err.lines({QStringLiteral("no se puede guardar el guion")}),
+              QStringList{QStringLiteral("no se puede guardar el guion: el disco está lleno")})
+        << "one line for four failed saves";
+    const QRectF notice = platform::frame(app->saveNotice);
+    EXPECT_NEAR(notice.center().x(), 380, 0.5);
+    EXPECT_GE(notice.width(), app->saveNotice->sizeHint().width()) << "the whole text shows";
+    EXPECT_FALSE(notice.intersects(platform::frame(app->banner)));
+
+    disk.release();
+    QTest::keyClicks(app->tv, QStringLiteral(" tres"));
+    EXPECT_TRUE(app->saveNotice->isHidden());
+    EXPECT_EQ(onDisk(script), app->tv->string());
+    EXPECT_TRUE(onDisk(script).contains(QStringLiteral("uno dos tres")));
+}
+
+TEST_F(FaultTest, AMissingDataFolderIsNamedAsTheReason)
+{
+    writeFile(dataHome(), "a file where the data home should be");
+    const auto app = launch();
+    app->edit->click();
+    QTest::keyClicks(app->tv, QStringLiteral("x"));
+    EXPECT_FALSE(app->saveNotice->isHidden());
+    EXPECT_TRUE(
+        app->saveNotice->stringValue().contains(QStringLiteral(": falta la carpeta de datos")))
+        << app->saveNotice->stringValue().toStdString();
+    EXPECT_TRUE(app->tv->string().contains(u'x')) << "the text stays in the view";
+}
+
+TEST(FailureReason, NamesTheCommonCausesInSpanish)
+{
+    const std::pair<int, const char*> cases[] = {
+        {ENOSPC, "el disco está lleno"},
+        {EFBIG, "el archivo supera el tamaño permitido"},
+        {EROFS, "el disco es de solo lectura"},
+        {EACCES, "no hay permiso para escribir en la carpeta"},
+        {ENOTDIR, "falta la carpeta de datos"},
+        {0, "error al escribir en el disco"}};
+    for (const auto& [error, reason] : cases)
+        EXPECT_EQ(script_file::failureReason(error), QString::fromUtf8(reason)) << error;
 }
 
 TEST_F(FaultTest, EveryKeyOfAnotherKindGivesItsDefault)

@@ -1,17 +1,20 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/KeyPanel.h"
+#include "platform/Controls.h"
 #include "platform/ScrollView.h"
 #include "platform/Views.h"
 #include "platform/WindowSystem.h"
 #include "storage/Defaults.h"
 #include "storage/ScriptFile.h"
 #include "support/Sandbox.h"
+#include "support/StdErrCapture.h"
 #include "ui/MiniMap.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -29,8 +32,8 @@ TEST_F(LaunchTest, FirstStartShowsThePlaceholderAndCreatesTheDataFolder)
     EXPECT_TRUE(QFileInfo(dataFolder()).isDir());
     EXPECT_FALSE(QFileInfo::exists(scriptPath())) << "loading writes nothing";
     EXPECT_EQ(app->file, scriptPath());
-    EXPECT_EQ(app->tv->string(), script_file::kPlaceholder);
-    EXPECT_EQ(app->tv->string().size(), 190);
+    EXPECT_EQ(app->tv->string(), script_file::placeholder());
+    EXPECT_EQ(app->tv->string().size(), 191);
     EXPECT_FALSE(app->tv->isEditable());
     EXPECT_FALSE(app->playing);
     EXPECT_EQ(appRef, app.get());
@@ -44,9 +47,10 @@ TEST_F(LaunchTest, TheScriptFileDecidesWhatIsShown)
         QString shown;
     };
     const Case cases[] = {
-        {"a script", "Mi guion.\n\nSegundo párrafo.", QStringLiteral("Mi guion.\n\nSegundo párrafo.")},
-        {"empty file", "", script_file::kPlaceholder},
-        {"not UTF-8", "Hola \xe9t\xe9", script_file::kPlaceholder},
+        {"a script", "Mi guion.\n\nSegundo párrafo.",
+         QStringLiteral("Mi guion.\n\nSegundo párrafo.")},
+        {"empty file", "", script_file::placeholder()},
+        {"not UTF-8", "Hola \xe9t\xe9", script_file::placeholder()},
         {"6,000 units", QByteArray(6000, 'a'), QString(5000, u'a')},
         {"surrogate at 5,000", (QString(4999, u'b') + kAstral).toUtf8(),
          QString(4999, u'b') + QStringLiteral("\uFFFD")},
@@ -56,6 +60,31 @@ TEST_F(LaunchTest, TheScriptFileDecidesWhatIsShown)
         const auto app = launch();
         EXPECT_EQ(app->tv->string(), c.shown) << c.name;
         EXPECT_EQ(readFile(scriptPath()), c.bytes) << c.name << ": the file keeps its bytes";
+    }
+}
+
+TEST_F(LaunchTest, AnUnreadableScriptIsKeptBesideItBeforeTheFirstSaveReplacesIt)
+{
+    const QByteArray cases[] = {"Guion de un editor antiguo: \xe9t\xe9", "Cortado a medias \xe2\x82"};
+    for (const QByteArray& bytes : cases) {
+        QDir(dataFolder()).removeRecursively();
+        writeFile(scriptPath(), bytes);
+        StdErrCapture err;
+        const auto app = launch();
+        EXPECT_EQ(app->tv->string(), script_file::placeholder());
+        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files), QStringList{QStringLiteral("guion.txt")})
+            << "nothing is copied while nothing is saved";
+
+        app->edit->click();
+        app->edit->click(); // leaving edit mode saves the placeholder
+        app->edit->click();
+        QTest::keyClicks(app->tv, QStringLiteral("otra vez"));
+        EXPECT_EQ(readFile(scriptPath()), app->tv->string().toUtf8());
+        const QString kept = dataFolder() + QStringLiteral("/guion.ilegible.txt");
+        EXPECT_EQ(readFile(kept), bytes) << "the user's bytes are kept";
+        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files).size(), 2) << "one copy, however many saves";
+        EXPECT_EQ(err.lines({QStringLiteral("guion ilegible: ")}),
+                  QStringList{QStringLiteral("guion ilegible: el original se guarda en ") + kept});
     }
 }
 
@@ -82,7 +111,7 @@ TEST_F(LaunchTest, ADataHomeThatIsAFileLeavesThePlaceholderAndNothingElse)
 {
     writeFile(dataHome(), "not a folder");
     const auto app = launch();
-    EXPECT_EQ(app->tv->string(), script_file::kPlaceholder);
+    EXPECT_EQ(app->tv->string(), script_file::placeholder());
     EXPECT_FALSE(script_file::save(app->file, QStringLiteral("x")));
 }
 
@@ -91,12 +120,15 @@ TEST_F(LaunchTest, ViewsAreAddedInDrawingOrder)
     const auto app = launch();
     const QList<QWidget*> order =
         app->panel->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    const QList<QWidget*> expected{app->bg,      app->scroll, app->banner, app->counter,
-                                   app->moreBtn, app->mini,   app->bar};
+    const QList<QWidget*> expected{app->bg,      app->scroll,  app->banner, app->saveNotice,
+                                   app->counter, app->moreBtn, app->mini,   app->bar};
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(app->banner->isHidden());
+    EXPECT_TRUE(app->saveNotice->isHidden());
     EXPECT_TRUE(app->moreBtn->isHidden());
-    EXPECT_EQ(app->banner->stringValue().size(), 58);
+    EXPECT_EQ(app->banner->stringValue(),
+              QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 pulsa Ctrl+Alt+C para "
+                             "desactivarlo  "));
     EXPECT_EQ(app->mini->app, app.get());
     EXPECT_EQ(app->moreBtn->text(), QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos"));
     EXPECT_TRUE(app->moreBtn->isUnderlined());
@@ -227,5 +259,5 @@ TEST_F(LaunchTest, RelativeBaseDirectoriesAreIgnoredAndNoHomeMeansNoFiles)
     EXPECT_TRUE(Defaults::standardFilePath().isEmpty());
     EXPECT_FALSE(Defaults().setBool(QStringLiteral("map"), false)) << "nowhere to write";
     EXPECT_EQ(Defaults().boolean(QStringLiteral("map")), std::nullopt);
-    EXPECT_EQ(app->tv->string(), script_file::kPlaceholder);
+    EXPECT_EQ(app->tv->string(), script_file::placeholder());
 }

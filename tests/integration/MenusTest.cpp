@@ -23,22 +23,25 @@
 namespace {
 
 // The help as the user reads it, written out here on its own.
-const QString kFixedHelp =
-    QStringLiteral("Funcionan aunque estés en otra app:\n"
-                   "\n"
-                   "⌃⌥T  Mostrar u ocultar la ventana\n"
-                   "⌃⌥P  Pausar o seguir el texto\n"
-                   "⌃⌥C  Clics a través de la ventana (vuelve a pulsarlo para desactivarlo)\n"
-                   "\n"
-                   "Con la ventana delante:\n"
-                   "Espacio  ▶ / ⏸\n"
-                   "↑ ↓  Mover a mano\n"
-                   "← →  Velocidad\n"
-                   "⌘K  Ocultar o mostrar los controles");
+const QString kFixedHelp = QStringLiteral(
+    "Funcionan aunque estés en otra app:\n"
+    "\n"
+    "Ctrl+Alt+T  Mostrar u ocultar la ventana\n"
+    "Ctrl+Alt+P  Pausar o seguir el texto\n"
+    "Ctrl+Alt+C  Clics a través de la ventana (vuelve a pulsarlo para desactivarlo)\n"
+    "\n"
+    "Con la ventana delante:\n"
+    "Espacio  ▶ / ⏸\n"
+    "↑ ↓  Mover a mano\n"
+    "← →  Velocidad\n"
+    "Ctrl+K  Ocultar o mostrar los controles");
+// No X11 request leaves a window out of captures: the note says so, and
+// names no macOS version.
 const QString kCaptureNote = QStringLiteral(
-    "\n\n«Oculto en grabaciones y compartir pantalla»: la ventana se ve en tu pantalla pero OBS no "
-    "la graba. Según la app de captura y tu versión de macOS; pruébalo antes de grabar. Probado "
-    "solo con OBS en macOS 27; en otras versiones de macOS puede comportarse distinto.");
+    "\n\n«Oculto en grabaciones y compartir pantalla»: en este sistema la ventana se graba y se "
+    "comparte como cualquier otra, con la casilla marcada o sin marcar. Antes de grabar o "
+    "compartir "
+    "la pantalla, oculta la ventana (Ctrl+Alt+T) o comparte solo otra ventana.");
 
 struct Item {
     QString title; // empty for a separator
@@ -70,14 +73,22 @@ TEST(HelpText, TheFailureLineAppearsOnlyWhenAHotKeyFailed)
     const std::pair<QStringList, QString> cases[] = {
         {{}, kFixedHelp + kCaptureNote},
         {{QStringLiteral("⌃⌥P")},
-         kFixedHelp + QStringLiteral("\n\nNo disponibles (ya los usa otra app): ⌃⌥P") +
+         kFixedHelp + QStringLiteral("\n\nNo disponibles (ya los usa otra app): Ctrl+Alt+P") +
              kCaptureNote},
         {{QStringLiteral("⌃⌥T"), QStringLiteral("⌃⌥C")},
-         kFixedHelp + QStringLiteral("\n\nNo disponibles (ya los usa otra app): ⌃⌥T, ⌃⌥C") +
+         kFixedHelp +
+             QStringLiteral("\n\nNo disponibles (ya los usa otra app): Ctrl+Alt+T, Ctrl+Alt+C") +
              kCaptureNote},
     };
     for (const auto& [failed, text] : cases)
         EXPECT_EQ(help_text::informativeText(failed), text) << failed.join(u' ').toStdString();
+}
+
+TEST(HelpText, OnlyAPlatformThatCanLeaveTheWindowOutOfCapturesPromisesIt)
+{
+    EXPECT_TRUE(help_text::captureNote(true).contains(QStringLiteral("OBS no la graba")));
+    EXPECT_FALSE(help_text::captureNote(false).contains(QStringLiteral("OBS no la graba")));
+    EXPECT_FALSE(help_text::captureNote(false).contains(QStringLiteral("macOS")));
 }
 
 class MenusTest : public Sandbox {
@@ -150,8 +161,8 @@ TEST_F(MenusTest, TheMenusHoldTheirItemsInOrderWithTheirKeys)
          {"Pegar", ctrl(Qt::Key_V)},
          {"Seleccionar todo", ctrl(Qt::Key_A)}},
         {{"Mostrar/ocultar controles", ctrl(Qt::Key_K)},
-         {"Mostrar/ocultar ventana  ⌃⌥T", {}},
-         {"Clics a través  ⌃⌥C", {}}},
+         {"Mostrar/ocultar ventana  Ctrl+Alt+T", {}},
+         {"Clics a través  Ctrl+Alt+C", {}}},
         {{"Atajos de teclado…", {}}},
     };
     const QList<QAction*> menus = menuBar(*app)->actions();
@@ -260,10 +271,10 @@ TEST_F(MenusTest, TheWindowItemsWorkWhenTheirHotKeysFailed)
     const auto app = launchActive();
     ASSERT_EQ(app->hotFailed.size(), 2);
     app->togglePlay();
-    item(*app, "Mostrar/ocultar ventana  ⌃⌥T")->trigger();
+    item(*app, "Mostrar/ocultar ventana  Ctrl+Alt+T")->trigger();
     EXPECT_FALSE(app->panel->isVisible());
     EXPECT_FALSE(app->playing);
-    item(*app, "Clics a través  ⌃⌥C")->trigger();
+    item(*app, "Clics a través  Ctrl+Alt+C")->trigger();
     EXPECT_TRUE(app->clickThrough);
     EXPECT_TRUE(app->panel->isVisible());
     item(*app, "Mostrar/ocultar controles")->trigger();
@@ -278,9 +289,9 @@ TEST_F(MenusTest, TheHelpNamesTheHotKeysThatFailed)
     };
     const Case cases[] = {
         {{}, QString()},
-        {{kKeysymT}, QStringLiteral("\n\nNo disponibles (ya los usa otra app): ⌃⌥T")},
+        {{kKeysymT}, QStringLiteral("\n\nNo disponibles (ya los usa otra app): Ctrl+Alt+T")},
         {{kKeysymT, kKeysymC},
-         QStringLiteral("\n\nNo disponibles (ya los usa otra app): ⌃⌥T, ⌃⌥C")},
+         QStringLiteral("\n\nNo disponibles (ya los usa otra app): Ctrl+Alt+T, Ctrl+Alt+C")},
     };
     for (const Case& c : cases) {
         FakeHotKeys hotKeys(c.refused);

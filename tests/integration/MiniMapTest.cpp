@@ -67,6 +67,25 @@ TEST_F(MiniMapTest, APressScrollsToThePointAndClampsAtTheEnds)
     QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(20, 5000));
 }
 
+TEST_F(MiniMapTest, OnlyTheLeftButtonJumps)
+{
+    const auto app = launchDemo();
+    MiniMap* strip = app->mini;
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(strip, button, {}, QPoint(20, strip->height() - 1));
+        EXPECT_EQ(position(*app), 0) << button;
+        QTest::mousePress(strip, button, {}, QPoint(20, 10));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(20, 5000),
+                         strip->mapToGlobal(QPointF(20, 5000)), Qt::NoButton, button,
+                         Qt::NoModifier);
+        QApplication::sendEvent(strip, &drag);
+        EXPECT_EQ(position(*app), 0) << button << " dragged";
+        QTest::mouseRelease(strip, button, {}, QPoint(20, 5000));
+    }
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(20, strip->height() - 1));
+    EXPECT_DOUBLE_EQ(position(*app), end(*app));
+}
+
 TEST_F(MiniMapTest, AClickAtTheBottomWhilePlayingEndsPlaybackOnTheNextStep)
 {
     FakeClock clock;

@@ -11,7 +11,9 @@
 
 #include <QColorDialog>
 #include <QFontInfo>
+#include <QImage>
 #include <QTest>
+#include <QTextCursor>
 
 namespace {
 
@@ -191,9 +193,10 @@ TEST_F(StyleAndBarTest, ButtonsCarryTheirSymbolsTipsAndKinds)
     EXPECT_EQ(app->edit->toolTip(), QStringLiteral("Editar guion"));
     EXPECT_TRUE(app->edit->isCheckable()) << "push-on/push-off";
     EXPECT_FALSE(app->play->isCheckable());
+    // No X11 request leaves a window out of captures: the tip says so.
     EXPECT_EQ(app->invChk->toolTip(),
-              QStringLiteral("La ventana se ve en tu pantalla pero OBS y las capturas no la "
-                             "graban. Probado solo con OBS en macOS 27."));
+              QStringLiteral("En este sistema las grabaciones y las capturas muestran la ventana "
+                             "como cualquier otra: esta casilla solo guarda tu preferencia."));
 
     app->setPlayIcon(true);
     EXPECT_EQ(app->play->symbol(), QStringLiteral("pause.fill"));
@@ -214,4 +217,30 @@ TEST_F(StyleAndBarTest, TheCaptureBoxIsStoredAndRestored)
     }
     const auto app = launch();
     EXPECT_EQ(app->invChk->state(), 1);
+}
+
+TEST_F(StyleAndBarTest, TheCaretIsDrawnInTheTextColourEvenOnMidGrey)
+{
+    writeFile(dataFolder() + QStringLiteral("/guion.txt"), "Hola");
+    const auto app = launch();
+    // The measured case: red text on a grey where inverting the pixels
+    // gives #7F7F7F, a caret nobody can see.
+    app->wText->setColor(Qt::red);
+    app->wBg->setColor(QColor(0x80, 0x80, 0x80));
+    app->sOpacity->setDoubleValue(1);
+    app->changed();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->panel));
+    app->edit->click();
+    QTextCursor cursor = app->tv->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    app->tv->setTextCursor(cursor);
+    ASSERT_TRUE(app->tv->hasFocus());
+
+    QWidget* content = app->panel->contentView();
+    const QImage image = content->grab().toImage();
+    const QRect caret =
+        app->tv->cursorRect().translated(app->tv->viewport()->mapTo(content, QPoint(0, 0)));
+    ASSERT_TRUE(image.rect().contains(caret.center()));
+    const QColor at = image.pixelColor(caret.left(), caret.center().y());
+    EXPECT_EQ(at, QColor(Qt::red)) << at.name().toStdString();
 }

@@ -1,3 +1,5 @@
+#include "testmodes/TestModes.h"
+
 #include "app/App.h"
 #include "app/KeyPanel.h"
 #include "platform/Controls.h"
@@ -10,12 +12,13 @@
 #include "storage/ScriptFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/Sandbox.h"
-#include "testmodes/TestModes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -95,6 +98,40 @@ TEST_F(TestModesTest, TestModeGivesAnOpaqueMagentaPanelAtTheTestFrameAndStoresOn
     EXPECT_EQ(storedKeys(), QStringList{QStringLiteral("QuilloraWin")})
         << "the controls were set without their actions";
     EXPECT_EQ(readFile(scriptPath()), kShortScript.toUtf8());
+}
+
+TEST_F(TestModesTest, WhatTheUserChangesInATestRunIsAppliedButNeverStored)
+{
+    for (const QString& option : {QStringLiteral("--test-magenta"), QStringLiteral("--snapshot")}) {
+        QFile::remove(settingsPath());
+        const auto app = launch({option});
+        // A drag of the size slider, a click on each check box.
+        QTest::mouseClick(app->sSize, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(app->sSize->width() - 4, app->sSize->height() / 2));
+        EXPECT_EQ(app->sSize->doubleValue(), app->sSize->maxValue()) << "the slider moved";
+        app->mapChk->click();
+        app->invChk->click();
+        EXPECT_FALSE(app->showMap) << "the map check box still works";
+        EXPECT_EQ(platform::sharingType(app->panel), platform::SharingType::None);
+        EXPECT_EQ(app->speed, app->sSpeed->doubleValue());
+        app->panel->saveFrameNow();
+        const QStringList keys = storedKeys();
+        EXPECT_TRUE(keys.isEmpty() || keys == QStringList{QStringLiteral("QuilloraWin")})
+            << option.toStdString() << ": " << keys.join(u' ').toStdString();
+        if (option == QStringLiteral("--test-magenta"))
+            EXPECT_EQ(app->bg->layerBackgroundColor(), kMagenta) << "the style still applies";
+    }
+}
+
+TEST_F(TestModesTest, TheTestRunEndsOnAPreciseTimerAfterSixteenSeconds)
+{
+    const auto app = launch({QStringLiteral("--test-magenta")});
+    const auto* end = app->findChild<QTimer*>(QStringLiteral("testRunEnd"));
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(end->isActive());
+    EXPECT_TRUE(end->isSingleShot());
+    EXPECT_EQ(end->interval(), 16000);
+    EXPECT_EQ(end->timerType(), Qt::PreciseTimer) << "a coarse timer may end the run early";
 }
 
 TEST_F(TestModesTest, TheTestRunTakesItsCaptureStateFromTheCommandLineOnly)

@@ -41,12 +41,17 @@ TEST(Utf16Prefix, CutsAndRepairsASplitPair)
     }
 }
 
-TEST(Placeholder, IsExactly190Units)
+TEST(Placeholder, NamesTheControlsKeyAsThisPlatformWritesIt)
 {
-    EXPECT_EQ(kPlaceholder.size(), 190);
-    EXPECT_TRUE(kPlaceholder.contains(QChar(0x00AB)));
-    EXPECT_TRUE(kPlaceholder.contains(QChar(0x00BB)));
-    EXPECT_TRUE(kPlaceholder.contains(QChar(0x25B6)));
+    EXPECT_EQ(
+        placeholder(),
+        QStringLiteral("Pega aquí tu guion.\n\nPulsa «Editar» para escribir o pegar el texto, "
+                       "y luego ▶ (barra espaciadora) para que ruede.\n\nFlechas arriba/abajo: "
+                       "mover a mano. Ctrl+K: mostrar u ocultar los controles."));
+    EXPECT_EQ(placeholder().size(), 191);
+    EXPECT_TRUE(placeholder().contains(QChar(0x00AB)));
+    EXPECT_TRUE(placeholder().contains(QChar(0x00BB)));
+    EXPECT_TRUE(placeholder().contains(QChar(0x25B6)));
 }
 
 class ScriptFileTest : public Sandbox {};
@@ -73,7 +78,7 @@ TEST_F(ScriptFileTest, ReadsValidUtf8AndRejectsAnythingElse)
         EXPECT_EQ(read(scriptPath()), c.expected) << c.name;
     }
     EXPECT_EQ(read(home() + QStringLiteral("/missing.txt")), QString());
-    EXPECT_EQ(load(home() + QStringLiteral("/missing.txt")), kPlaceholder);
+    EXPECT_EQ(load(home() + QStringLiteral("/missing.txt")), placeholder());
 }
 
 TEST_F(ScriptFileTest, KeepsTheFirstLimitUnitsOfALongFile)
@@ -145,4 +150,60 @@ TEST_F(ScriptFileTest, SaveIntoAFolderThatCannotExistFails)
     writeFile(home() + QStringLiteral("/afile"), "x");
     EXPECT_FALSE(save(home() + QStringLiteral("/afile/guion.txt"), QStringLiteral("texto")));
     EXPECT_FALSE(save(QString(), QStringLiteral("texto")));
+}
+
+TEST(KeptCopyName, NumbersTheCopiesBesideTheScript)
+{
+    const std::pair<int, const char*> cases[] = {
+        {1, "/d/Quillora/guion.ilegible.txt"},
+        {2, "/d/Quillora/guion.ilegible.2.txt"},
+        {12, "/d/Quillora/guion.ilegible.12.txt"}};
+    for (const auto& [n, name] : cases)
+        EXPECT_EQ(keptCopyName(QStringLiteral("/d/Quillora/guion.txt"), n), QString::fromUtf8(name));
+}
+
+TEST_F(ScriptFileTest, TellsAnUnreadableFileFromAMissingOrEmptyOne)
+{
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> bytes; // none: no file
+        bool unreadable;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, false},
+        {"empty", QByteArray(), false},
+        {"UTF-8", QByteArray("Hola"), false},
+        {"Latin-1", QByteArray("Hola \xe9t\xe9"), true},
+        {"truncated sequence", QByteArray("Hola \xc3"), true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(scriptPath());
+        if (c.bytes)
+            writeFile(scriptPath(), *c.bytes);
+        bool unreadable = !c.unreadable;
+        read(scriptPath(), &unreadable);
+        EXPECT_EQ(unreadable, c.unreadable) << c.name;
+    }
+}
+
+TEST_F(ScriptFileTest, AnUnreadableFileIsKeptUnderTheFirstFreeNameAndNothingIsReplaced)
+{
+    writeFile(scriptPath(), "original \xe9");
+    writeFile(keptCopyName(scriptPath(), 1), "una copia anterior");
+    EXPECT_EQ(keepUnreadable(scriptPath()), keptCopyName(scriptPath(), 2));
+    EXPECT_EQ(readFile(keptCopyName(scriptPath(), 1)), QByteArray("una copia anterior"));
+    ASSERT_TRUE(save(scriptPath(), QStringLiteral("nuevo")));
+    EXPECT_EQ(readFile(keptCopyName(scriptPath(), 2)), QByteArray("original \xe9"))
+        << "the copy outlives the save that replaces the script";
+    EXPECT_EQ(keepUnreadable(home() + QStringLiteral("/missing.txt")), QString());
+}
+
+TEST_F(ScriptFileTest, OnlyALegacyFolderMovesNeverAFileOfThatName)
+{
+    const QString legacy = dataHome() + QStringLiteral("/Marovel");
+    writeFile(legacy, "a stray file");
+    EXPECT_EQ(locate(), scriptPath());
+    EXPECT_EQ(readFile(legacy), QByteArray("a stray file")) << "left alone";
+    EXPECT_TRUE(QFileInfo(dataFolder()).isDir());
+    EXPECT_TRUE(save(scriptPath(), QStringLiteral("se guarda")));
 }

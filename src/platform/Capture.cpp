@@ -1,0 +1,12 @@
+#include "platform/Capture.h"
+
+namespace platform {
+
+bool canExcludeFromCapture()
+{
+    // Only a backend that really makes the request may say yes; this
+    // build has none (see setSharingType).
+    return false;
+}
+
+} // namespace platform

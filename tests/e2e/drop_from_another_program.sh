@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Text dragged from another program's editor onto the script in edit mode,
+# through the X server's drag and drop: a drop that goes in whole is a move
+# (the other editor deletes its text), one that the length limit shortens is
+# a copy, and one it refuses is not taken; in both the other editor keeps
+# its text.
+source "$(dirname "$0")/lib/x11.bash"
+: "${QUILLORA_DRAG_SOURCE:?the path of the drag_source helper}"
+
+start_x
+dragged="arrastrado-desde-otra"x # 22 characters
+script="$WORK/home/.local/share/Quillora/guion.txt"
+
+# One case: the script's length before, then what the script and the other
+# editor hold afterwards.
+drop_case() {
+  local length="$1" expect_inserted="$2" expect_source="$3" window source_window
+  rm -rf "$WORK/home" "$WORK/source.txt"
+  mkdir -p "$(dirname "$script")"
+  head -c "$length" /dev/zero | tr '\0' a >"$script"
+  start_quillora
+  window="$(wait_for_window Quillora)"
+  # The "Guion" toggle, as in kill_while_typing.sh. A full script takes no
+  # key to show that edit mode is on, so give the panel time to settle
+  # instead; the first case, which must insert, shows that it is enough.
+  sleep 1
+  xdotool mousemove --window "$window" 169 385 click 1
+  sleep 0.5
+  "$QUILLORA_DRAG_SOURCE" "$dragged" "$WORK/source.txt" 2>>"$WORK/source.log" &
+  local source_pid=$!
+  PIDS+=("$source_pid")
+  source_window="$(wait_for_window fuente)"
+  wait_until [ -f "$WORK/source.txt" ] || fail "the other editor did not start"
+  sleep 0.5
+
+  # Press on the selected text, move past the drag distance and on to the
+  # middle of the script's text area, and let go there.
+  read -r sx sy <<<"$(window_origin "$source_window")"
+  read -r px py <<<"$(window_origin "$window")"
+  xdotool mousemove --sync $((sx + 40)) $((sy + 12)) mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --sync $((sx + 40 + step * (px + 380 - sx - 40) / 8)) \
+      $((sy + 12 + step * (py + 150 - sy - 12) / 8))
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  if ((expect_inserted > 0)); then
+    wait_until grep -q d "$script" || fail "nothing was dropped into a script of $length"
+  fi
+  # The source acts on the drop's answer after the drop; give it time.
+  sleep 1
+  local total
+  total="$(wc -c <"$script")"
+  [[ "$total" == "$((length + expect_inserted))" ]] \
+    || fail "a script of $length holds $total after the drop, not $((length + expect_inserted))"
+  [[ "$(cat "$WORK/source.txt")" == "$expect_source" ]] \
+    || fail "after a drop onto a script of $length the other editor holds '$(cat "$WORK/source.txt")', not '$expect_source'"
+  echo "ok: a script of $length took $expect_inserted, the other editor holds '$(cat "$WORK/source.txt")'"
+  kill "$QUILLORA_PID" "$source_pid"
+  wait "$QUILLORA_PID" "$source_pid" 2>/dev/null || true
+}
+
+drop_case 4000 22 ""
+drop_case 4990 10 "$dragged"
+drop_case 5000 0 "$dragged"
+echo "1 passed, 0 failed"

@@ -1,0 +1,34 @@
+// Another program's plain text editor holding some text, all of it
+// selected, for dragging onto the prompter. Writes its text to a file at
+// start and after every change, so a test sees what a drop made it delete.
+#include <QApplication>
+#include <QFile>
+#include <QTextEdit>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        qWarning("usage: %s TEXT FILE", argv[0]);
+        return 2;
+    }
+    const QString report = QString::fromLocal8Bit(argv[2]);
+    QTextEdit editor;
+    editor.setAcceptRichText(false);
+    editor.setWindowTitle(QStringLiteral("fuente"));
+    editor.setPlainText(QString::fromUtf8(argv[1]));
+    editor.selectAll();
+    const auto write = [&] {
+        QFile file(report + QStringLiteral(".new"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(editor.toPlainText().toUtf8());
+        file.close();
+        QFile::remove(report);
+        file.rename(report);
+    };
+    QObject::connect(&editor, &QTextEdit::textChanged, write);
+    write();
+    editor.setGeometry(20, 780, 360, 160);
+    editor.show();
+    return application.exec();
+}

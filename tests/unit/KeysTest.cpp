@@ -1,0 +1,14 @@
+#include "platform/Keys.h"
+
+#include <gtest/gtest.h>
+
+TEST(KeyLabel, NamesTheKeysOfAPcKeyboard)
+{
+    const std::pair<QKeyCombination, const char*> cases[] = {
+        {Qt::CTRL | Qt::ALT | Qt::Key_T, "Ctrl+Alt+T"},
+        {Qt::CTRL | Qt::ALT | Qt::Key_C, "Ctrl+Alt+C"},
+        {Qt::CTRL | Qt::Key_K, "Ctrl+K"},
+    };
+    for (const auto& [combination, label] : cases)
+        EXPECT_EQ(platform::keyLabel(combination), QString::fromLatin1(label)) << label;
+}
