@@ -66,7 +66,7 @@ bool App::applicationShouldTerminateAfterLastWindowClosed() const
 
 QString App::loadScript()
 {
-    return script_file::load(file, &scriptUnreadable);
+    return script_file::load(file, &scriptUnreadable, &scriptLineEnding);
 }
 
 void App::saveScript()
@@ -88,7 +88,7 @@ void App::saveScript()
     // it all again; until one save succeeds the panel says that nothing is
     // kept.
     QString reason;
-    if (!script_file::save(file, tv->string(), &reason)) {
+    if (!script_file::save(file, tv->string(), &reason, scriptLineEnding)) {
         showSaveFailure(reason);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/TextView.h"
 #include "storage/Defaults.h"
+#include "storage/ScriptFile.h"
 
 #include <QColor>
 #include <QList>
@@ -124,6 +125,8 @@ public:
     // True from a start that found a script file it could not read until a
     // copy of that file is kept: the first save must not replace it unseen.
     bool scriptUnreadable = false;
+    // How the script file breaks its lines; saves write them back so.
+    script_file::LineEnding scriptLineEnding = script_file::LineEnding::Lf;
     // Shown, with the reason, from a save that failed until one succeeds.
     Label* const saveNotice;
     QString loadScript();

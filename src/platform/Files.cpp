@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -32,6 +33,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, int* erro
     };
     if (path.isEmpty())
         return failed(ENOENT);
+    if (itemKind(path) == ItemKind::Other)
+        return failed(EINVAL);
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     errno = 0;
@@ -91,6 +94,31 @@ KeepResult keepUnderNewName(const QString& from, const QString& to)
         return KeepResult::Failed;
     }
     return KeepResult::Kept;
+}
+
+ItemKind itemKind(const QString& path)
+{
+    struct stat status {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return ItemKind::Absent;
+    return S_ISREG(status.st_mode) ? ItemKind::RegularFile : ItemKind::Other;
+}
+
+bool openRegularFile(QFile& file, const QString& path)
+{
+    // Non-blocking, so that a FIFO cannot hold the open; the type is then
+    // checked on what was opened, not on a name that may have changed.
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
+        || ::fcntl(descriptor, F_SETFL, 0) != 0) {
+        ::close(descriptor);
+        return false;
+    }
+    return file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 class QIODevice;
 
 namespace platform {
@@ -27,6 +29,16 @@ bool createFolder(const QString& path);
 
 // True if a folder (or a link to one) is at the path.
 bool isFolder(const QString& path);
+
+// What lies at a path, following symbolic links. Only a regular file is
+// ever read or replaced: a FIFO blocks whoever opens it, and renaming over a
+// device node would destroy it.
+enum class ItemKind { Absent, RegularFile, Other };
+ItemKind itemKind(const QString& path);
+
+// Opens the regular file at path for reading without blocking, whatever
+// lies there. False for anything else, or when it cannot be opened.
+bool openRegularFile(QFile& file, const QString& path);
 
 // Gives the file at from a second name, to, that did not exist before: a
 // hard link where the file system allows one (instant, no space taken, and

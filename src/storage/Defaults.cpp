@@ -1,6 +1,7 @@
 #include "storage/Defaults.h"
 
 #include "platform/BaseDirectories.h"
+#include "platform/Files.h"
 #include "storage/DefaultsFormat.h"
 
 #include <QSettings>
@@ -39,8 +40,9 @@ QString Defaults::filePath() const
 
 QVariant Defaults::object(const QString& key) const
 {
-    // No configuration folder: nothing was ever stored.
-    if (m_filePath.isEmpty())
+    // No configuration folder, or something there that is not a file (a
+    // FIFO would block the read for ever): nothing was ever stored.
+    if (platform::itemKind(m_filePath) != platform::ItemKind::RegularFile)
         return {};
     return open()->value(key);
 }
@@ -103,7 +105,7 @@ bool Defaults::setText(const QString& key, const QString& value)
 
 bool Defaults::setValues(const QList<std::pair<QString, QVariant>>& values)
 {
-    if (m_filePath.isEmpty())
+    if (m_filePath.isEmpty() || platform::itemKind(m_filePath) == platform::ItemKind::Other)
         return false;
     // A write that fails stays pending in the shared cache, so the next
     // successful write of any key also writes these.

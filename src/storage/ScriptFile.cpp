@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 
 namespace script_file {
@@ -27,29 +28,31 @@ bool endsInsideSequence(QByteArrayView bytes)
     return false;
 }
 
-// The file's text; failed tells a file that is there but cannot be read or
-// decoded from one that is simply absent.
+// The file's text, as decoded; failed tells a regular file that is there
+// but cannot be read or decoded from one that is absent (or not a regular
+// file, which is never read and never replaced).
 QString readFile(const QString& path, bool& failed)
 {
     failed = false;
-    QFile file(path);
-    if (path.isEmpty())
-        return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        failed = QFileInfo(path).isFile();
+    QFile file;
+    if (!platform::openRegularFile(file, path)) {
+        failed = platform::itemKind(path) == platform::ItemKind::RegularFile;
         return {};
     }
-    failed = true; // until the whole file has decoded
+    failed = true; // until what is read has decoded
     QStringDecoder decoder(QStringConverter::Utf8);
     QString kept;
     QByteArray tail;
-    // One unit more than the limit shows whether the cut splits a pair.
-    constexpr qsizetype keep = kLimit + 1;
+    // Enough units for kLimit once each "\r\n" is one, and one more to show
+    // whether the cut splits a pair.
+    constexpr qsizetype keep = 2 * kLimit + 2;
     constexpr qint64 chunk = 1 << 20;
-    while (!file.atEnd()) {
-        const QByteArray bytes = file.read(chunk);
+    qint64 readSoFar = 0;
+    while (!file.atEnd() && readSoFar < kLookAheadBytes) {
+        const QByteArray bytes = file.read(std::min(chunk, kLookAheadBytes - readSoFar));
         if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
             return {};
+        readSoFar += bytes.size();
         const QString decoded = decoder.decode(bytes);
         tail = (tail + bytes).right(4);
         if (decoder.hasError())
@@ -57,11 +60,14 @@ QString readFile(const QString& path, bool& failed)
         if (kept.size() < keep)
             kept += decoded.left(keep - kept.size());
     }
-    // A file that ends inside a multi-byte sequence is not valid UTF-8.
-    if (endsInsideSequence(tail) || file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError)
+        return {};
+    // A file that ends inside a multi-byte sequence is not valid UTF-8; one
+    // cut by the look-ahead may go on with the rest of the sequence.
+    if (file.atEnd() && endsInsideSequence(tail))
         return {};
     failed = false;
-    return utf16Prefix(kept, kLimit);
+    return kept;
 }
 
 } // namespace
@@ -107,18 +113,49 @@ QString utf16Prefix(const QString& text, qsizetype n)
     return prefix;
 }
 
-QString read(const QString& path, bool* unreadable)
+LineEnding lineEndingOf(const QString& text)
 {
-    bool failed = false;
-    QString text = readFile(path, failed);
-    if (unreadable)
-        *unreadable = failed;
+    const qsizetype cr = text.indexOf(u'\r');
+    const qsizetype lf = text.indexOf(u'\n');
+    if (cr < 0 || (lf >= 0 && lf < cr))
+        return LineEnding::Lf;
+    return cr + 1 < text.size() && text[cr + 1] == u'\n' ? LineEnding::CrLf : LineEnding::Cr;
+}
+
+QString withLfLineEndings(const QString& text)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+QString withLineEndings(const QString& text, LineEnding lineEnding)
+{
+    switch (lineEnding) {
+    case LineEnding::CrLf:
+        return QString(text).replace(u'\n', QStringLiteral("\r\n"));
+    case LineEnding::Cr:
+        return QString(text).replace(u'\n', u'\r');
+    case LineEnding::Lf:
+        break;
+    }
     return text;
 }
 
-QString load(const QString& path, bool* unreadable)
+QString read(const QString& path, bool* unreadable, LineEnding* lineEnding)
 {
-    const QString text = read(path, unreadable);
+    bool failed = false;
+    const QString raw = readFile(path, failed);
+    if (unreadable)
+        *unreadable = failed;
+    if (lineEnding)
+        *lineEnding = lineEndingOf(raw);
+    return utf16Prefix(withLfLineEndings(raw), kLimit);
+}
+
+QString load(const QString& path, bool* unreadable, LineEnding* lineEnding)
+{
+    const QString text = read(path, unreadable, lineEnding);
     return text.isEmpty() ? placeholder() : text;
 }
 
@@ -147,10 +184,10 @@ QString keepUnreadable(const QString& path)
     return {};
 }
 
-bool save(const QString& path, const QString& text, QString* reason)
+bool save(const QString& path, const QString& text, QString* reason, LineEnding lineEnding)
 {
     int error = 0;
-    if (platform::writeFileAtomically(path, text.toUtf8(), &error))
+    if (platform::writeFileAtomically(path, withLineEndings(text, lineEnding).toUtf8(), &error))
         return true;
     if (reason)
         *reason = failureReason(error);
@@ -173,6 +210,8 @@ QString failureReason(int error)
     case ENOENT:
     case ENOTDIR:
         return QStringLiteral("falta la carpeta de datos");
+    case EINVAL:
+        return QStringLiteral("en su lugar hay algo que no es un archivo normal");
     default:
         return QStringLiteral("error al escribir en el disco");
     }

@@ -33,16 +33,31 @@ QString locate();
 // cut off becomes one U+FFFD, so the result is exactly min(n, length) units.
 QString utf16Prefix(const QString& text, qsizetype n);
 
-// Reads the whole file as strict UTF-8 and keeps its first kLimit code units
-// (repaired at the cut). A missing or unreadable file, or one that is not
-// valid UTF-8 from start to end, gives empty text. Reads in chunks, so a huge
-// file costs no more memory than the part that is kept. unreadable, when
-// given, tells whether a file was there that could not be read: its bytes
-// are the user's and must not be lost to the next save.
-QString read(const QString& path, bool* unreadable = nullptr);
+// How the file breaks its lines. The text itself always uses "\n".
+enum class LineEnding { Lf, CrLf, Cr };
+
+// The style of the first line break in text; Lf when there is none.
+LineEnding lineEndingOf(const QString& text);
+// The text with every "\r\n" and lone "\r" as "\n".
+QString withLfLineEndings(const QString& text);
+// The text, whose line breaks are "\n", with the given style's.
+QString withLineEndings(const QString& text, LineEnding lineEnding);
+
+// How far past the kept part a file is read to decide whether it is UTF-8.
+inline constexpr qint64 kLookAheadBytes = 4 << 20;
+
+// Reads the file as strict UTF-8 and keeps its first kLimit code units
+// (repaired at the cut), with its line breaks as "\n". Only the first
+// kLookAheadBytes are read, so start-up takes the same time for any size;
+// readability is decided on them. A missing file, anything that is not a
+// regular file, or bytes that are not UTF-8 give empty text. unreadable,
+// when given, tells whether a regular file was there that could not be read:
+// its bytes are the user's and must not be lost to the next save.
+// lineEnding, when given, gets the file's line-ending style.
+QString read(const QString& path, bool* unreadable = nullptr, LineEnding* lineEnding = nullptr);
 
 // The text to show at start-up: read(), or the placeholder when that is empty.
-QString load(const QString& path, bool* unreadable = nullptr);
+QString load(const QString& path, bool* unreadable = nullptr, LineEnding* lineEnding = nullptr);
 
 // The n-th name for a kept copy of an unreadable script beside it:
 // guion.ilegible.txt, then guion.ilegible.2.txt, guion.ilegible.3.txt, ...
@@ -56,7 +71,10 @@ QString keepUnreadable(const QString& path);
 // Replaces the file with the UTF-8 bytes of text, atomically: afterwards it
 // holds either the old or the new contents, never a mixture. False on
 // failure, with its reason in reason when given.
-bool save(const QString& path, const QString& text, QString* reason = nullptr);
+// The text's line breaks are written in the given style. Only a regular
+// file (or none) is ever replaced.
+bool save(const QString& path, const QString& text, QString* reason = nullptr,
+          LineEnding lineEnding = LineEnding::Lf);
 
 // Why a write failed, for the user, from the system's error number: short,
 // lower case, to follow "No se puede guardar el guion: ".

@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QFileInfo>
 #include <cerrno>
+#include <sys/stat.h>
 
 class FaultTest : public Sandbox {
 protected:
@@ -191,4 +193,48 @@ TEST_F(FaultTest, AHundredMegabyteScriptShowsItsFirstUnitsAndIsKeptUntilTheNextS
     app->edit->click();
     app->edit->click();
     EXPECT_EQ(QFileInfo(scriptPath()).size(), 5000);
+}
+
+TEST_F(FaultTest, FifosAndDevicesAreNeitherReadNorReplaced)
+{
+    // A FIFO for the script and for the settings: either would block an
+    // ordinary open for ever. A link to a device: a save would replace the
+    // device node.
+    QDir().mkpath(dataFolder());
+    QDir().mkpath(QFileInfo(settingsPath()).path());
+    ASSERT_EQ(mkfifo(QFile::encodeName(scriptPath()).constData(), 0600), 0);
+    ASSERT_EQ(mkfifo(QFile::encodeName(settingsPath()).constData(), 0600), 0);
+    {
+        const auto app = launch();
+        EXPECT_EQ(app->tv->string(), script_file::placeholder());
+        EXPECT_EQ(app->sSpeed->doubleValue(), 40) << "settings defaults";
+        app->edit->click();
+        QTest::keyClicks(app->tv, QStringLiteral("a"));
+        EXPECT_FALSE(app->saveNotice->isHidden()) << "the save failed, and says so";
+        EXPECT_FALSE(QFileInfo(scriptPath()).isFile()) << "the FIFO is still there";
+        EXPECT_FALSE(Defaults().setDouble(QStringLiteral("speed"), 50));
+        EXPECT_FALSE(QFileInfo(settingsPath()).isFile());
+    }
+    QFile::remove(scriptPath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), scriptPath()));
+    const auto app = launch();
+    app->edit->click();
+    QTest::keyClicks(app->tv, QStringLiteral("b"));
+    EXPECT_FALSE(app->saveNotice->isHidden());
+    EXPECT_TRUE(QFileInfo(scriptPath()).isSymLink());
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/null")).isFile()) << "the device node is whole";
+}
+
+TEST_F(FaultTest, AScriptKeepsItsLineEndingsThroughEditMode)
+{
+    const QByteArray crlf = "Primera línea\r\n\r\nSegunda\r\n";
+    writeFile(scriptPath(), crlf);
+    const auto app = launch();
+    EXPECT_EQ(app->tv->string(), QStringLiteral("Primera línea\n\nSegunda\n"));
+    app->edit->click();
+    app->edit->click();
+    EXPECT_EQ(readFile(scriptPath()), crlf) << "a plain Guion on and off changes nothing";
+    app->edit->click();
+    QTest::keyClicks(app->tv, QStringLiteral("!"));
+    EXPECT_EQ(readFile(scriptPath()), QByteArray("!Primera línea\r\n\r\nSegunda\r\n"));
 }

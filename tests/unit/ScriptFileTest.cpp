@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
 
 using namespace script_file;
 
@@ -91,14 +93,72 @@ TEST_F(ScriptFileTest, KeepsTheFirstLimitUnitsOfALongFile)
     writeFile(scriptPath(), (repeated(u'y', 4999) + kAstral + QStringLiteral("zz")).toUtf8());
     EXPECT_EQ(read(scriptPath()), repeated(u'y', 4999) + QStringLiteral("\uFFFD"));
 
-    // A large file is read in chunks; bad bytes far past the kept part
-    // still make it invalid.
+    // A large file is read as far as the look-ahead: bad bytes there make
+    // it invalid, bad bytes past it are never read.
     QByteArray big(8 << 20, 'a');
     writeFile(scriptPath(), big);
     EXPECT_EQ(read(scriptPath()).size(), 5000);
-    big[big.size() - 10] = char(0xff);
+    big[script_file::kLookAheadBytes - 10] = char(0xff);
     writeFile(scriptPath(), big);
     EXPECT_EQ(read(scriptPath()), QString());
+    big[script_file::kLookAheadBytes - 10] = 'a';
+    big[script_file::kLookAheadBytes + 10] = char(0xff);
+    writeFile(scriptPath(), big);
+    EXPECT_EQ(read(scriptPath()).size(), 5000);
+    // Cut by the look-ahead inside a sequence, the file is still UTF-8.
+    big = QByteArray(script_file::kLookAheadBytes - 1, 'a') + "\xc3\xa9";
+    writeFile(scriptPath(), big);
+    EXPECT_EQ(read(scriptPath()).size(), 5000);
+}
+
+TEST_F(ScriptFileTest, OnlyARegularFileIsReadOrReplaced)
+{
+    QDir().mkpath(dataFolder());
+    // A FIFO would block an ordinary open for ever.
+    ASSERT_EQ(mkfifo(QFile::encodeName(scriptPath()).constData(), 0600), 0);
+    bool unreadable = true;
+    EXPECT_EQ(read(scriptPath(), &unreadable), QString());
+    EXPECT_FALSE(unreadable) << "nothing of it can be kept, or needs to be";
+    QString reason;
+    EXPECT_FALSE(save(scriptPath(), QStringLiteral("texto"), &reason));
+    EXPECT_EQ(reason, QStringLiteral("en su lugar hay algo que no es un archivo normal"));
+    EXPECT_TRUE(QFileInfo(scriptPath()).isFile() == false) << "the FIFO is still there";
+    QFile::remove(scriptPath());
+
+    // A link to a regular file is followed: the target is replaced and the
+    // link kept.
+    const QString target = home() + QStringLiteral("/elsewhere.txt");
+    writeFile(target, "antes");
+    ASSERT_TRUE(QFile::link(target, scriptPath()));
+    EXPECT_EQ(read(scriptPath()), QStringLiteral("antes"));
+    EXPECT_TRUE(save(scriptPath(), QStringLiteral("después")));
+    EXPECT_TRUE(QFileInfo(scriptPath()).isSymLink());
+    EXPECT_EQ(readFile(target), QStringLiteral("después").toUtf8());
+}
+
+TEST_F(ScriptFileTest, TheFileKeepsItsLineEndings)
+{
+    QDir().mkpath(dataFolder());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"LF", "uno\ndos\n\ntres"},
+        {"CRLF", "uno\r\ndos\r\n\r\ntres"},
+        {"CR", "uno\rdos\r\rtres"},
+        {"none", "una sola línea"},
+        {"line and paragraph separators are text",
+         "uno\r\ndos\xe2\x80\xa8" "tres\xe2\x80\xa9" "cuatro"},
+    };
+    for (const Case& c : cases) {
+        writeFile(scriptPath(), c.bytes);
+        script_file::LineEnding lineEnding{};
+        const QString text = read(scriptPath(), nullptr, &lineEnding);
+        EXPECT_FALSE(text.contains(u'\r')) << c.name << ": the view works with \\n alone";
+        ASSERT_TRUE(save(scriptPath(), text, nullptr, lineEnding));
+        EXPECT_EQ(readFile(scriptPath()), c.bytes) << c.name;
+    }
 }
 
 TEST_F(ScriptFileTest, SaveReplacesTheWholeFile)
