@@ -28,7 +28,9 @@ constexpr unsigned kStyleMask = KeyPanel::Titled | KeyPanel::Closable | KeyPanel
 // The platform's orange for warnings.
 const QColor kSystemOrange = QColor(255, 149, 0);
 
-const QString kSaveNoticePrefix = QStringLiteral("  \u26A0\uFE0E No se puede guardar el guion: ");
+const QString kScriptNoticePrefix = QStringLiteral("\u26A0\uFE0E No se puede guardar el guion: ");
+const QString kSettingsNoticePrefix =
+    QStringLiteral("\u26A0\uFE0E No se pueden guardar los ajustes: ");
 const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos");
 
 } // namespace
@@ -77,7 +79,7 @@ void App::saveScript()
         // save at all.
         const QString kept = script_file::keepUnreadable(file);
         if (kept.isEmpty()) {
-            showSaveFailure(QStringLiteral("no se puede guardar una copia del archivo ilegible"));
+            noteScriptSave(false, QStringLiteral("no se puede guardar una copia del archivo ilegible"));
             return;
         }
         scriptUnreadable = false;
@@ -88,22 +90,43 @@ void App::saveScript()
     // it all again; until one save succeeds the panel says that nothing is
     // kept.
     QString reason;
-    if (!script_file::save(file, tv->string(), &reason, scriptLineEnding)) {
-        showSaveFailure(reason);
-        return;
-    }
-    if (!saveNotice->isHidden()) {
-        saveNotice->setHidden(true);
-        platform::writeErrorLine(QStringLiteral("guion guardado de nuevo"));
-    }
+    noteScriptSave(script_file::save(file, tv->string(), &reason, scriptLineEnding), reason);
 }
 
-void App::showSaveFailure(const QString& reason)
+void App::noteScriptSave(bool saved, const QString& reason)
 {
     // One line for each run of failures, not one for every keystroke.
-    if (saveNotice->isHidden() || !saveNotice->stringValue().contains(reason))
+    if (!saved && reason != scriptSaveFailure)
         platform::writeErrorLine(QStringLiteral("no se puede guardar el guion: ") + reason);
-    const QString text = kSaveNoticePrefix + reason + QStringLiteral("  ");
+    else if (saved && !scriptSaveFailure.isEmpty())
+        platform::writeErrorLine(QStringLiteral("guion guardado de nuevo"));
+    scriptSaveFailure = saved ? QString() : reason;
+    showSaveNotice();
+}
+
+void App::noteSettingsWrite(bool written, const QString& reason)
+{
+    if (!written && reason != settingsSaveFailure)
+        platform::writeErrorLine(QStringLiteral("no se pueden guardar los ajustes: ") + reason);
+    else if (written && !settingsSaveFailure.isEmpty())
+        platform::writeErrorLine(QStringLiteral("ajustes guardados de nuevo"));
+    settingsSaveFailure = written ? QString() : reason;
+    showSaveNotice();
+}
+
+void App::showSaveNotice()
+{
+    // The script's failure first: its text matters more than a setting.
+    QString text;
+    if (!scriptSaveFailure.isEmpty())
+        text = kScriptNoticePrefix + scriptSaveFailure;
+    else if (!settingsSaveFailure.isEmpty())
+        text = kSettingsNoticePrefix + settingsSaveFailure;
+    if (text.isEmpty()) {
+        saveNotice->setHidden(true);
+        return;
+    }
+    text = QStringLiteral("  ") + text + QStringLiteral("  ");
     if (text != saveNotice->stringValue()) {
         saveNotice->setStringValue(text);
         layoutAll();
@@ -122,6 +145,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     configurePanel();
     panel->onKey = [app = QPointer<App>(this)](QKeyEvent* event) { return app && app->key(event); };
     connect(panel, &KeyPanel::willClose, this, &App::panelClosed);
+    connect(panel, &KeyPanel::frameSaved, this, &App::noteSettingsWrite);
 
     // 7-8: root view and background
     auto* root = new RootView;

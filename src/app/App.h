@@ -127,8 +127,14 @@ public:
     bool scriptUnreadable = false;
     // How the script file breaks its lines; saves write them back so.
     script_file::LineEnding scriptLineEnding = script_file::LineEnding::Lf;
-    // Shown, with the reason, from a save that failed until one succeeds.
+    // Shown, with the reason, from a save that failed until one succeeds;
+    // the same for the settings.
     Label* const saveNotice;
+    QString scriptSaveFailure;
+    QString settingsSaveFailure;
+    // Writes settings through d and tells the notice how it went.
+    void store(const QList<std::pair<QString, QVariant>>& values);
+    void noteSettingsWrite(bool written, const QString& reason);
     QString loadScript();
     void saveScript();
 
@@ -194,7 +200,10 @@ private:
     void configureScrollView();
     void configureBanner();
     void configureSaveNotice();
-    void showSaveFailure(const QString& reason);
+    // Keep the save notice in step with the last write of the script and
+    // of the settings: shown, with the reason, while either failed.
+    void noteScriptSave(bool saved, const QString& reason);
+    void showSaveNotice();
     void configureCounter();
     void createMoreButton();
     void configureBar();

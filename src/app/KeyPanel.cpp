@@ -55,6 +55,8 @@ KeyPanel::KeyPanel(const QRectF& contentRect, unsigned styleMask, Backing, bool)
 
 KeyPanel::~KeyPanel()
 {
+    // The last move is written as the panel goes, with nobody left to tell.
+    blockSignals(true);
     if (m_frameSaveTimer.isActive())
         saveFrameNow();
 }
@@ -109,8 +111,12 @@ void KeyPanel::saveFrameNow()
     // leaves the settings file alone.
     if (m_autosaveName.isEmpty() || !m_savesFrame || geometry() == m_savedFrame)
         return;
-    if (Defaults().setText(m_autosaveName, frame_text::format(geometry())))
+    QString reason;
+    const bool saved =
+        Defaults().setValues({{m_autosaveName, frame_text::format(geometry())}}, &reason);
+    if (saved)
         m_savedFrame = geometry();
+    emit frameSaved(saved, reason);
 }
 
 void KeyPanel::stopSavingFrame()

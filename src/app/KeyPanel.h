@@ -81,6 +81,8 @@ signals:
     void willClose();
     // The panel's size changed.
     void didResize();
+    // A frame change was written to the settings, or could not be.
+    void frameSaved(bool saved, const QString& reason);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,8 +3,10 @@
 #include "platform/BaseDirectories.h"
 #include "platform/Files.h"
 #include "storage/DefaultsFormat.h"
+#include "storage/ScriptFile.h"
 
 #include <QSettings>
+#include <cerrno>
 #include <cmath>
 
 Defaults::Defaults() : Defaults(standardFilePath()) {}
@@ -103,17 +105,27 @@ bool Defaults::setText(const QString& key, const QString& value)
     return store(key, QVariant(value));
 }
 
-bool Defaults::setValues(const QList<std::pair<QString, QVariant>>& values)
+bool Defaults::setValues(const QList<std::pair<QString, QVariant>>& values, QString* reason)
 {
-    if (m_filePath.isEmpty() || platform::itemKind(m_filePath) == platform::ItemKind::Other)
+    const auto failed = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (m_filePath.isEmpty())
+        return failed(QStringLiteral("no hay carpeta de ajustes"));
+    if (platform::itemKind(m_filePath) == platform::ItemKind::Other)
+        return failed(script_file::failureReason(EINVAL));
     // A write that fails stays pending in the shared cache, so the next
     // successful write of any key also writes these.
     const auto settings = open();
     for (const auto& [key, value] : values)
         settings->setValue(key, value);
+    errno = 0;
     settings->sync();
-    return settings->status() == QSettings::NoError;
+    if (settings->status() == QSettings::NoError)
+        return true;
+    return failed(script_file::failureReason(errno));
 }
 
 bool Defaults::store(const QString& key, const QVariant& value)

@@ -50,7 +50,8 @@ public:
     bool setData(const QString& key, const QByteArray& value);
     bool setText(const QString& key, const QString& value);
     // Several values in one write: all reach the file together, or none.
-    bool setValues(const QList<std::pair<QString, QVariant>>& values);
+    // reason, when given, gets why a write failed, for the user.
+    bool setValues(const QList<std::pair<QString, QVariant>>& values, QString* reason = nullptr);
 
 private:
     std::unique_ptr<QSettings> open() const;

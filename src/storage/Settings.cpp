@@ -14,7 +14,7 @@ void App::save(const QColor& color, const QString& key)
 {
     // A colour that cannot be stored is not; the previous value stays.
     if (const auto record = color_record::archive(color))
-        d.setData(key, *record);
+        store({{key, *record}});
 }
 
 void App::changed()
@@ -38,6 +38,13 @@ void App::changed()
         if (const auto record = color_record::archive(color))
             values.append({key, *record});
     }
-    d.setValues(values);
+    store(values);
     applyStyle();
+}
+
+void App::store(const QList<std::pair<QString, QVariant>>& values)
+{
+    // The value stays in use either way; the notice says it is not kept.
+    QString reason;
+    noteSettingsWrite(d.setValues(values, &reason), reason);
 }

@@ -180,6 +180,6 @@ void App::toggleMap()
 {
     showMap = mapChk->state() == 1;
     if (!testMode) // a test run's choices are its own
-        Defaults().setBool(QStringLiteral("map"), showMap);
+        store({{QStringLiteral("map"), showMap}});
     layoutAll();
 }

@@ -238,3 +238,28 @@ TEST_F(FaultTest, AScriptKeepsItsLineEndingsThroughEditMode)
     QTest::keyClicks(app->tv, QStringLiteral("!"));
     EXPECT_EQ(readFile(scriptPath()), QByteArray("!Primera línea\r\n\r\nSegunda\r\n"));
 }
+
+TEST_F(FaultTest, ASettingThatCannotBeWrittenSaysSoUntilOneIs)
+{
+    // A file where the configuration folder should be: nothing can be
+    // written there, even by root.
+    const QString blocked = home() + QStringLiteral("/blocked");
+    writeFile(blocked, "not a folder");
+    qputenv("XDG_CONFIG_HOME", blocked.toUtf8());
+    StdErrCapture err;
+    const auto app = launch();
+    app->sSpeed->setDoubleValue(90);
+    app->changed();
+    EXPECT_FALSE(app->saveNotice->isHidden()) << "a failed settings write is shown";
+    EXPECT_TRUE(app->saveNotice->stringValue().contains(
+        QStringLiteral("No se pueden guardar los ajustes: ")))
+        << app->saveNotice->stringValue().toStdString();
+    app->mapChk->click(); // a second failure: still one line
+    EXPECT_EQ(err.lines({QStringLiteral("no se pueden guardar los ajustes")}).size(), 1);
+
+    QFile::remove(blocked);
+    app->changed();
+    EXPECT_TRUE(app->saveNotice->isHidden());
+    EXPECT_EQ(err.lines({QStringLiteral("ajustes guardados de nuevo")}).size(), 1);
+    EXPECT_EQ(Defaults().number(QStringLiteral("speed")), 90) << "the next write carries it";
+}
