@@ -137,7 +137,10 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
 
 QString TextView::string() const
 {
-    return toPlainText();
+    // toPlainText() would turn a line separator (U+2028) into a line break
+    // and a no-break space into a space: the script must come back as it
+    // went in. Only the separators between blocks are line breaks.
+    return document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
 qsizetype TextView::length() const

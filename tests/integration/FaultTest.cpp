@@ -239,6 +239,16 @@ TEST_F(FaultTest, AScriptKeepsItsLineEndingsThroughEditMode)
     EXPECT_EQ(readFile(scriptPath()), QByteArray("!Primera línea\r\n\r\nSegunda\r\n"));
 }
 
+TEST_F(FaultTest, LineSeparatorsAndNoBreakSpacesAreTextAndStayAsTheyWere)
+{
+    const QByteArray script = "Uno\xe2\x80\xa8" "dos\xc2\xa0tres\nfin";
+    writeFile(scriptPath(), script);
+    const auto app = launch();
+    app->edit->click();
+    app->edit->click();
+    EXPECT_EQ(readFile(scriptPath()), script);
+}
+
 TEST_F(FaultTest, ASettingThatCannotBeWrittenSaysSoUntilOneIs)
 {
     // A file where the configuration folder should be: nothing can be
