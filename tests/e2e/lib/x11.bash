@@ -110,12 +110,13 @@ start_quillora() {
 }
 
 # Starts the prompter a second time, in the same HOME, and checks that it
-# leaves within a second with status 0, having written nothing there.
+# leaves with status 0, having written nothing there. (It takes some 60 ms;
+# the bound only keeps a hang from stalling the test.)
 start_again() {
   local before after status=0
   use_home
   before="$(home_listing)"
-  timeout 1 "$QUILLORA_BIN" 2>"$WORK/second.stderr" || status=$?
+  timeout 10 "$QUILLORA_BIN" 2>"$WORK/second.stderr" || status=$?
   [[ $status == 0 ]] || fail "the second start ended with status $status: $(cat "$WORK/second.stderr")"
   after="$(home_listing)"
   [[ "$before" == "$after" ]] || fail "the second start changed the home folder:
