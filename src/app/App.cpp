@@ -93,24 +93,34 @@ void App::saveScript()
     noteScriptSave(script_file::save(file, tv->string(), &reason, scriptLineEnding), reason);
 }
 
+namespace {
+
+// Keeps a write's failure in step with its last try: one line on standard
+// error when failures begin (or their reason changes) and one when they end,
+// not one for every keystroke.
+void track(QString& failure, bool written, const QString& reason, const QString& failedLine,
+           const QString& recoveredLine)
+{
+    if (!written && reason != failure)
+        platform::writeErrorLine(failedLine + reason);
+    else if (written && !failure.isEmpty())
+        platform::writeErrorLine(recoveredLine);
+    failure = written ? QString() : reason;
+}
+
+} // namespace
+
 void App::noteScriptSave(bool saved, const QString& reason)
 {
-    // One line for each run of failures, not one for every keystroke.
-    if (!saved && reason != scriptSaveFailure)
-        platform::writeErrorLine(QStringLiteral("no se puede guardar el guion: ") + reason);
-    else if (saved && !scriptSaveFailure.isEmpty())
-        platform::writeErrorLine(QStringLiteral("guion guardado de nuevo"));
-    scriptSaveFailure = saved ? QString() : reason;
+    track(scriptSaveFailure, saved, reason, QStringLiteral("no se puede guardar el guion: "),
+          QStringLiteral("guion guardado de nuevo"));
     showSaveNotice();
 }
 
 void App::noteSettingsWrite(bool written, const QString& reason)
 {
-    if (!written && reason != settingsSaveFailure)
-        platform::writeErrorLine(QStringLiteral("no se pueden guardar los ajustes: ") + reason);
-    else if (written && !settingsSaveFailure.isEmpty())
-        platform::writeErrorLine(QStringLiteral("ajustes guardados de nuevo"));
-    settingsSaveFailure = written ? QString() : reason;
+    track(settingsSaveFailure, written, reason, QStringLiteral("no se pueden guardar los ajustes: "),
+          QStringLiteral("ajustes guardados de nuevo"));
     showSaveNotice();
 }
 
