@@ -38,4 +38,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quillora developers <dev@quillora.app>")
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Read at run time, not linked: Qt's Spanish texts for its dialogs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 include(CPack)

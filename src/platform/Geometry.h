@@ -33,4 +33,9 @@ QRectF frame(const QWidget* view);
 // The unflipped frame of a view's own bounds: (0, 0, width, height).
 QRectF bounds(const QWidget* view);
 
+// Where a window of the given size goes beside another, in Qt screen
+// coordinates: right of it if it fits on the screen, else left of it, tops
+// aligned; if neither fits, the side with more room, kept on the screen.
+QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& screen);
+
 } // namespace platform

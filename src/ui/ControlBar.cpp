@@ -93,10 +93,12 @@ void App::buildBar()
     wText = new ColorWell;
     place(wText, {14, 8, 44, 24});
     wText->setColor(color(QStringLiteral("textColor"), Qt::white));
+    wText->setDialogTitle(QStringLiteral("Color texto"));
     connect(wText, &ColorWell::activated, this, &App::changed);
     wBg = new ColorWell;
     place(wBg, {150, 8, 44, 24});
     wBg->setColor(color(QStringLiteral("bgColor"), Qt::black));
+    wBg->setDialogTitle(QStringLiteral("Color fondo"));
     connect(wBg, &ColorWell::activated, this, &App::changed);
     add(label(QStringLiteral("Color texto"), 64, 12, 80));
     add(label(QStringLiteral("Color fondo"), 200, 12, 80));

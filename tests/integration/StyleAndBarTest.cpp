@@ -12,6 +12,8 @@
 #include <QColorDialog>
 #include <QFontInfo>
 #include <QImage>
+#include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTextCursor>
 
@@ -243,4 +245,26 @@ TEST_F(StyleAndBarTest, TheCaretIsDrawnInTheTextColourEvenOnMidGrey)
     ASSERT_TRUE(image.rect().contains(caret.center()));
     const QColor at = image.pixelColor(caret.left(), caret.center().y());
     EXPECT_EQ(at, QColor(Qt::red)) << at.name().toStdString();
+}
+
+TEST_F(StyleAndBarTest, TheColourDialogIsTitledWithItsWellSpeaksSpanishAndOpensBesideThePanel)
+{
+    const auto app = launch();
+    for (const auto& [well, title] :
+         {std::pair{app->wText, "Color texto"}, std::pair{app->wBg, "Color fondo"}}) {
+        QTest::mouseClick(well, Qt::LeftButton);
+        QColorDialog* dialog = well->dialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(title));
+        QStringList texts;
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(texts.join(u'|').contains(QStringLiteral("sicos"))) // "Colores &básicos"
+            << texts.join(u'|').toStdString();
+        EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("Basic colors")));
+        EXPECT_EQ(dialog->pos(),
+                  platform::placeBeside(app->panel->frameGeometry(), dialog->sizeHint(),
+                                        app->panel->screen()->availableGeometry()));
+        dialog->close();
+    }
 }
