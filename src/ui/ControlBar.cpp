@@ -114,6 +114,7 @@ void App::buildBar()
     invChk->setState(d.boolean(QStringLiteral("invisible")).value_or(false) ? 1 : 0);
     invChk->setToolTip(captureTip());
     place(invChk, {290, 10, 300, 22});
+    platform::shrinkFontToFit(invChk, 300);
 
     Label* hint = label(QStringLiteral("Atajos: menú Ayuda"), 600, 12, 150);
 

@@ -268,3 +268,35 @@ TEST_F(StyleAndBarTest, TheColourDialogIsTitledWithItsWellSpeaksSpanishAndOpensB
         dialog->close();
     }
 }
+
+TEST_F(StyleAndBarTest, NoTextOfTheBarOrTheNoticeIsCutAndTheLinkIsUnderlinedWhole)
+{
+    writeFile(dataFolder() + QStringLiteral("/guion.txt"), QByteArray(5000, 'x'));
+    const auto app = launch();
+    QList<QWidget*> controls = app->bar->findChildren<QWidget*>();
+    controls << app->moreBtn << app->counter;
+    for (QWidget* control : controls) {
+        if (textOf(control).isEmpty())
+            continue; // sliders and wells: nothing to cut
+        EXPECT_LE(control->sizeHint().width(), control->width())
+            << textOf(control).toStdString() << " needs " << control->sizeHint().width();
+    }
+
+    // The underline runs under the whole title: its row has ink from the
+    // first letter's column to the last one's.
+    const QImage image = app->moreBtn->grab().toImage();
+    int inkLeft = image.width(), inkRight = -1, widestRow = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int inRow = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 100) {
+                ++inRow;
+                inkLeft = qMin(inkLeft, x);
+                inkRight = qMax(inkRight, x);
+            }
+        }
+        widestRow = qMax(widestRow, inRow);
+    }
+    ASSERT_GT(inkRight, inkLeft);
+    EXPECT_GE(widestRow, inkRight - inkLeft - 1) << "one row, the underline, spans the text";
+}
