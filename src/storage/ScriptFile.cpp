@@ -150,6 +150,10 @@ QString keepUnreadable(const QString& path)
 
 bool save(const QString& path, const QString& text, QString* reason)
 {
+    // The data folder is made at start; made again here, a folder that was
+    // missing then or removed since no longer fails every save for good.
+    if (!path.isEmpty())
+        platform::createFolder(QFileInfo(path).path());
     int error = 0;
     if (platform::writeFileAtomically(path, text.toUtf8(), &error))
         return true;
