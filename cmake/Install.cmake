@@ -37,4 +37,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quillora developers <dev@quillora.app>")
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Read at run time, not linked: Qt's Spanish texts for its dialogs, and a
+# font with every symbol the interface shows (DejaVu has no pause sign).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-dejavu-core, fonts-symbola")
 include(CPack)

@@ -8,6 +8,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libxcb1-dev libxcb-xfixes0-dev libxcb-shape0-dev
   fonts-dejavu-core
+  # The symbols DejaVu lacks, such as the pause sign in the help.
+  fonts-symbola
+  # Qt's own Spanish texts for its standard dialogs (qtbase_es.qm).
+  qt6-translations-l10n
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox xdotool x11-utils)

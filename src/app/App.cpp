@@ -9,6 +9,7 @@
 #include "platform/Keys.h"
 #include "platform/ScrollView.h"
 #include "platform/StdErr.h"
+#include "platform/Translations.h"
 #include "platform/Views.h"
 #include "platform/WindowSystem.h"
 #include "storage/ScriptFile.h"
@@ -146,6 +147,9 @@ void App::showSaveNotice()
 
 void App::applicationDidFinishLaunching(const QStringList& arguments)
 {
+    // Qt's own dialogs speak Spanish like the rest.
+    platform::loadToolkitTranslations();
+
     // 1-2
     appRef = this;
     testMode = test_modes::isTestRun(arguments);

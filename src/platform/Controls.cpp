@@ -1,12 +1,14 @@
 #include "platform/Controls.h"
 
 #include "platform/Fonts.h"
+#include "platform/Geometry.h"
 #include "platform/Symbols.h"
 
 #include <QColorDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 
 namespace {
 
@@ -142,6 +144,11 @@ void ColorWell::openDialog()
         });
     }
     m_dialog->setCurrentColor(m_color);
+    m_dialog->setWindowTitle(m_dialogTitle);
+    // Beside the panel, so it covers neither well nor the text it colours.
+    if (const QScreen* screen = window()->screen())
+        m_dialog->move(platform::placeBeside(window()->frameGeometry(), m_dialog->sizeHint(),
+                                             screen->availableGeometry()));
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();

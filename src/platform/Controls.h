@@ -62,6 +62,8 @@ public:
 
     // The dialog while it is open (tests drive it).
     QColorDialog* dialog() const;
+    // Names the well in its dialog's title.
+    void setDialogTitle(const QString& title) { m_dialogTitle = title; }
 
     QSize sizeHint() const override { return QSize(44, 24); }
 
@@ -76,6 +78,7 @@ private:
 
     QColor m_color = Qt::white;
     QPointer<QColorDialog> m_dialog;
+    QString m_dialogTitle;
 };
 
 // A borderless button drawn as a rounded tile, a symbol above its title.

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 namespace platform {
 
@@ -17,6 +18,17 @@ QFont systemFont(double pixelSize, QFont::Weight weight)
     font.setWeight(weight);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+void shrinkFontToFit(QWidget* control, double width)
+{
+    QFont font = control->font();
+    // Small steps, and a floor that keeps the text readable.
+    const double floor = font.pointSizeF() * 0.8;
+    while (control->sizeHint().width() > width && font.pointSizeF() * 0.98 >= floor) {
+        font.setPointSizeF(font.pointSizeF() * 0.98);
+        control->setFont(font);
+    }
 }
 
 } // namespace platform

@@ -9,4 +9,8 @@ namespace platform {
 // off so text can sit at sub-pixel positions while it scrolls.
 QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal);
 
+// Makes a control's font a little smaller, if need be, until the control's
+// natural width fits the given width: the frame stays, the text is not cut.
+void shrinkFontToFit(QWidget* control, double width);
+
 } // namespace platform

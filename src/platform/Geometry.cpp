@@ -99,3 +99,27 @@ std::optional<QRect> reachableFrame(const QRect& frame, const QList<QRect>& scre
 }
 
 } // namespace platform
+
+namespace platform {
+
+QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& screen)
+{
+    constexpr int gap = 8;
+    const int right = anchor.right() + 1 + gap;
+    const int left = anchor.left() - gap - size.width();
+    const int roomRight = screen.right() - anchor.right();
+    const int roomLeft = anchor.left() - screen.left();
+    int x = 0;
+    if (right + size.width() <= screen.right() + 1)
+        x = right;
+    else if (left >= screen.left())
+        x = left;
+    else if (roomRight >= roomLeft)
+        x = qMax(screen.left(), screen.right() + 1 - size.width());
+    else
+        x = screen.left();
+    const int lowest = qMax(screen.top(), screen.bottom() + 1 - size.height());
+    return {x, qBound(screen.top(), anchor.top(), lowest)};
+}
+
+} // namespace platform

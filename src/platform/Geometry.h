@@ -44,4 +44,9 @@ QRectF bounds(const QWidget* view);
 std::optional<QRect> reachableFrame(const QRect& frame, const QList<QRect>& screens,
                                     int stripHeight);
 
+// Where a window of the given size goes beside another, in Qt screen
+// coordinates: right of it if it fits on the screen, else left of it, tops
+// aligned; if neither fits, the side with more room, kept on the screen.
+QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& screen);
+
 } // namespace platform

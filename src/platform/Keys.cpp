@@ -6,9 +6,15 @@ namespace platform {
 
 QString keyLabel(QKeyCombination combination)
 {
-    // Qt's native text is the platform's own: symbols on a Mac keyboard,
-    // modifier names elsewhere.
+#ifdef Q_OS_MACOS
+    // The symbols a Mac keyboard and its menus use.
     return QKeySequence(combination).toString(QKeySequence::NativeText);
+#else
+    // What a PC keyboard's keys read, in any language: "Ctrl", "Alt". The
+    // native text would follow Qt's translation, which spells out
+    // "Control" in Spanish.
+    return QKeySequence(combination).toString(QKeySequence::PortableText);
+#endif
 }
 
 } // namespace platform

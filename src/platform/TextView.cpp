@@ -662,8 +662,10 @@ void TextView::dragMoveEvent(QDragMoveEvent* event)
     QTextEdit::dragMoveEvent(event);
     // Many sources, Qt's among them, act on the answer to the last move
     // rather than on the drop's: say here already what the drop will be.
-    if (!event->isAccepted() || !m_delegate || event->source() == this ||
-        !event->mimeData()->hasText())
+    // A drag inside the script moves its own text (Qt's source is the
+    // viewport): the length stays, so it always fits.
+    const bool ours = event->source() == this || event->source() == viewport();
+    if (!event->isAccepted() || !m_delegate || ours || !event->mimeData()->hasText())
         return;
     const TextRange at{cursorForPosition(event->position().toPoint()).position(), 0};
     const QString text = asInserted(event->mimeData()->text());

@@ -136,10 +136,10 @@ void TextButton::setTitleColor(const QColor& color)
 
 void TextButton::setUnderlined(bool underlined)
 {
+    // Drawn by paintEvent as one line under the whole title: the font's own
+    // underline is drawn per run of text and can stop part-way.
     m_underlined = underlined;
-    QFont f = font();
-    f.setUnderline(underlined);
-    setFont(f);
+    update();
 }
 
 QSize TextButton::sizeHint() const
@@ -154,6 +154,12 @@ void TextButton::paintEvent(QPaintEvent*)
     painter.setPen(isDown() ? m_color.darker(130) : m_color);
     painter.setFont(font());
     const QSizeF size = m_staticText.size();
-    painter.drawStaticText(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2),
-                           m_staticText);
+    const QPointF topLeft((width() - size.width()) / 2, (height() - size.height()) / 2);
+    painter.drawStaticText(topLeft, m_staticText);
+    if (m_underlined) {
+        const QFontMetricsF metrics(font());
+        const double y = topLeft.y() + metrics.ascent() + metrics.underlinePos();
+        painter.fillRect(QRectF(topLeft.x(), y, size.width(), qMax(1.0, metrics.lineWidth())),
+                         painter.pen().color());
+    }
 }

@@ -186,6 +186,10 @@ QString keepUnreadable(const QString& path)
 
 bool save(const QString& path, const QString& text, QString* reason, LineEnding lineEnding)
 {
+    // The data folder is made at start; made again here, a folder that was
+    // missing then or removed since no longer fails every save for good.
+    if (!path.isEmpty())
+        platform::createFolder(QFileInfo(path).path());
     int error = 0;
     if (platform::writeFileAtomically(path, withLineEndings(text, lineEnding).toUtf8(), &error))
         return true;

@@ -93,10 +93,12 @@ void App::buildBar()
     wText = new ColorWell;
     place(wText, {14, 8, 44, 24});
     wText->setColor(color(QStringLiteral("textColor"), Qt::white));
+    wText->setDialogTitle(QStringLiteral("Color texto"));
     connect(wText, &ColorWell::activated, this, &App::changed);
     wBg = new ColorWell;
     place(wBg, {150, 8, 44, 24});
     wBg->setColor(color(QStringLiteral("bgColor"), Qt::black));
+    wBg->setDialogTitle(QStringLiteral("Color fondo"));
     connect(wBg, &ColorWell::activated, this, &App::changed);
     add(label(QStringLiteral("Color texto"), 64, 12, 80));
     add(label(QStringLiteral("Color fondo"), 200, 12, 80));
@@ -112,6 +114,7 @@ void App::buildBar()
     invChk->setState(d.boolean(QStringLiteral("invisible")).value_or(false) ? 1 : 0);
     invChk->setToolTip(captureTip());
     place(invChk, {290, 10, 300, 22});
+    platform::shrinkFontToFit(invChk, 300);
 
     Label* hint = label(QStringLiteral("Atajos: menú Ayuda"), 600, 12, 150);
 

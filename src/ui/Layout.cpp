@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/KeyPanel.h"
+#include "platform/Fonts.h"
 #include "platform/Geometry.h"
 #include "platform/ScrollView.h"
 #include "platform/Views.h"
@@ -53,6 +54,7 @@ void App::layoutAll()
     mini->update();
     platform::setFrame(counter, frames.counter, H);
     platform::setFrame(moreBtn, frames.moreBtn, H);
+    platform::shrinkFontToFit(moreBtn, frames.moreBtn.width());
     updateCounter();
     platform::setFrame(banner, frames.banner, H);
     platform::setFrame(saveNotice, frames.saveNotice, H);

@@ -8,33 +8,40 @@ source "$(dirname "$0")/lib/x11.bash"
 : "${QUILLORA_DRAG_SOURCE:?the path of the drag_source helper}"
 
 start_x
-dragged="arrastrado-desde-otra"x # 22 characters
+dragged="arrastrado-desde-otrax" # 22 characters
 script="$WORK/home/.local/share/Quillora/guion.txt"
 
-# One case: the script's length before, then what the script and the other
-# editor hold afterwards.
+script_length_is() {
+  [[ "$(wc -c <"$script")" == "$1" ]]
+}
+
+# One case: the script's length before the drop, then what the script gains
+# and what the other editor holds afterwards.
 drop_case() {
   local length="$1" expect_inserted="$2" expect_source="$3" window source_window
-  rm -rf "$WORK/home" "$WORK/source.txt"
+  rm -rf "$WORK/home" "$WORK/source.txt" "$WORK/source.txt.ended"
   mkdir -p "$(dirname "$script")"
-  head -c "$length" /dev/zero | tr '\0' a >"$script"
+  head -c "$((length - 1))" /dev/zero | tr '\0' a >"$script"
   start_quillora
   window="$(wait_for_window Quillora)"
-  # The "Guion" toggle, as in kill_while_typing.sh. A full script takes no
-  # key to show that edit mode is on, so give the panel time to settle
-  # instead; the first case, which must insert, shows that it is enough.
-  sleep 1
+  # The "Guion" toggle, as in kill_while_typing.sh; edit mode is on once a
+  # typed key reaches the file, which then has its length for the case.
   xdotool mousemove --window "$window" 169 385 click 1
-  sleep 0.5
+  for _ in $(seq 20); do
+    xdotool key 0
+    wait_up_to 1 script_length_is "$length" && break
+  done
+  script_length_is "$length" || fail "edit mode did not start for a script of $length"
+
   "$QUILLORA_DRAG_SOURCE" "$dragged" "$WORK/source.txt" 2>>"$WORK/source.log" &
   local source_pid=$!
   PIDS+=("$source_pid")
   source_window="$(wait_for_window fuente)"
   wait_until [ -f "$WORK/source.txt" ] || fail "the other editor did not start"
-  sleep 0.5
 
   # Press on the selected text, move past the drag distance and on to the
-  # middle of the script's text area, and let go there.
+  # middle of the script's text area in small steps, as a hand would, and
+  # let go there.
   read -r sx sy <<<"$(window_origin "$source_window")"
   read -r px py <<<"$(window_origin "$window")"
   xdotool mousemove --sync $((sx + 40)) $((sy + 12)) mousedown 1
@@ -43,17 +50,10 @@ drop_case() {
       $((sy + 12 + step * (py + 150 - sy - 12) / 8))
     sleep 0.1
   done
-  sleep 0.3
   xdotool mouseup 1
-  if ((expect_inserted > 0)); then
-    wait_until grep -q d "$script" || fail "nothing was dropped into a script of $length"
-  fi
-  # The source acts on the drop's answer after the drop; give it time.
-  sleep 1
-  local total
-  total="$(wc -c <"$script")"
-  [[ "$total" == "$((length + expect_inserted))" ]] \
-    || fail "a script of $length holds $total after the drop, not $((length + expect_inserted))"
+  wait_until [ -f "$WORK/source.txt.ended" ] || fail "the drag onto a script of $length did not end"
+  wait_until script_length_is "$((length + expect_inserted))" \
+    || fail "a script of $length holds $(wc -c <"$script") after the drop, not $((length + expect_inserted))"
   [[ "$(cat "$WORK/source.txt")" == "$expect_source" ]] \
     || fail "after a drop onto a script of $length the other editor holds '$(cat "$WORK/source.txt")', not '$expect_source'"
   echo "ok: a script of $length took $expect_inserted, the other editor holds '$(cat "$WORK/source.txt")'"

@@ -44,7 +44,7 @@ echo "built $(basename "$deb")"
 [[ "$(dpkg-deb -f "$deb" Package)" == quillora ]] || fail "package name: $(dpkg-deb -f "$deb" Package)"
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
-for library in libc6 libqt6widgets6 libxcb1; do
+for library in libc6 libqt6widgets6 libxcb1 qt6-translations-l10n fonts-symbola; do
   [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] \
     || fail "$library missing from Depends"
 done

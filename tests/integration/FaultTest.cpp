@@ -111,6 +111,12 @@ TEST_F(FaultTest, AMissingDataFolderIsNamedAsTheReason)
         app->saveNotice->stringValue().contains(QStringLiteral(": falta la carpeta de datos")))
         << app->saveNotice->stringValue().toStdString();
     EXPECT_TRUE(app->tv->string().contains(u'x')) << "the text stays in the view";
+
+    // Once the folder can be made, the next change saves everything.
+    QFile::remove(dataHome());
+    QTest::keyClicks(app->tv, QStringLiteral("y"));
+    EXPECT_TRUE(app->saveNotice->isHidden());
+    EXPECT_EQ(onDisk(scriptPath()), app->tv->string());
 }
 
 TEST(FailureReason, NamesTheCommonCausesInSpanish)

@@ -12,6 +12,8 @@
 #include <QColorDialog>
 #include <QFontInfo>
 #include <QImage>
+#include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTextCursor>
 
@@ -243,4 +245,58 @@ TEST_F(StyleAndBarTest, TheCaretIsDrawnInTheTextColourEvenOnMidGrey)
     ASSERT_TRUE(image.rect().contains(caret.center()));
     const QColor at = image.pixelColor(caret.left(), caret.center().y());
     EXPECT_EQ(at, QColor(Qt::red)) << at.name().toStdString();
+}
+
+TEST_F(StyleAndBarTest, TheColourDialogIsTitledWithItsWellSpeaksSpanishAndOpensBesideThePanel)
+{
+    const auto app = launch();
+    for (const auto& [well, title] :
+         {std::pair{app->wText, "Color texto"}, std::pair{app->wBg, "Color fondo"}}) {
+        QTest::mouseClick(well, Qt::LeftButton);
+        QColorDialog* dialog = well->dialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(title));
+        QStringList texts;
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(texts.join(u'|').contains(QStringLiteral("sicos"))) // "Colores &básicos"
+            << texts.join(u'|').toStdString();
+        EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("Basic colors")));
+        EXPECT_EQ(dialog->pos(),
+                  platform::placeBeside(app->panel->frameGeometry(), dialog->sizeHint(),
+                                        app->panel->screen()->availableGeometry()));
+        dialog->close();
+    }
+}
+
+TEST_F(StyleAndBarTest, NoTextOfTheBarOrTheNoticeIsCutAndTheLinkIsUnderlinedWhole)
+{
+    writeFile(dataFolder() + QStringLiteral("/guion.txt"), QByteArray(5000, 'x'));
+    const auto app = launch();
+    QList<QWidget*> controls = app->bar->findChildren<QWidget*>();
+    controls << app->moreBtn << app->counter;
+    for (QWidget* control : controls) {
+        if (textOf(control).isEmpty())
+            continue; // sliders and wells: nothing to cut
+        EXPECT_LE(control->sizeHint().width(), control->width())
+            << textOf(control).toStdString() << " needs " << control->sizeHint().width();
+    }
+
+    // The underline runs under the whole title: its row has ink from the
+    // first letter's column to the last one's.
+    const QImage image = app->moreBtn->grab().toImage();
+    int inkLeft = image.width(), inkRight = -1, widestRow = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int inRow = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 100) {
+                ++inRow;
+                inkLeft = qMin(inkLeft, x);
+                inkRight = qMax(inkRight, x);
+            }
+        }
+        widestRow = qMax(widestRow, inRow);
+    }
+    ASSERT_GT(inkRight, inkLeft);
+    EXPECT_GE(widestRow, inkRight - inkLeft - 1) << "one row, the underline, spans the text";
 }

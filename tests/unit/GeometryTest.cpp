@@ -76,3 +76,23 @@ TEST(Geometry, AFrameFromAnEarlierRunOpensWithItsTopStripOnAScreen)
     for (const Case& c : cases)
         EXPECT_EQ(platform::reachableFrame(c.stored, c.screens, 22), c.opened) << c.name;
 }
+
+TEST(PlaceBeside, RightOfTheWindowThenLeftThenKeptOnTheScreen)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize dialog(500, 400);
+    struct Case {
+        const char* name;
+        QRect anchor;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"room on the right", QRect(100, 200, 600, 400), QPoint(708, 200)},
+        {"room on the left only", QRect(600, 200, 600, 400), QPoint(92, 200)},
+        {"no room: the side with more", QRect(300, 100, 760, 460), QPoint(0, 100)},
+        {"low on the screen: moved up", QRect(100, 900, 300, 100), QPoint(408, 624)},
+        {"above the screen: moved down", QRect(100, -50, 300, 100), QPoint(408, 0)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::placeBeside(c.anchor, dialog, screen), c.expected) << c.name;
+}

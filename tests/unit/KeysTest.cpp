@@ -1,5 +1,7 @@
 #include "platform/Keys.h"
 
+#include "platform/Translations.h"
+
 #include <gtest/gtest.h>
 
 TEST(KeyLabel, NamesTheKeysOfAPcKeyboard)
@@ -9,6 +11,10 @@ TEST(KeyLabel, NamesTheKeysOfAPcKeyboard)
         {Qt::CTRL | Qt::ALT | Qt::Key_C, "Ctrl+Alt+C"},
         {Qt::CTRL | Qt::Key_K, "Ctrl+K"},
     };
+    for (const auto& [combination, label] : cases)
+        EXPECT_EQ(platform::keyLabel(combination), QString::fromLatin1(label)) << label;
+    // Qt's Spanish texts spell the modifiers out; the keys do not change.
+    platform::loadToolkitTranslations();
     for (const auto& [combination, label] : cases)
         EXPECT_EQ(platform::keyLabel(combination), QString::fromLatin1(label)) << label;
 }

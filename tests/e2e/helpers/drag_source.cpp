@@ -1,9 +1,34 @@
 // Another program's plain text editor holding some text, all of it
-// selected, for dragging onto the prompter. Writes its text to a file at
-// start and after every change, so a test sees what a drop made it delete.
+// selected, for dragging onto the prompter. Writes its text to FILE at start
+// and after every change, so a test sees what a drop made it delete, and
+// creates FILE.ended once a drag from it is over and acted on.
 #include <QApplication>
 #include <QFile>
 #include <QTextEdit>
+
+namespace {
+
+// Qt's text edit parents the drag to its viewport and deletes it once the
+// drop is answered and the editor has acted on the answer.
+class DragEnd : public QObject {
+public:
+    explicit DragEnd(QString marker) : m_marker(std::move(marker)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildRemoved) {
+            QFile file(m_marker);
+            file.open(QIODevice::WriteOnly);
+        }
+        return false;
+    }
+
+private:
+    QString m_marker;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,6 +53,8 @@ int main(int argc, char** argv)
     };
     QObject::connect(&editor, &QTextEdit::textChanged, write);
     write();
+    DragEnd dragEnd(report + QStringLiteral(".ended"));
+    editor.viewport()->installEventFilter(&dragEnd);
     editor.setGeometry(20, 780, 360, 160);
     editor.show();
     return application.exec();
