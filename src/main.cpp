@@ -6,6 +6,7 @@
 #include "testmodes/TestModes.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -44,9 +45,13 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, &delegate, [&] {
         delegate.applicationDidFinishLaunching(arguments);
         // Asked before now, the launch itself brings the panel to the front.
-        if (instance)
+        if (instance) {
             QObject::connect(instance.get(), &platform::SingleInstance::presentRequested, &delegate,
                              &App::present);
+            // Without a session bus there is no remote control, and nothing
+            // else changes.
+            delegate.startRemoteControl(QDBusConnection::sessionBus());
+        }
     });
     return application.exec();
 }

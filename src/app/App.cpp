@@ -7,6 +7,7 @@
 #include "platform/Geometry.h"
 #include "platform/HotKeyService.h"
 #include "platform/Keys.h"
+#include "platform/Mpris.h"
 #include "platform/ScrollView.h"
 #include "platform/StdErr.h"
 #include "platform/Translations.h"
@@ -50,6 +51,8 @@ App::App()
 
 App::~App()
 {
+    // Its requests reach into the views deleted below.
+    remote.reset();
     // Views made at construction belong to the panel once launch has added
     // them; before that they are ours alone.
     for (QWidget* view :

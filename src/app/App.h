@@ -24,8 +24,11 @@ class ColorWell;
 class QTimer;
 class QKeyEvent;
 class QSystemTrayIcon;
+class QDBusConnection;
 namespace platform {
 class HotKeyService;
+class Mpris;
+struct MprisState;
 }
 
 // The one controller: every piece of the prompter's state, as named members
@@ -114,6 +117,13 @@ public:
     QSystemTrayIcon* tray = nullptr;
     void buildTray();
 
+    // --- Remote control ---
+    // The prompter as a media player on bus, made after launch outside test
+    // runs; null when the bus refused it.
+    std::unique_ptr<platform::Mpris> remote;
+    bool startRemoteControl(const QDBusConnection& bus);
+    platform::MprisState remoteState() const;
+
     // --- Settings store ---
     // The colour stored under key, or fallback when nothing readable is.
     QColor color(const QString& key, const QColor& fallback) const;
@@ -191,8 +201,13 @@ public:
 
 signals:
     void clickThroughChanged(bool on);
+    void playingChanged(bool playing);
+    // changed() stored the style values, the speed among them.
+    void styleChanged();
 
 private:
+    // After a jump asked for by the remote control.
+    void remoteJumped();
     // Tells the text view what the background behind it looks like.
     void syncTextBackdrop();
     void configurePanel();

@@ -37,6 +37,7 @@ void App::togglePlay()
 {
     playing = !playing;
     setPlayIcon(playing);
+    emit playingChanged(playing);
     if (timer)
         timer->stop();
     if (!playing)

@@ -40,6 +40,7 @@ void App::changed()
     }
     store(values);
     applyStyle();
+    emit styleChanged();
 }
 
 void App::store(const QList<std::pair<QString, QVariant>>& values)
