@@ -17,6 +17,8 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox xdotool x11-utils)
   # A private session bus for the single-instance tests.
   packages+=(dbus-daemon)
+  # A media-player client for the remote-control test.
+  packages+=(playerctl)
   # A system tray (XEmbed) for the tray icon test.
   packages+=(trayer)
   # Reading snapshot images in the end-to-end tests.
