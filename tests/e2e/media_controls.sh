@@ -5,6 +5,20 @@ source "$(dirname "$0")/lib/x11.bash"
 
 start_x
 start_bus
+
+bus_names() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.ListNames
+}
+# A test run stands apart from the user's prompter: no player on the bus.
+start_quillora --test-magenta
+wait_for_window Quillora >/dev/null
+wait_until grep -q '^atajos registrados: ' "$WORK/stderr" || fail "the test run did not start"
+! bus_names | grep -q org.mpris.MediaPlayer2.quillora || fail "a test run is a media player"
+kill "$QUILLORA_PID"
+wait "$QUILLORA_PID" 2>/dev/null || true
+rm -rf "$WORK/home"
+
 use_home
 mkdir -p "$XDG_DATA_HOME/Quillora"
 {
