@@ -153,6 +153,8 @@ public:
     void move(double distance);
     void scrollTo(double position);
     void toStart();
+    // The largest scroll position the text has now.
+    double maximumPosition() const;
 
     // --- Control bar ---
     using Action = void (App::*)();

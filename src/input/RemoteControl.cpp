@@ -5,7 +5,6 @@
 #include "platform/Controls.h"
 #include "platform/Mpris.h"
 #include "platform/ScrollView.h"
-#include "playback/ScrollEngine.h"
 
 #include <QStringView>
 #include <cmath>
@@ -57,17 +56,6 @@ QString titleOf(const QString& script)
 
 } // namespace remote_control
 
-namespace {
-
-double maximumOf(const ScrollView* scroll)
-{
-    const TextView* document = scroll->documentView();
-    return scroll_engine::maximumPosition(document ? document->frameHeight() : 0.0,
-                                          scroll->contentBounds().height());
-}
-
-} // namespace
-
 platform::MprisState App::remoteState() const
 {
     using namespace remote_control;
@@ -79,7 +67,7 @@ platform::MprisState App::remoteState() const
             .maximumRate = rateFor(sSpeed->maxValue()),
             .trackId = QString::fromLatin1(kTrackId),
             .title = titleOf(tv->string()),
-            .length = microsecondsFor(maximumOf(scroll), speed)};
+            .length = microsecondsFor(maximumPosition(), speed)};
 }
 
 bool App::startRemoteControl(const QDBusConnection& bus)
@@ -110,7 +98,7 @@ bool App::startRemoteControl(const QDBusConnection& bus)
             [this] {
                 if (playing)
                     togglePlay();
-                scrollTo(maximumOf(scroll));
+                scrollTo(maximumPosition());
                 remoteJumped();
             },
         .previous =

@@ -22,16 +22,12 @@ double clampPosition(double position, double maximum)
 
 } // namespace scroll_engine
 
-namespace {
-
-double maximumOf(const ScrollView* scroll)
+double App::maximumPosition() const
 {
     const TextView* document = scroll->documentView();
     return scroll_engine::maximumPosition(document ? document->frameHeight() : 0.0,
                                           scroll->contentBounds().height());
 }
-
-} // namespace
 
 void App::togglePlay()
 {
@@ -67,7 +63,7 @@ void App::togglePlay()
 
 void App::move(double distance)
 {
-    const double maximum = maximumOf(scroll);
+    const double maximum = maximumPosition();
     const double position =
         scroll_engine::clampPosition(scroll->contentBounds().y() + distance, maximum);
     scroll->scrollToPoint(QPointF(0, position));
@@ -80,7 +76,7 @@ void App::move(double distance)
 
 void App::scrollTo(double position)
 {
-    scroll->scrollToPoint(QPointF(0, scroll_engine::clampPosition(position, maximumOf(scroll))));
+    scroll->scrollToPoint(QPointF(0, scroll_engine::clampPosition(position, maximumPosition())));
     scroll->reflectScrolledClipView();
 }
 
