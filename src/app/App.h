@@ -204,12 +204,13 @@ public:
 signals:
     void clickThroughChanged(bool on);
     void playingChanged(bool playing);
+    // The position was set rather than played on: scrollTo, toStart, the
+    // arrow keys, a remote seek.
+    void jumped();
     // changed() stored the style values, the speed among them.
     void styleChanged();
 
 private:
-    // After a jump asked for by the remote control.
-    void remoteJumped();
     // Tells the text view what the background behind it looks like.
     void syncTextBackdrop();
     void configurePanel();

@@ -92,30 +92,21 @@ bool App::startRemoteControl(const QDBusConnection& bus)
                 if (playing)
                     togglePlay();
                 toStart();
-                remoteJumped();
             },
         .next =
             [this] {
                 if (playing)
                     togglePlay();
                 scrollTo(maximumPosition());
-                remoteJumped();
             },
-        .previous =
-            [this] {
-                toStart();
-                remoteJumped();
-            },
+        .previous = [this] { toStart(); },
         .seek =
             [this](qint64 offset) {
                 move(remote_control::pointsFor(offset, speed));
-                remoteJumped();
+                emit jumped();
             },
         .setPosition =
-            [this](qint64 position) {
-                scrollTo(remote_control::pointsFor(position, speed));
-                remoteJumped();
-            },
+            [this](qint64 position) { scrollTo(remote_control::pointsFor(position, speed)); },
         // The arrow keys' path, so the speed is stored like theirs.
         .setRate =
             [this](double rate) {
@@ -134,19 +125,15 @@ bool App::startRemoteControl(const QDBusConnection& bus)
     connect(tv, &QTextEdit::textChanged, remote.get(), notify);
     connect(tv, &TextView::frameChanged, remote.get(), notify);
     connect(panel, &KeyPanel::didResize, remote.get(), notify);
-    // Stopped, every move is a jump (keys, mini map, Inicio); playing, the
-    // steps are not, and only the remote's own jumps are announced.
-    connect(scroll, &ScrollView::boundsChanged, remote.get(), [this] {
-        if (playing)
-            return;
+    connect(this, &App::jumped, remote.get(), [this] {
         remote->notifyChanged();
         remote->notifySeeked();
     });
+    // Paused, any move may take the text to or from the top, which is the
+    // difference between stopped and paused; steps are left alone.
+    connect(scroll, &ScrollView::boundsChanged, remote.get(), [this] {
+        if (!playing)
+            remote->notifyChanged();
+    });
     return true;
-}
-
-void App::remoteJumped()
-{
-    if (playing)
-        remote->notifySeeked();
 }

@@ -3,7 +3,6 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
 #include "platform/Controls.h"
-#include "platform/ScrollView.h"
 
 #include <QKeyEvent>
 #include <algorithm>
@@ -55,8 +54,7 @@ bool App::key(QKeyEvent* event)
         return true;
     case Command::ToTop:
         // Playback goes on from the top.
-        scroll->scrollToPoint(QPointF(0, 0));
-        scroll->reflectScrolledClipView();
+        toStart();
         return true;
     case Command::Slower:
     case Command::Faster:
@@ -67,9 +65,11 @@ bool App::key(QKeyEvent* event)
         return true;
     case Command::Forward:
         move(window_keys::kMoveStep);
+        emit jumped();
         return true;
     case Command::Back:
         move(-window_keys::kMoveStep);
+        emit jumped();
         return true;
     case Command::None:
         break;

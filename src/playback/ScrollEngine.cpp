@@ -78,10 +78,12 @@ void App::scrollTo(double position)
 {
     scroll->scrollToPoint(QPointF(0, scroll_engine::clampPosition(position, maximumPosition())));
     scroll->reflectScrolledClipView();
+    emit jumped();
 }
 
 void App::toStart()
 {
     scroll->scrollToPoint(QPointF(0, 0));
     scroll->reflectScrolledClipView();
+    emit jumped();
 }

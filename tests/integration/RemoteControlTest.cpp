@@ -332,18 +332,31 @@ TEST_F(RemoteControlTest, JumpsAreAnnouncedWithTheirNewPosition)
         log.messages.clear();
         return positions;
     };
+    const auto press = [&](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        ASSERT_TRUE(app->key(&event));
+    };
     call(kPlayer, QStringLiteral("Seek"), {qlonglong(3'000'000)});
     EXPECT_EQ(seeked(), QList<qlonglong>{3'000'000});
-    // Stopped, a jump from the panel counts too.
+    // The panel's own jumps count too: the mini map's, the arrows'.
     app->scrollTo(200);
     EXPECT_EQ(seeked(), QList<qlonglong>{5'000'000});
+    press(Qt::Key_Down);
+    EXPECT_EQ(seeked(), QList<qlonglong>{6'500'000});
 
-    // Playing, the steps are no jumps; the remote's are.
+    // Playing, the steps are no jumps.
     call(kPlayer, QStringLiteral("Play"));
     step(0.5);
     EXPECT_EQ(seeked(), QList<qlonglong>());
+    press(Qt::Key_Up);
+    EXPECT_EQ(seeked(), QList<qlonglong>{std::llround((260 + 20 - 60) / 40.0 * 1e6)});
     call(kPlayer, QStringLiteral("Seek"), {qlonglong(-1'000'000)});
-    EXPECT_EQ(seeked(), QList<qlonglong>{std::llround((200 + 20 - 40) / 40.0 * 1e6)});
+    EXPECT_EQ(seeked(), QList<qlonglong>{std::llround((260 + 20 - 60 - 40) / 40.0 * 1e6)});
+    press(Qt::Key_Home);
+    EXPECT_EQ(seeked(), QList<qlonglong>{0});
+    call(kPlayer, QStringLiteral("SetPosition"),
+         {QVariant::fromValue(QDBusObjectPath(kTrack)), qlonglong(2'000'000)});
+    EXPECT_EQ(seeked(), QList<qlonglong>{2'000'000});
     call(kPlayer, QStringLiteral("Previous"));
     EXPECT_EQ(seeked(), QList<qlonglong>{0});
     EXPECT_TRUE(app->playing);
