@@ -1,8 +1,11 @@
 #include "platform/Signals.h"
 
+#include "platform/X11.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,7 +35,10 @@ void quitOnTerminationSignals()
         if (::read(signalPipe[0], &number, 1) != 1)
             return;
         // What came in before the signal (the user's last move) is handled
-        // first, so that the quit writes it.
+        // first, so that the quit writes it: a round trip to the X server
+        // brings in every event it sent before answering.
+        if (xcb_connection_t* connection = x11::connection())
+            std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
         QCoreApplication::processEvents();
         QCoreApplication::exit(128 + number);
     });
