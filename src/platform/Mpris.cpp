@@ -1,5 +1,6 @@
 #include "platform/Mpris.h"
 
+#include "platform/BusName.h"
 #include "platform/StdErr.h"
 
 #include <QDBusAbstractAdaptor>
@@ -158,10 +159,7 @@ bool Mpris::start()
     m_registered = m_bus.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors);
     if (!m_registered)
         return false;
-    const auto reply =
-        m_bus.interface()->registerService(kServiceName, QDBusConnectionInterface::DontQueueService,
-                                           QDBusConnectionInterface::DontAllowReplacement);
-    m_ownsName = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+    m_ownsName = claimBusName(m_bus, kServiceName) == BusNameClaim::Owned;
     if (!m_ownsName) {
         m_bus.unregisterObject(kObjectPath);
         m_registered = false;

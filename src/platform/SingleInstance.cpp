@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/BusName.h"
 #include "platform/StdErr.h"
 
 #include <QDBusConnection>
@@ -108,16 +109,14 @@ bool SingleInstance::ownBusName()
     if (!bus.registerVirtualObject(m_objectPath,
                                    static_cast<QDBusVirtualObject*>(m_busObject.get())))
         return true; // a bus that takes no object guards nothing; the socket still does
-    const auto reply =
-        bus.interface()->registerService(m_id, QDBusConnectionInterface::DontQueueService,
-                                         QDBusConnectionInterface::DontAllowReplacement);
-    m_ownsBusName = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+    const BusNameClaim claim = claimBusName(bus, m_id);
+    m_ownsBusName = claim == BusNameClaim::Owned;
     if (!m_ownsBusName) {
         bus.unregisterObject(m_objectPath);
         m_busObject.reset();
         // An error from the bus itself is no proof that another process owns
         // the name.
-        return !reply.isValid();
+        return claim == BusNameClaim::BusError;
     }
     return true;
 }
