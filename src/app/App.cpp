@@ -153,66 +153,66 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // Qt's own dialogs speak Spanish like the rest.
     platform::loadToolkitTranslations();
 
-    // 1-2
+    // The controller, for the hot keys, and whether this is a test run
     appRef = this;
     testMode = test_modes::isTestRun(arguments);
 
-    // 3-6: the panel and its close notification
+    // The panel and its close notification
     panel = new KeyPanel(kContentRect, kStyleMask, KeyPanel::Backing::Buffered, false);
     configurePanel();
     panel->onKey = [app = QPointer<App>(this)](QKeyEvent* event) { return app && app->key(event); };
     connect(panel, &KeyPanel::willClose, this, &App::panelClosed);
     connect(panel, &KeyPanel::frameSaved, this, &App::noteSettingsWrite);
 
-    // 7-8: root view and background
+    // The root view and the background
     auto* root = new RootView;
     root->setGeometry(QRect(QPoint(0, 0), platform::screenRectFromFrame(kContentRect).size()));
     panel->setContentView(root);
     configureBackground(root);
     bg->setParent(root);
 
-    // 9-11: the scroll view with its text view, holding the loaded script
+    // The scroll view with its text view, holding the loaded script
     scroll = ScrollView::scrollableTextView();
     tv = scroll->documentView();
     configureScrollView();
     tv->setString(loadScript());
     scroll->setParent(root);
 
-    // 12: banner
+    // The click-through banner and the save notice
     configureBanner();
     banner->setParent(root);
     configureSaveNotice();
     saveNotice->setParent(root);
 
-    // 13: capture exclusion from the stored setting
+    // Capture exclusion from the stored setting
     platform::setSharingType(panel, d.boolean(QStringLiteral("invisible")).value_or(false)
                                         ? platform::SharingType::None
                                         : platform::SharingType::ReadOnly);
 
-    // 14-15: counter and notice link
+    // The counter and the notice link
     configureCounter();
     counter->setParent(root);
     createMoreButton();
     moreBtn->setParent(root);
 
-    // 16-18: the mini map and what makes it redraw
+    // The mini map and what makes it redraw
     mini->app = this;
     mini->setParent(root);
     connect(scroll, &ScrollView::boundsChanged, this, &App::redrawMini);
     connect(tv, &TextView::frameChanged, this, &App::redrawMini);
 
-    // 19: the control bar's container
+    // The control bar's container
     configureBar();
     bar->setParent(root);
 
-    // 20-23: the bar's controls, the layout, which follows every resize
+    // The bar's controls, the layout, which follows every resize
     // from now on, and the text style
     buildBar();
     layoutAll();
     connect(panel, &KeyPanel::didResize, this, &App::layoutAll);
     applyStyle();
 
-    // 24-25
+    // The menus and the global hot keys
     buildMenu();
     registerHotKeys();
     // The way back to a hidden panel, where the desktop has a tray. Test
@@ -220,10 +220,10 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     if (!testMode && QSystemTrayIcon::isSystemTrayAvailable())
         buildTray();
 
-    // 26-27
+    // On screen, with the keyboard
     panel->makeKeyAndOrderFront();
 
-    // 28-29: the command-line test and snapshot runs
+    // The command-line test and snapshot runs
     if (arguments.contains(QStringLiteral("--test-magenta")))
         setUpTestMode(arguments);
     else if (arguments.contains(QStringLiteral("--snapshot")))
