@@ -46,36 +46,37 @@ public:
     App& operator=(const App&) = delete;
 
     // --- Stored properties, in declaration (and initialisation) order ---
-    Defaults d;                            // 1, fixed: the settings database
-    KeyPanel* panel = nullptr;             // 2: the prompter window
-    ScrollView* scroll = nullptr;          // 3: holds the text view
-    TextView* tv = nullptr;                // 4: shows the script
-    LayerView* bg;                         // 5: background behind the text
-    EffectView* bar;                       // 6: the control bar's container
-    IconButton* play = nullptr;            // 7: play/pause button
-    IconButton* edit = nullptr;            // 8: edit toggle
-    QTimer* timer = nullptr;               // 9: present while the script plays
-    bool playing = false;                  // 10
-    double speed = 40.0;                   // 11: points per second
-    double barH = 104.0;                   // 12: control bar height
-    MiniMap* const mini;                   // 13, fixed: the overview strip
-    CheckBox* mapChk = nullptr;            // 14: "Mapa"
-    Label* counter;                        // 15: character counter
-    TextButton* moreBtn = nullptr;         // 16: notice link at the limit
-    CheckBox* invChk = nullptr;            // 17: capture exclusion
-    bool testMode = false;                 // 18
-    bool clickThrough = false;             // 19
-    Label* const banner;                   // 20, fixed: click-through warning
-    QList<quintptr> hotRefs;               // 21: hot-key registrations
-    QStringList hotFailed;                 // 22: labels of refused hot keys
-    bool showMap;                          // 23: from the "map" setting
-    const QString file;                    // 24, fixed: the script file
-    bool barVisible = true;                // 25
-    Slider* sOpacity = nullptr;            // 26
-    Slider* sSize = nullptr;               // 27
-    Slider* sSpeed = nullptr;              // 28
-    ColorWell* wText = nullptr;            // 29
-    ColorWell* wBg = nullptr;              // 30
+    // "Fixed" ones are set at construction and never replaced.
+    Defaults d;                   // fixed: the settings database
+    KeyPanel* panel = nullptr;    // the prompter window
+    ScrollView* scroll = nullptr; // holds the text view
+    TextView* tv = nullptr;       // shows the script
+    LayerView* bg;                // background behind the text
+    EffectView* bar;              // the control bar's container
+    IconButton* play = nullptr;   // play/pause button
+    IconButton* edit = nullptr;   // edit toggle
+    QTimer* timer = nullptr;      // present while the script plays
+    bool playing = false;         // whether the script is scrolling
+    double speed = 40.0;          // points per second
+    double barH = 104.0;          // control bar height
+    MiniMap* const mini;          // fixed: the overview strip
+    CheckBox* mapChk = nullptr;   // "Mapa"
+    Label* counter;               // character counter
+    TextButton* moreBtn = nullptr; // notice link at the limit
+    CheckBox* invChk = nullptr;    // capture exclusion
+    bool testMode = false;         // a --test-magenta or --snapshot run
+    bool clickThrough = false;     // clicks pass to the window behind
+    Label* const banner;           // fixed: click-through warning
+    QList<quintptr> hotRefs;       // hot-key registrations
+    QStringList hotFailed;         // labels of refused hot keys
+    bool showMap;                  // from the "map" setting
+    const QString file;            // fixed: the script file
+    bool barVisible = true;        // whether the control bar shows
+    Slider* sOpacity = nullptr;    // background opacity
+    Slider* sSize = nullptr;       // text size
+    Slider* sSpeed = nullptr;      // speed
+    ColorWell* wText = nullptr;    // text colour
+    ColorWell* wBg = nullptr;      // background colour
 
     // --- Application delegate ---
     // Runs the launch sequence once, with the process's arguments.
