@@ -1,8 +1,8 @@
 // Real playback with the real clock and timer for five seconds: how far the
 // position ever is from speed × elapsed, and how regular the steps are.
 #include "bench/Scripts.h"
-#include "platform/Clock.h"
-#include "platform/ScrollView.h"
+#include "platform/system/Clock.h"
+#include "platform/widgets/ScrollView.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

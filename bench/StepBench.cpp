@@ -1,7 +1,7 @@
 #include "app/App.h"
 #include "bench/Scripts.h"
-#include "platform/Controls.h"
-#include "platform/ScrollView.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/ScrollView.h"
 #include "storage/ScriptFile.h"
 
 #include <QApplication>

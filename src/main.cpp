@@ -1,8 +1,8 @@
 #include "app/App.h"
 #include "app/Globals.h"
-#include "platform/Signals.h"
-#include "platform/SingleInstance.h"
-#include "platform/StdErr.h"
+#include "platform/system/Signals.h"
+#include "platform/dbus/SingleInstance.h"
+#include "platform/system/StdErr.h"
 #include "testmodes/TestModes.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TextView.h"
+#include "platform/widgets/TextView.h"
 #include "storage/Defaults.h"
 #include "storage/ScriptFile.h"
 

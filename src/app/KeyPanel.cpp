@@ -1,8 +1,8 @@
 #include "app/KeyPanel.h"
 
-#include "platform/Geometry.h"
-#include "platform/WindowButtons.h"
-#include "platform/WindowSystem.h"
+#include "platform/widgets/Geometry.h"
+#include "platform/widgets/WindowButtons.h"
+#include "platform/x11/WindowSystem.h"
 #include "storage/Defaults.h"
 #include "storage/FrameText.h"
 

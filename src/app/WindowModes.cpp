@@ -1,8 +1,8 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
-#include "platform/Controls.h"
-#include "platform/Views.h"
-#include "platform/WindowSystem.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Views.h"
+#include "platform/x11/WindowSystem.h"
 
 #include <QCoreApplication>
 

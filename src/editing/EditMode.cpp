@@ -2,9 +2,9 @@
 #include "app/Globals.h"
 #include "app/KeyPanel.h"
 #include "editing/Counter.h"
-#include "platform/Controls.h"
-#include "platform/Sound.h"
-#include "platform/Views.h"
+#include "platform/widgets/Controls.h"
+#include "platform/system/Sound.h"
+#include "platform/widgets/Views.h"
 #include "storage/ScriptFile.h"
 #include "ui/MiniMap.h"
 

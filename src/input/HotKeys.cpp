@@ -4,8 +4,8 @@
 #include "app/Globals.h"
 #include "app/KeyPanel.h"
 #include "platform/HotKeyService.h"
-#include "platform/StdErr.h"
-#include "platform/Views.h"
+#include "platform/system/StdErr.h"
+#include "platform/widgets/Views.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/KeyPanel.h"
-#include "platform/Controls.h"
+#include "platform/widgets/Controls.h"
 
 #include <QKeyEvent>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "platform/HotKeyService.h"
 
-#include "platform/X11.h"
-#include "platform/XcbHotKeyService.h"
+#include "platform/x11/X11.h"
+#include "platform/x11/XcbHotKeyService.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 #include "playback/ScrollEngine.h"
 
 #include "app/App.h"
-#include "platform/Clock.h"
-#include "platform/Controls.h"
-#include "platform/ScrollView.h"
+#include "platform/system/Clock.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/ScrollView.h"
 
 #include <QTimer>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "storage/Defaults.h"
 
-#include "platform/BaseDirectories.h"
-#include "platform/Files.h"
+#include "platform/system/BaseDirectories.h"
+#include "platform/system/Files.h"
 #include "storage/DefaultsFormat.h"
 #include "storage/ScriptFile.h"
 

@@ -1,6 +1,6 @@
 #include "storage/DefaultsFormat.h"
 
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
 #include <QIODevice>
 #include <QLocale>

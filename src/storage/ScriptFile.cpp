@@ -1,8 +1,8 @@
 #include "storage/ScriptFile.h"
 
-#include "platform/BaseDirectories.h"
-#include "platform/Files.h"
-#include "platform/Keys.h"
+#include "platform/system/BaseDirectories.h"
+#include "platform/system/Files.h"
+#include "platform/widgets/Keys.h"
 
 #include <QFile>
 #include <QFileInfo>

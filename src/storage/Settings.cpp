@@ -1,5 +1,5 @@
 #include "app/App.h"
-#include "platform/Controls.h"
+#include "platform/widgets/Controls.h"
 #include "storage/ColorRecord.h"
 
 QColor App::color(const QString& key, const QColor& fallback) const

@@ -2,9 +2,9 @@
 
 #include "app/App.h"
 #include "app/KeyPanel.h"
-#include "platform/Controls.h"
-#include "platform/Files.h"
-#include "platform/WindowSystem.h"
+#include "platform/widgets/Controls.h"
+#include "platform/system/Files.h"
+#include "platform/x11/WindowSystem.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "app/App.h"
 #include "app/Globals.h"
-#include "platform/Capture.h"
-#include "platform/Controls.h"
-#include "platform/Fonts.h"
-#include "platform/Geometry.h"
-#include "platform/Views.h"
+#include "platform/x11/Capture.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/Geometry.h"
+#include "platform/widgets/Views.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "app/App.h"
 #include "app/KeyPanel.h"
-#include "platform/Fonts.h"
-#include "platform/Geometry.h"
-#include "platform/ScrollView.h"
-#include "platform/Views.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/Geometry.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/Views.h"
 #include "ui/MiniMap.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "app/App.h"
 #include "app/Globals.h"
-#include "platform/Controls.h"
-#include "platform/Painting.h"
-#include "platform/ScrollView.h"
-#include "platform/TextView.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Painting.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/TextView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

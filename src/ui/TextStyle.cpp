@@ -1,7 +1,7 @@
 #include "app/App.h"
-#include "platform/Controls.h"
-#include "platform/Fonts.h"
-#include "platform/Views.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/Views.h"
 #include "ui/MiniMap.h"
 #include "ui/TextStyle.h"
 

@@ -3,7 +3,7 @@
 // misbehave (the sanitizers watch), a parsed file written back must read
 // back the same, and a stored frame must open with its top strip on a
 // screen.
-#include "platform/Geometry.h"
+#include "platform/widgets/Geometry.h"
 #include "storage/DefaultsFormat.h"
 #include "storage/FrameText.h"
 

@@ -1,8 +1,8 @@
 #include "app/App.h"
 #include "editing/Counter.h"
-#include "platform/Controls.h"
-#include "platform/Sound.h"
-#include "platform/Views.h"
+#include "platform/widgets/Controls.h"
+#include "platform/system/Sound.h"
+#include "platform/widgets/Views.h"
 #include "storage/ScriptFile.h"
 #include "support/Sandbox.h"
 

@@ -1,7 +1,7 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
 #include "input/Menus.h"
-#include "platform/Views.h"
+#include "platform/widgets/Views.h"
 #include "storage/ScriptFile.h"
 #include "support/Sandbox.h"
 

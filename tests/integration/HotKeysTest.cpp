@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/KeyPanel.h"
-#include "platform/Views.h"
+#include "platform/widgets/Views.h"
 #include "support/FakeHotKeyService.h"
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"

@@ -2,9 +2,9 @@
 
 #include "app/App.h"
 #include "app/KeyPanel.h"
-#include "platform/Controls.h"
-#include "platform/Mpris.h"
-#include "platform/ScrollView.h"
+#include "platform/widgets/Controls.h"
+#include "platform/dbus/Mpris.h"
+#include "platform/widgets/ScrollView.h"
 #include "playback/ScrollEngine.h"
 #include "support/FakeClock.h"
 #include "support/PrivateBus.h"

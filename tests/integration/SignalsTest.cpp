@@ -1,4 +1,4 @@
-#include "platform/Signals.h"
+#include "platform/system/Signals.h"
 
 #include "app/App.h"
 #include "app/KeyPanel.h"

@@ -1,4 +1,4 @@
-#include "platform/SingleInstance.h"
+#include "platform/dbus/SingleInstance.h"
 
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"

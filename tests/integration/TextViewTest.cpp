@@ -1,5 +1,5 @@
-#include "platform/ScrollView.h"
-#include "platform/TextView.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/TextView.h"
 
 #include <QApplication>
 #include <QClipboard>

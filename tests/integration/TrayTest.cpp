@@ -1,6 +1,6 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
-#include "platform/Views.h"
+#include "platform/widgets/Views.h"
 #include "support/Sandbox.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "app/KeyPanel.h"
-#include "platform/Controls.h"
-#include "platform/ScrollView.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/ScrollView.h"
 #include "storage/Defaults.h"
 #include "support/FakeClock.h"
 #include "support/Sandbox.h"

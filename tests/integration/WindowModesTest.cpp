@@ -1,7 +1,7 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
-#include "platform/Views.h"
-#include "platform/WindowSystem.h"
+#include "platform/widgets/Views.h"
+#include "platform/x11/WindowSystem.h"
 #include "support/Sandbox.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 // Replaces the monotonic clock for one test; time moves only when told.
 class FakeClock {

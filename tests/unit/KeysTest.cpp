@@ -1,6 +1,6 @@
-#include "platform/Keys.h"
+#include "platform/widgets/Keys.h"
 
-#include "platform/Translations.h"
+#include "platform/system/Translations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/TextView.h"
+#include "platform/widgets/TextView.h"
 #include "ui/MiniMap.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "platform/Controls.h"
+#include "platform/widgets/Controls.h"
 
-#include "platform/Fonts.h"
-#include "platform/Geometry.h"
-#include "platform/Symbols.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/Geometry.h"
+#include "platform/widgets/Symbols.h"
 
 #include <QColorDialog>
 #include <QMouseEvent>

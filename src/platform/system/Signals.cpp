@@ -1,6 +1,6 @@
-#include "platform/Signals.h"
+#include "platform/system/Signals.h"
 
-#include "platform/X11.h"
+#include "platform/x11/X11.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

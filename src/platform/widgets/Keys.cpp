@@ -1,4 +1,4 @@
-#include "platform/Keys.h"
+#include "platform/widgets/Keys.h"
 
 #include <QKeySequence>
 

@@ -1,7 +1,7 @@
-#include "platform/SingleInstance.h"
+#include "platform/dbus/SingleInstance.h"
 
-#include "platform/BusName.h"
-#include "platform/StdErr.h"
+#include "platform/dbus/BusName.h"
+#include "platform/system/StdErr.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,4 +1,4 @@
-#include "platform/Painting.h"
+#include "platform/widgets/Painting.h"
 
 #include <QImage>
 #include <QPainter>

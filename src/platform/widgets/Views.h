@@ -9,7 +9,7 @@
 // Plain views with the few drawing properties the panel's views use.
 
 // A plain container view whose children follow its size changes by their
-// autoresizing masks (platform/Autoresizing.h).
+// autoresizing masks (Autoresizing.h).
 class RootView : public QWidget {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
-#include "platform/ScrollView.h"
+#include "platform/widgets/ScrollView.h"
 
-#include "platform/TextView.h"
+#include "platform/widgets/TextView.h"
 
 ScrollView* ScrollView::scrollableTextView(QWidget* parent)
 {

@@ -1,4 +1,4 @@
-#include "platform/WindowButtons.h"
+#include "platform/widgets/WindowButtons.h"
 
 #include <QMouseEvent>
 #include <QPainter>

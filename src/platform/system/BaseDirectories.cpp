@@ -1,4 +1,4 @@
-#include "platform/BaseDirectories.h"
+#include "platform/system/BaseDirectories.h"
 
 #include <QDir>
 

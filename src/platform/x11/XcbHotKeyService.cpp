@@ -1,4 +1,4 @@
-#include "platform/XcbHotKeyService.h"
+#include "platform/x11/XcbHotKeyService.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/BusName.h"
+#include "platform/dbus/BusName.h"
 
 #include <QDBusConnectionInterface>
 

@@ -1,4 +1,4 @@
-#include "platform/Capture.h"
+#include "platform/x11/Capture.h"
 
 namespace platform {
 

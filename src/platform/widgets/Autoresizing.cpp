@@ -1,4 +1,4 @@
-#include "platform/Autoresizing.h"
+#include "platform/widgets/Autoresizing.h"
 
 #include <QVariant>
 

@@ -1,7 +1,7 @@
-#include "platform/WindowSystem.h"
+#include "platform/x11/WindowSystem.h"
 
-#include "platform/Geometry.h"
-#include "platform/X11.h"
+#include "platform/widgets/Geometry.h"
+#include "platform/x11/X11.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "platform/Mpris.h"
+#include "platform/dbus/Mpris.h"
 
-#include "platform/BusName.h"
-#include "platform/StdErr.h"
+#include "platform/dbus/BusName.h"
+#include "platform/system/StdErr.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>

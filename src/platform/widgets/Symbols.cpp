@@ -1,4 +1,4 @@
-#include "platform/Symbols.h"
+#include "platform/widgets/Symbols.h"
 
 #include <QLinearGradient>
 #include <QPainter>

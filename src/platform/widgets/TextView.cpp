@@ -1,6 +1,6 @@
-#include "platform/TextView.h"
+#include "platform/widgets/TextView.h"
 
-#include "platform/Painting.h"
+#include "platform/widgets/Painting.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

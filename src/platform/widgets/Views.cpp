@@ -1,7 +1,7 @@
-#include "platform/Views.h"
+#include "platform/widgets/Views.h"
 
-#include "platform/Autoresizing.h"
-#include "platform/Painting.h"
+#include "platform/widgets/Autoresizing.h"
+#include "platform/widgets/Painting.h"
 
 #include <QPaintEvent>
 #include <QResizeEvent>

@@ -1,4 +1,4 @@
-#include "platform/X11.h"
+#include "platform/x11/X11.h"
 
 #include <QGuiApplication>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/StdErr.h"
+#include "platform/system/StdErr.h"
 
 #include <QString>
 #include <cstdio>

@@ -90,7 +90,7 @@ public:
 
     explicit IconButton(const QString& title, QWidget* parent = nullptr);
 
-    // The symbol by name (platform/Symbols.h) and its accessibility text.
+    // The symbol by name (Symbols.h) and its accessibility text.
     void setSymbol(const QString& name, const QString& description);
     QString symbol() const { return m_symbol; }
     QString symbolDescription() const { return m_symbolDescription; }

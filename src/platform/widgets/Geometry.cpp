@@ -1,4 +1,4 @@
-#include "platform/Geometry.h"
+#include "platform/widgets/Geometry.h"
 
 #include <QVariant>
 #include <QWidget>
