@@ -1,7 +1,7 @@
 #include "app/App.h"
 #include "app/Globals.h"
-#include "platform/system/Signals.h"
 #include "platform/dbus/SingleInstance.h"
+#include "platform/system/Signals.h"
 #include "platform/system/StdErr.h"
 #include "testmodes/TestModes.h"
 
@@ -29,10 +29,8 @@ int main(int argc, char** argv)
     if (!test_modes::isTestRun(arguments)) {
         instance = std::make_unique<platform::SingleInstance>(APP_ID);
         switch (instance->claim()) {
-        case platform::SingleInstance::Claim::Owned:
-            break;
-        case platform::SingleInstance::Claim::HandedOver:
-            return 0;
+        case platform::SingleInstance::Claim::Owned: break;
+        case platform::SingleInstance::Claim::HandedOver: return 0;
         case platform::SingleInstance::Claim::Unanswered:
             platform::writeErrorLine(
                 QStringLiteral("Quillora ya está abierto en otro proceso, que no responde."));
@@ -41,7 +39,8 @@ int main(int argc, char** argv)
     }
 
     App delegate;
-    QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
+    QApplication::setQuitOnLastWindowClosed(
+        delegate.applicationShouldTerminateAfterLastWindowClosed());
     QTimer::singleShot(0, &delegate, [&] {
         delegate.applicationDidFinishLaunching(arguments);
         // Asked before now, the launch itself brings the panel to the front.

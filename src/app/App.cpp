@@ -2,15 +2,15 @@
 
 #include "app/Globals.h"
 #include "app/KeyPanel.h"
+#include "platform/HotKeyService.h"
+#include "platform/dbus/Mpris.h"
+#include "platform/system/StdErr.h"
+#include "platform/system/Translations.h"
 #include "platform/widgets/Autoresizing.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Geometry.h"
-#include "platform/HotKeyService.h"
 #include "platform/widgets/Keys.h"
-#include "platform/dbus/Mpris.h"
 #include "platform/widgets/ScrollView.h"
-#include "platform/system/StdErr.h"
-#include "platform/system/Translations.h"
 #include "platform/widgets/Views.h"
 #include "platform/x11/WindowSystem.h"
 #include "storage/ScriptFile.h"
@@ -24,8 +24,8 @@
 namespace {
 
 constexpr QRectF kContentRect(400, 300, 760, 460);
-constexpr unsigned kStyleMask = KeyPanel::Titled | KeyPanel::Closable | KeyPanel::Miniaturizable
-                                | KeyPanel::Resizable | KeyPanel::FullSizeContentView;
+constexpr unsigned kStyleMask = KeyPanel::Titled | KeyPanel::Closable | KeyPanel::Miniaturizable |
+                                KeyPanel::Resizable | KeyPanel::FullSizeContentView;
 
 // The platform's orange for warnings.
 const QColor kSystemOrange = QColor(255, 149, 0);
@@ -38,14 +38,9 @@ const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué ech
 } // namespace
 
 App::App()
-    : bg(new LayerView),
-      bar(new EffectView),
-      mini(new MiniMap),
-      counter(new Label),
-      banner(new Label),
-      showMap(Defaults().boolean(QStringLiteral("map")).value_or(true)),
-      file(script_file::locate()),
-      saveNotice(new Label)
+    : bg(new LayerView), bar(new EffectView), mini(new MiniMap), counter(new Label),
+      banner(new Label), showMap(Defaults().boolean(QStringLiteral("map")).value_or(true)),
+      file(script_file::locate()), saveNotice(new Label)
 {
 }
 
@@ -83,7 +78,8 @@ void App::saveScript()
         // save at all.
         const QString kept = script_file::keepUnreadable(file);
         if (kept.isEmpty()) {
-            noteScriptSave(false, QStringLiteral("no se puede guardar una copia del archivo ilegible"));
+            noteScriptSave(false,
+                           QStringLiteral("no se puede guardar una copia del archivo ilegible"));
             return;
         }
         scriptUnreadable = false;
@@ -123,7 +119,8 @@ void App::noteScriptSave(bool saved, const QString& reason)
 
 void App::noteSettingsWrite(bool written, const QString& reason)
 {
-    track(settingsSaveFailure, written, reason, QStringLiteral("no se pueden guardar los ajustes: "),
+    track(settingsSaveFailure, written, reason,
+          QStringLiteral("no se pueden guardar los ajustes: "),
           QStringLiteral("ajustes guardados de nuevo"));
     showSaveNotice();
 }

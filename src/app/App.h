@@ -29,7 +29,7 @@ namespace platform {
 class HotKeyService;
 class Mpris;
 struct MprisState;
-}
+} // namespace platform
 
 // The one controller: every piece of the prompter's state, as named members
 // in a fixed order. Its operations are defined next to the subsystem they
@@ -47,21 +47,21 @@ public:
 
     // --- Stored properties, in declaration (and initialisation) order ---
     // "Fixed" ones are set at construction and never replaced.
-    Defaults d;                   // fixed: the settings database
-    KeyPanel* panel = nullptr;    // the prompter window
-    ScrollView* scroll = nullptr; // holds the text view
-    TextView* tv = nullptr;       // shows the script
-    LayerView* bg;                // background behind the text
-    EffectView* bar;              // the control bar's container
-    IconButton* play = nullptr;   // play/pause button
-    IconButton* edit = nullptr;   // edit toggle
-    QTimer* timer = nullptr;      // present while the script plays
-    bool playing = false;         // whether the script is scrolling
-    double speed = 40.0;          // points per second
-    double barH = 104.0;          // control bar height
-    MiniMap* const mini;          // fixed: the overview strip
-    CheckBox* mapChk = nullptr;   // "Mapa"
-    Label* counter;               // character counter
+    Defaults d;                    // fixed: the settings database
+    KeyPanel* panel = nullptr;     // the prompter window
+    ScrollView* scroll = nullptr;  // holds the text view
+    TextView* tv = nullptr;        // shows the script
+    LayerView* bg;                 // background behind the text
+    EffectView* bar;               // the control bar's container
+    IconButton* play = nullptr;    // play/pause button
+    IconButton* edit = nullptr;    // edit toggle
+    QTimer* timer = nullptr;       // present while the script plays
+    bool playing = false;          // whether the script is scrolling
+    double speed = 40.0;           // points per second
+    double barH = 104.0;           // control bar height
+    MiniMap* const mini;           // fixed: the overview strip
+    CheckBox* mapChk = nullptr;    // "Mapa"
+    Label* counter;                // character counter
     TextButton* moreBtn = nullptr; // notice link at the limit
     CheckBox* invChk = nullptr;    // capture exclusion
     bool testMode = false;         // a --test-magenta or --snapshot run
@@ -161,8 +161,8 @@ public:
     using Action = void (App::*)();
     void buildBar();
     Label* label(const QString& text, double x, double y, double width = 70);
-    Slider* slider(double x, double y, double width, double minimum, double maximum,
-                   double value, Action action);
+    Slider* slider(double x, double y, double width, double minimum, double maximum, double value,
+                   Action action);
     IconButton* iconBtn(const QString& symbol, const QString& title, const QString& tip,
                         Action action, bool gold = false);
     void setPlayIcon(bool playing);

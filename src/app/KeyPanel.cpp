@@ -6,8 +6,8 @@
 #include "storage/Defaults.h"
 #include "storage/FrameText.h"
 
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -260,8 +260,8 @@ bool KeyPanel::eventFilter(QObject* watched, QEvent* event)
             // The window manager takes over only once the pointer really
             // drags: started on the press itself, a plain click leaves some
             // window managers moving the panel until the next click.
-            const bool dragging = (mouse->globalPosition() - m_pressPosition).manhattanLength()
-                                  >= QApplication::startDragDistance();
+            const bool dragging = (mouse->globalPosition() - m_pressPosition).manhattanLength() >=
+                                  QApplication::startDragDistance();
             if (dragging && m_pendingResize) {
                 windowHandle()->startSystemResize(m_pendingResize);
                 m_pendingResize = {};
@@ -277,12 +277,12 @@ bool KeyPanel::eventFilter(QObject* watched, QEvent* event)
             break;
         const Qt::Edges edges = resizeEdgesAt(mouse->position().toPoint());
         if (edges) {
-            const bool diagonal = (edges & (Qt::LeftEdge | Qt::RightEdge))
-                                  && (edges & (Qt::TopEdge | Qt::BottomEdge));
+            const bool diagonal = (edges & (Qt::LeftEdge | Qt::RightEdge)) &&
+                                  (edges & (Qt::TopEdge | Qt::BottomEdge));
             Qt::CursorShape shape = Qt::SizeHorCursor;
             if (diagonal)
-                shape = (edges == (Qt::LeftEdge | Qt::TopEdge)
-                         || edges == (Qt::RightEdge | Qt::BottomEdge))
+                shape = (edges == (Qt::LeftEdge | Qt::TopEdge) ||
+                         edges == (Qt::RightEdge | Qt::BottomEdge))
                             ? Qt::SizeFDiagCursor
                             : Qt::SizeBDiagCursor;
             else if (edges & (Qt::TopEdge | Qt::BottomEdge))
@@ -296,8 +296,7 @@ bool KeyPanel::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return false;
 }

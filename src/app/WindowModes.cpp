@@ -16,8 +16,8 @@ void App::toggleInvisible()
     const bool on = invChk->state() == 1;
     if (!testMode) // a test run's choices are its own
         store({{QStringLiteral("invisible"), on}});
-    platform::setSharingType(panel, on ? platform::SharingType::None
-                                       : platform::SharingType::ReadOnly);
+    platform::setSharingType(panel,
+                             on ? platform::SharingType::None : platform::SharingType::ReadOnly);
 }
 
 void App::toggleVisible()

@@ -21,7 +21,8 @@ constexpr qint64 kThreshold = LIMIT * 9 / 10;
 State forLength(qint64 n, bool editing)
 {
     State state;
-    state.text = u' ' + fmtN(n) + QStringLiteral(" / ") + fmtN(LIMIT) + QStringLiteral(" caracteres ");
+    state.text =
+        u' ' + fmtN(n) + QStringLiteral(" / ") + fmtN(LIMIT) + QStringLiteral(" caracteres ");
     if (n >= LIMIT)
         state.color = kSystemRed;
     else if (n < kThreshold)

@@ -77,17 +77,10 @@ void App::hotKey(int id)
         platform::writeErrorLine(
             hot_keys::traceBefore(id, panel->isOnScreen(), clickThrough, playing));
     switch (id) {
-    case 1:
-        toggleVisible();
-        break;
-    case 2:
-        showAndTogglePlay();
-        break;
-    case 3:
-        toggleClickThrough();
-        break;
-    default:
-        break;
+    case 1: toggleVisible(); break;
+    case 2: showAndTogglePlay(); break;
+    case 3: toggleClickThrough(); break;
+    default: break;
     }
     if (testMode)
         platform::writeErrorLine(

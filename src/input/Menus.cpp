@@ -3,12 +3,12 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
 #include "input/HotKeys.h"
-#include "platform/x11/Capture.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Keys.h"
 #include "platform/widgets/TextView.h"
 #include "platform/widgets/Views.h"
 #include "platform/widgets/WindowButtons.h"
+#include "platform/x11/Capture.h"
 
 #include <QAction>
 #include <QApplication>

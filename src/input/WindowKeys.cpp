@@ -12,20 +12,13 @@ namespace window_keys {
 Command commandFor(int key)
 {
     switch (key) {
-    case Qt::Key_Space:
-        return Command::TogglePlay;
-    case Qt::Key_Home:
-        return Command::ToTop;
-    case Qt::Key_Left:
-        return Command::Slower;
-    case Qt::Key_Right:
-        return Command::Faster;
-    case Qt::Key_Down:
-        return Command::Forward;
-    case Qt::Key_Up:
-        return Command::Back;
-    default:
-        return Command::None;
+    case Qt::Key_Space: return Command::TogglePlay;
+    case Qt::Key_Home: return Command::ToTop;
+    case Qt::Key_Left: return Command::Slower;
+    case Qt::Key_Right: return Command::Faster;
+    case Qt::Key_Down: return Command::Forward;
+    case Qt::Key_Up: return Command::Back;
+    default: return Command::None;
     }
 }
 
@@ -49,9 +42,7 @@ bool App::key(QKeyEvent* event)
 
     const Command command = window_keys::commandFor(event->key());
     switch (command) {
-    case Command::TogglePlay:
-        togglePlay();
-        return true;
+    case Command::TogglePlay: togglePlay(); return true;
     case Command::ToTop:
         // Playback goes on from the top.
         toStart();
@@ -71,8 +62,7 @@ bool App::key(QKeyEvent* event)
         move(-window_keys::kMoveStep);
         emit jumped();
         return true;
-    case Command::None:
-        break;
+    case Command::None: break;
     }
     return false;
 }

@@ -53,8 +53,7 @@ std::optional<QString> unquote(const QByteArray& quoted)
 QByteArray spell(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? "true" : "false";
+    case QMetaType::Bool: return value.toBool() ? "true" : "false";
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Int:
@@ -63,10 +62,8 @@ QByteArray spell(const QVariant& value)
     case QMetaType::ULongLong:
         // Shortest text that reads back to the same double.
         return QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::QByteArray:
-        return "bytes:" + value.toByteArray().toBase64();
-    default:
-        return quote(value.toString());
+    case QMetaType::QByteArray: return "bytes:" + value.toByteArray().toBase64();
+    default: return quote(value.toString());
     }
 }
 

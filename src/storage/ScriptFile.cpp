@@ -126,18 +126,17 @@ QString withLfLineEndings(const QString& text)
 {
     if (!text.contains(u'\r'))
         return text;
-    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return QString(text)
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(u'\r', u'\n');
 }
 
 QString withLineEndings(const QString& text, LineEnding lineEnding)
 {
     switch (lineEnding) {
-    case LineEnding::CrLf:
-        return QString(text).replace(u'\n', QStringLiteral("\r\n"));
-    case LineEnding::Cr:
-        return QString(text).replace(u'\n', u'\r');
-    case LineEnding::Lf:
-        break;
+    case LineEnding::CrLf: return QString(text).replace(u'\n', QStringLiteral("\r\n"));
+    case LineEnding::Cr: return QString(text).replace(u'\n', u'\r');
+    case LineEnding::Lf: break;
     }
     return text;
 }
@@ -164,8 +163,8 @@ QString keptCopyName(const QString& path, int n)
     const QFileInfo info(path);
     const QString number = n > 1 ? u'.' + QString::number(n) : QString();
     const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-    return info.path() + u'/' + info.completeBaseName() + QStringLiteral(".ilegible") + number
-           + suffix;
+    return info.path() + u'/' + info.completeBaseName() + QStringLiteral(".ilegible") + number +
+           suffix;
 }
 
 QString keepUnreadable(const QString& path)
@@ -173,12 +172,9 @@ QString keepUnreadable(const QString& path)
     for (int n = 1; n < 1000; ++n) {
         const QString name = keptCopyName(path, n);
         switch (platform::keepUnderNewName(path, name)) {
-        case platform::KeepResult::Kept:
-            return name;
-        case platform::KeepResult::NameTaken:
-            continue;
-        case platform::KeepResult::Failed:
-            return {};
+        case platform::KeepResult::Kept: return name;
+        case platform::KeepResult::NameTaken: continue;
+        case platform::KeepResult::Failed: return {};
         }
     }
     return {};
@@ -202,22 +198,15 @@ QString failureReason(int error)
 {
     switch (error) {
     case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("el disco está lleno");
-    case EFBIG:
-        return QStringLiteral("el archivo supera el tamaño permitido");
-    case EROFS:
-        return QStringLiteral("el disco es de solo lectura");
+    case EDQUOT: return QStringLiteral("el disco está lleno");
+    case EFBIG: return QStringLiteral("el archivo supera el tamaño permitido");
+    case EROFS: return QStringLiteral("el disco es de solo lectura");
     case EACCES:
-    case EPERM:
-        return QStringLiteral("no hay permiso para escribir en la carpeta");
+    case EPERM: return QStringLiteral("no hay permiso para escribir en la carpeta");
     case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("falta la carpeta de datos");
-    case EINVAL:
-        return QStringLiteral("en su lugar hay algo que no es un archivo normal");
-    default:
-        return QStringLiteral("error al escribir en el disco");
+    case ENOTDIR: return QStringLiteral("falta la carpeta de datos");
+    case EINVAL: return QStringLiteral("en su lugar hay algo que no es un archivo normal");
+    default: return QStringLiteral("error al escribir en el disco");
     }
 }
 

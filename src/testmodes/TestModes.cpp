@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "app/KeyPanel.h"
-#include "platform/widgets/Controls.h"
 #include "platform/system/Files.h"
+#include "platform/widgets/Controls.h"
 #include "platform/x11/WindowSystem.h"
 
 #include <QBuffer>
@@ -15,8 +15,8 @@ namespace test_modes {
 
 bool isTestRun(const QStringList& arguments)
 {
-    return arguments.contains(QStringLiteral("--test-magenta"))
-           || arguments.contains(QStringLiteral("--snapshot"));
+    return arguments.contains(QStringLiteral("--test-magenta")) ||
+           arguments.contains(QStringLiteral("--snapshot"));
 }
 
 QString demoText()
@@ -80,7 +80,8 @@ void App::setUpSnapshot(const QStringList& arguments, const QString& path)
 void App::runSnapshotScroll(const QString& path)
 {
     scrollTo(test_modes::kSnapshotPosition);
-    QTimer::singleShot(test_modes::kCaptureDelayMs, this, [this, path] { runSnapshotCapture(path); });
+    QTimer::singleShot(test_modes::kCaptureDelayMs, this,
+                       [this, path] { runSnapshotCapture(path); });
 }
 
 void App::runSnapshotCapture(const QString& path)

@@ -1,10 +1,10 @@
 #include "app/App.h"
 #include "app/Globals.h"
-#include "platform/x11/Capture.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/Views.h"
+#include "platform/x11/Capture.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ Label* App::label(const QString& text, double x, double y, double width)
     return caption;
 }
 
-Slider* App::slider(double x, double y, double width, double minimum, double maximum,
-                    double value, Action action)
+Slider* App::slider(double x, double y, double width, double minimum, double maximum, double value,
+                    Action action)
 {
     auto* control = new Slider(value, minimum, maximum);
     connect(control, &Slider::activated, this, action);
@@ -71,21 +71,21 @@ void App::buildBar()
     play = iconBtn(QStringLiteral("play.fill"), QStringLiteral("Play"), kPlayTip, &App::togglePlay,
                    true);
     place(play, {76, 52, 58, 46});
-    IconButton* toStartButton = iconBtn(QStringLiteral("backward.end.fill"),
-                                        QStringLiteral("Inicio"),
-                                        QStringLiteral("Volver al principio"), &App::toStart);
+    IconButton* toStartButton =
+        iconBtn(QStringLiteral("backward.end.fill"), QStringLiteral("Inicio"),
+                QStringLiteral("Volver al principio"), &App::toStart);
     place(toStartButton, {12, 52, 58, 46});
-    edit = iconBtn(QStringLiteral("pencil"), QStringLiteral("Guion"), QStringLiteral("Editar guion"),
-                   &App::toggleEdit);
+    edit = iconBtn(QStringLiteral("pencil"), QStringLiteral("Guion"),
+                   QStringLiteral("Editar guion"), &App::toggleEdit);
     edit->setButtonType(IconButton::ButtonType::PushOnPushOff);
     place(edit, {140, 52, 58, 46});
 
     add(label(QStringLiteral("Velocidad"), 222, 80));
-    sSpeed = slider(222, 60, 140, 5, 220, d.number(QStringLiteral("speed")).value_or(40),
-                    &App::changed);
+    sSpeed =
+        slider(222, 60, 140, 5, 220, d.number(QStringLiteral("speed")).value_or(40), &App::changed);
     add(label(QStringLiteral("Tamaño del texto"), 380, 80, 110));
-    sSize = slider(380, 60, 140, 18, 120, d.number(QStringLiteral("size")).value_or(48),
-                   &App::changed);
+    sSize =
+        slider(380, 60, 140, 18, 120, d.number(QStringLiteral("size")).value_or(48), &App::changed);
     add(label(QStringLiteral("Opacidad del fondo"), 538, 80, 120));
     sOpacity = slider(538, 60, 130, 0, 1, d.number(QStringLiteral("opacity")).value_or(0.35),
                       &App::changed);
@@ -119,14 +119,15 @@ void App::buildBar()
     Label* hint = label(QStringLiteral("Atajos: menú Ayuda"), 600, 12, 150);
 
     add(invChk);
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             play, toStartButton, edit, sSpeed, sSize, sOpacity, wText, wBg, hint})
+    for (QWidget* control : std::initializer_list<QWidget*>{play, toStartButton, edit, sSpeed,
+                                                            sSize, sOpacity, wText, wBg, hint})
         add(control);
 }
 
 void App::setPlayIcon(bool isPlaying)
 {
-    play->setSymbol(isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), kPlayTip);
+    play->setSymbol(isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
+                    kPlayTip);
     play->setSymbolPointSize(16);
     play->setTitle(isPlaying ? QStringLiteral("Pausa") : QStringLiteral("Play"));
 }

@@ -56,8 +56,8 @@ namespace {
 
 QColor markColor(const App& app)
 {
-    QColor mark = app.wText && app.wText->color().isValid() ? app.wText->color()
-                                                            : QColor(Qt::white);
+    QColor mark =
+        app.wText && app.wText->color().isValid() ? app.wText->color() : QColor(Qt::white);
     mark.setAlphaF(0.65f);
     return mark;
 }
@@ -170,9 +170,9 @@ void MiniMap::go(QMouseEvent* event)
 {
     if (!app || !app->tv)
         return;
-    const double target = minimap::targetFor(event->position().y(), height(),
-                                             app->tv->frameHeight(),
-                                             app->scroll->contentBounds().height());
+    const double target =
+        minimap::targetFor(event->position().y(), height(), app->tv->frameHeight(),
+                           app->scroll->contentBounds().height());
     app->scrollTo(target); // clamps; playback goes on from there
 }
 

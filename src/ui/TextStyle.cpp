@@ -1,9 +1,10 @@
+#include "ui/TextStyle.h"
+
 #include "app/App.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Views.h"
 #include "ui/MiniMap.h"
-#include "ui/TextStyle.h"
 
 namespace text_style {
 
@@ -23,8 +24,7 @@ void App::applyStyle()
     const double opacity = sOpacity ? sOpacity->doubleValue() : 0.35;
     const QColor textColor = wText ? wText->color() : QColor(Qt::white);
     const QColor backgroundColor = wBg ? wBg->color() : QColor(Qt::black);
-    const text_style::Style style =
-        text_style::derive(size, opacity, textColor, backgroundColor);
+    const text_style::Style style = text_style::derive(size, opacity, textColor, backgroundColor);
 
     bg->setLayerBackgroundColor(style.backgroundFill);
     bg->setLayerCornerRadius(style.cornerRadius);

@@ -34,9 +34,7 @@ QByteArray mutate(QByteArray input, const std::vector<QByteArray>& seeds, std::m
             if (!input.isEmpty())
                 input[at()] = byte;
             break;
-        case 1:
-            input.insert(at(), byte);
-            break;
+        case 1: input.insert(at(), byte); break;
         case 2:
             if (!input.isEmpty())
                 input.remove(at(), 1 + qsizetype(random() % 4));

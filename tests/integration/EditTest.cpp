@@ -1,7 +1,7 @@
 #include "app/App.h"
 #include "editing/Counter.h"
-#include "platform/widgets/Controls.h"
 #include "platform/system/Sound.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/Views.h"
 #include "storage/ScriptFile.h"
 #include "support/Sandbox.h"
@@ -80,8 +80,8 @@ protected:
 TEST(Counter, NumbersAreGroupedByThreesWithFullStops)
 {
     const std::pair<qint64, const char*> cases[] = {
-        {0, "0"}, {999, "999"}, {1234, "1.234"}, {4500, "4.500"}, {5000, "5.000"},
-        {1234567, "1.234.567"}, {-4500, "-4.500"}};
+        {0, "0"},        {999, "999"},           {1234, "1.234"},  {4500, "4.500"},
+        {5000, "5.000"}, {1234567, "1.234.567"}, {-4500, "-4.500"}};
     for (const auto& [n, text] : cases)
         EXPECT_EQ(fmtN(n), QString::fromLatin1(text));
 }
@@ -299,9 +299,9 @@ TEST_F(EditTest, RandomEditsNeverPassTheLimitAndTheFileAlwaysMatches)
 {
     const auto app = editing(QString(4900, u'a'));
     QRandomGenerator random(20261218);
-    const QString pieces[] = {QStringLiteral("x"), kAstral, QStringLiteral("ñandú "),
-                              QString(37, u'z') + kAstral, QString(150, u'w'),
-                              kAstral + kAstral + kAstral};
+    const QString pieces[] = {QStringLiteral("x"),      kAstral,
+                              QStringLiteral("ñandú "), QString(37, u'z') + kAstral,
+                              QString(150, u'w'),       kAstral + kAstral + kAstral};
     for (int i = 0; i < 3000; ++i) {
         const QString current = app->tv->string();
         const int length = int(current.size());
@@ -314,21 +314,11 @@ TEST_F(EditTest, RandomEditsNeverPassTheLimitAndTheFileAlwaysMatches)
         select(app->tv, from, to);
         const int op = int(random.bounded(5));
         switch (op) {
-        case 0:
-            QTest::keyClicks(app->tv, QStringLiteral("k"));
-            break;
-        case 1:
-            paste(*app, pieces[random.bounded(int(std::size(pieces)))]);
-            break;
-        case 2:
-            QTest::keyClick(app->tv, Qt::Key_Backspace);
-            break;
-        case 3:
-            QTest::keyClick(app->tv, Qt::Key_Z, Qt::ControlModifier);
-            break;
-        default:
-            QTest::keyClick(app->tv, Qt::Key_Delete);
-            break;
+        case 0: QTest::keyClicks(app->tv, QStringLiteral("k")); break;
+        case 1: paste(*app, pieces[random.bounded(int(std::size(pieces)))]); break;
+        case 2: QTest::keyClick(app->tv, Qt::Key_Backspace); break;
+        case 3: QTest::keyClick(app->tv, Qt::Key_Z, Qt::ControlModifier); break;
+        default: QTest::keyClick(app->tv, Qt::Key_Delete); break;
         }
         const QString text = app->tv->string();
         ASSERT_LE(text.size(), 5000) << "step " << i;

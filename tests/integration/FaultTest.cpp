@@ -13,8 +13,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTest>
 #include <QFileInfo>
+#include <QTest>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -140,13 +140,13 @@ TEST_F(FaultTest, EveryKeyOfAnotherKindGivesItsDefault)
     const char* keys[] = {"speed", "size", "opacity", "textColor", "bgColor", "invisible", "map"};
     for (const char* key : keys) {
         for (const QByteArray& kind : kinds) {
-            const bool number = qstrcmp(key, "speed") == 0 || qstrcmp(key, "size") == 0
-                                || qstrcmp(key, "opacity") == 0;
+            const bool number = qstrcmp(key, "speed") == 0 || qstrcmp(key, "size") == 0 ||
+                                qstrcmp(key, "opacity") == 0;
             const bool isColour = qstrcmp(key, "textColor") == 0 || qstrcmp(key, "bgColor") == 0;
             const bool boolean = !number && !isColour;
             // Skip the one kind that is right for the key.
-            if ((number && kind == "12.5") || (boolean && kind == "true")
-                || (isColour && kind == colour))
+            if ((number && kind == "12.5") || (boolean && kind == "true") ||
+                (isColour && kind == colour))
                 continue;
             writeFile(settingsPath(), QByteArray(key) + " = " + kind + "\n");
             const auto app = launch();
@@ -247,7 +247,8 @@ TEST_F(FaultTest, AScriptKeepsItsLineEndingsThroughEditMode)
 
 TEST_F(FaultTest, LineSeparatorsAndNoBreakSpacesAreTextAndStayAsTheyWere)
 {
-    const QByteArray script = "Uno\xe2\x80\xa8" "dos\xc2\xa0tres\nfin";
+    const QByteArray script = "Uno\xe2\x80\xa8"
+                              "dos\xc2\xa0tres\nfin";
     writeFile(scriptPath(), script);
     const auto app = launch();
     app->edit->click();

@@ -65,14 +65,16 @@ TEST_F(LaunchTest, TheScriptFileDecidesWhatIsShown)
 
 TEST_F(LaunchTest, AnUnreadableScriptIsKeptBesideItBeforeTheFirstSaveReplacesIt)
 {
-    const QByteArray cases[] = {"Guion de un editor antiguo: \xe9t\xe9", "Cortado a medias \xe2\x82"};
+    const QByteArray cases[] = {"Guion de un editor antiguo: \xe9t\xe9",
+                                "Cortado a medias \xe2\x82"};
     for (const QByteArray& bytes : cases) {
         QDir(dataFolder()).removeRecursively();
         writeFile(scriptPath(), bytes);
         StdErrCapture err;
         const auto app = launch();
         EXPECT_EQ(app->tv->string(), script_file::placeholder());
-        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files), QStringList{QStringLiteral("guion.txt")})
+        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files),
+                  QStringList{QStringLiteral("guion.txt")})
             << "nothing is copied while nothing is saved";
 
         app->edit->click();
@@ -82,7 +84,8 @@ TEST_F(LaunchTest, AnUnreadableScriptIsKeptBesideItBeforeTheFirstSaveReplacesIt)
         EXPECT_EQ(readFile(scriptPath()), app->tv->string().toUtf8());
         const QString kept = dataFolder() + QStringLiteral("/guion.ilegible.txt");
         EXPECT_EQ(readFile(kept), bytes) << "the user's bytes are kept";
-        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files).size(), 2) << "one copy, however many saves";
+        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files).size(), 2)
+            << "one copy, however many saves";
         EXPECT_EQ(err.lines({QStringLiteral("guion ilegible: ")}),
                   QStringList{QStringLiteral("guion ilegible: el original se guarda en ") + kept});
     }
@@ -225,7 +228,8 @@ TEST_F(LaunchTest, AFrameLeftOffScreenOpensOnScreenAndStaysStoredAsItWas)
         const auto app = launch();
         EXPECT_EQ(app->panel->geometry(), c.opened) << c.stored;
         app->panel->saveFrameNow();
-        EXPECT_EQ(readFile(settingsPath()), settings) << c.stored << ": written before the user moved it";
+        EXPECT_EQ(readFile(settingsPath()), settings)
+            << c.stored << ": written before the user moved it";
     }
     // Out of the window system's coordinate range, a number is as bad as
     // no number: the default frame.
@@ -250,7 +254,8 @@ TEST_F(LaunchTest, RelativeBaseDirectoriesAreIgnoredAndNoHomeMeansNoFiles)
     {
         const auto app = launch();
         EXPECT_EQ(app->file, home() + QStringLiteral("/.local/share/Quillora/guion.txt"));
-        EXPECT_EQ(Defaults::standardFilePath(), home() + QStringLiteral("/.config/Quillora/Quillora.conf"));
+        EXPECT_EQ(Defaults::standardFilePath(),
+                  home() + QStringLiteral("/.config/Quillora/Quillora.conf"));
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("reldata")));
     }
     qunsetenv("HOME");

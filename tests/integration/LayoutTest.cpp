@@ -1,10 +1,11 @@
+#include "ui/Layout.h"
+
 #include "app/App.h"
 #include "app/KeyPanel.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "support/Sandbox.h"
-#include "ui/Layout.h"
 #include "ui/MiniMap.h"
 
 #include <QTest>
@@ -19,6 +20,8 @@ TEST(Layout, FramesFollowTheContentSizeAndTheSwitches)
         bool bar, map;
         QRectF bar_, scroll, mini, counter, moreBtn;
     };
+    // One case a row.
+    // clang-format off
     const Case cases[] = {
         {"bar and map", 760, 460, true, true, {0, 0, 760, 104}, {0, 104, 706, 334},
          {712, 112, 40, 318}, {24, 110, 190, 18}, {220, 109, 330, 20}},
@@ -31,6 +34,7 @@ TEST(Layout, FramesFollowTheContentSizeAndTheSwitches)
         {"content height 100", 760, 100, true, true, {0, 0, 760, 104}, {0, 104, 706, -26},
          {712, 112, 40, 40}, {24, 110, 190, 18}, {220, 109, 330, 20}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const layout::Frames f = layout::compute(c.W, c.H, c.bar, c.map, 104, 300);
         EXPECT_EQ(f.bg, QRectF(0, 0, c.W, c.H)) << c.name;

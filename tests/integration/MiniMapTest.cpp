@@ -1,3 +1,5 @@
+#include "ui/MiniMap.h"
+
 #include "app/App.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Geometry.h"
@@ -6,7 +8,6 @@
 #include "support/FakeClock.h"
 #include "support/PaintRecorder.h"
 #include "support/Sandbox.h"
-#include "ui/MiniMap.h"
 
 #include <QTest>
 #include <QTimer>
@@ -46,8 +47,8 @@ TEST_F(MiniMapTest, APressScrollsToThePointAndClampsAtTheEnds)
     MiniMap* strip = app->mini;
     QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(20, strip->height() / 2));
     EXPECT_NEAR(position(*app),
-                strip->height() / 2.0 / (strip->height() / app->tv->frameHeight())
-                    - app->scroll->contentBounds().height() / 2,
+                strip->height() / 2.0 / (strip->height() / app->tv->frameHeight()) -
+                    app->scroll->contentBounds().height() / 2,
                 1.0);
     QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(20, 0));
     EXPECT_EQ(position(*app), 0);
@@ -146,22 +147,26 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
         bool small; // only the band moves, a little
     } cases[] = {
         {"a playback step", [&] { app->scrollTo(position(*app) + 40.0 / 60); }, true},
-        {"a step of a sixtieth of a point", [&] { app->scrollTo(position(*app) + 1.0 / 60); }, true},
+        {"a step of a sixtieth of a point", [&] { app->scrollTo(position(*app) + 1.0 / 60); },
+         true},
         {"a key's line", [&] { app->scrollTo(position(*app) + 60); }, true},
         {"a jump to the end", [&] { app->scrollTo(end(*app)); }, false},
         {"a jump back", [&] { app->scrollTo(0); }, false},
         // Same height, other marks far from the band: a longer last line.
         {"an edit, then a step",
          [&] {
-             const qsizetype lastParagraph = app->tv->string().lastIndexOf(QStringLiteral("Párrafo"));
+             const qsizetype lastParagraph =
+                 app->tv->string().lastIndexOf(QStringLiteral("Párrafo"));
              app->tv->replaceCharacters({lastParagraph, 0}, QStringLiteral("Más "));
              app->scrollTo(position(*app) + 1);
          },
          false},
-        {"a new text colour", [&] {
+        {"a new text colour",
+         [&] {
              app->wText->setColor(Qt::green);
              app->scrollTo(position(*app) + 1);
-         }, false},
+         },
+         false},
     };
     for (const auto& c : cases) {
         const QImage before = strip->grab().toImage();

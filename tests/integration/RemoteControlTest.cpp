@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "app/KeyPanel.h"
-#include "platform/widgets/Controls.h"
 #include "platform/dbus/Mpris.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
 #include "playback/ScrollEngine.h"
 #include "support/FakeClock.h"

@@ -66,9 +66,11 @@ TEST_F(StyleAndBarTest, StoredValuesOfTheWrongKindGiveTheDefaultAndStayUntilTheN
                               "size = 200\n"
                               "opacity = inf\n"
                               "textColor = bytes:AAECAwQ=\n"
-                              "bgColor = bytes:" + color_record::encode(Qt::blue).toBase64() + "\n"
-                              "invisible = true\n"
-                              "map = false\n");
+                              "bgColor = bytes:" +
+                                  color_record::encode(Qt::blue).toBase64() +
+                                  "\n"
+                                  "invisible = true\n"
+                                  "map = false\n");
     const auto app = launch();
     EXPECT_EQ(app->sSpeed->doubleValue(), 40);
     EXPECT_EQ(app->sSize->doubleValue(), 120) << "the slider clamps what it is given";

@@ -46,7 +46,8 @@ TEST(DemoText, SixteenNumberedParagraphsOneEmptyLineApart)
     const QString text = test_modes::demoText();
     const QStringList paragraphs = text.split(QStringLiteral("\n\n"));
     ASSERT_EQ(paragraphs.size(), 16);
-    const QString tail = QStringLiteral(". Este es un guion de prueba para comprobar el mapa del texto.");
+    const QString tail =
+        QStringLiteral(". Este es un guion de prueba para comprobar el mapa del texto.");
     for (int n = 1; n <= 16; ++n)
         EXPECT_EQ(paragraphs[n - 1], QStringLiteral("Párrafo ") + QString::number(n) + tail) << n;
     EXPECT_FALSE(text.contains(QStringLiteral("\n\n\n")));
@@ -77,7 +78,8 @@ TEST(SnapshotPath, IsTheArgumentAfterTheFirstSnapshotTakenAsItStands)
         {{QStringLiteral("--snapshot"), QString()}, QString()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(test_modes::snapshotPath(c.arguments), c.path) << joined(c.arguments).toStdString();
+        EXPECT_EQ(test_modes::snapshotPath(c.arguments), c.path)
+            << joined(c.arguments).toStdString();
 }
 
 TEST_F(TestModesTest, TestModeGivesAnOpaqueMagentaPanelAtTheTestFrameAndStoresOnlyTheFrame)
@@ -163,8 +165,8 @@ TEST_F(TestModesTest, TheTestRunTakesItsCaptureStateFromTheCommandLineOnly)
 
 TEST_F(TestModesTest, WithoutTheTestOptionTheLookAndFrameAreTheUsers)
 {
-    const auto app = launch({QStringLiteral("--invisible"), QStringLiteral("--snapshot"),
-                             QStringLiteral("out.png")});
+    const auto app = launch(
+        {QStringLiteral("--invisible"), QStringLiteral("--snapshot"), QStringLiteral("out.png")});
     EXPECT_EQ(app->wBg->color(), QColor(Qt::black));
     EXPECT_EQ(app->sOpacity->doubleValue(), 0.35);
     EXPECT_EQ(app->panel->frame().size(), QSizeF(760, 460));
@@ -227,8 +229,9 @@ TEST_F(TestModesTest, TheScrollStepGoesTo900PointsOrAsFarAsTheTextAllows)
         QStringList arguments;
     };
     const Case cases[] = {
-        {"demo text", kShortScript, {QStringLiteral("--snapshot"), QStringLiteral("o.png"),
-                                     QStringLiteral("--demo")}},
+        {"demo text",
+         kShortScript,
+         {QStringLiteral("--snapshot"), QStringLiteral("o.png"), QStringLiteral("--demo")}},
         {"short script", kShortScript, {QStringLiteral("--snapshot"), QStringLiteral("o.png")}},
         {"placeholder", QString(), {QStringLiteral("--snapshot"), QStringLiteral("o.png")}},
     };
@@ -256,7 +259,8 @@ TEST_F(TestModesTest, TheCaptureIsAPngOfTheContentViewAtThePathFromTheCurrentFol
     ASSERT_TRUE(written);
 
     QImage image;
-    ASSERT_TRUE(image.load(home() + QStringLiteral("/shot.png"), "PNG")) << "the older file is replaced";
+    ASSERT_TRUE(image.load(home() + QStringLiteral("/shot.png"), "PNG"))
+        << "the older file is replaced";
     const double ratio = app->panel->contentView()->devicePixelRatioF();
     EXPECT_EQ(image.size(), QSize(600, 400) * ratio);
     // The right-hand inset of the text area, near its top: only the

@@ -1,5 +1,6 @@
-#include "platform/widgets/ScrollView.h"
 #include "platform/widgets/TextView.h"
+
+#include "platform/widgets/ScrollView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -87,9 +88,8 @@ TEST_F(TextViewTest, TypingIsAskedFirstAndReportedAfter)
     EXPECT_EQ(delegate.asked[0].range.location, 2);
     EXPECT_EQ(delegate.asked[0].replacement, QStringLiteral("c"));
     EXPECT_EQ(delegate.asked[2].replacement, QStringLiteral("\n"));
-    EXPECT_EQ(delegate.changes,
-              (std::vector<QString>{QStringLiteral("abc"), QStringLiteral("abcd"),
-                                    QStringLiteral("abcd\n")}));
+    EXPECT_EQ(delegate.changes, (std::vector<QString>{QStringLiteral("abc"), QStringLiteral("abcd"),
+                                                      QStringLiteral("abcd\n")}));
 }
 
 TEST_F(TextViewTest, ARefusedChangeLeavesTheTextAlone)
@@ -143,7 +143,8 @@ TEST_F(TextViewTest, DeleteAndUndoAreAskedAsTheDifferenceAndReported)
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(view->string(), QStringLiteral("abc"));
     EXPECT_EQ(delegate.asked.back().replacement, QStringLiteral("c"));
-    EXPECT_EQ(delegate.changes, (std::vector<QString>{QStringLiteral("ab"), QStringLiteral("abc")}));
+    EXPECT_EQ(delegate.changes,
+              (std::vector<QString>{QStringLiteral("ab"), QStringLiteral("abc")}));
 
     // A refused undo is taken back and not reported.
     QTest::keyClicks(view, QStringLiteral("d"));
@@ -217,9 +218,13 @@ TEST_F(TextViewTest, TheLinesOfARangeAreTheLinesThatReachIntoIt)
     const QList<LineFragment> all = view->lineFragments();
     ASSERT_GT(all.size(), 40);
     const double height = all.back().lineRect.bottom();
-    for (const auto& [top, bottom] : {std::pair{-50.0, 5.0}, {0.0, 0.0}, {33.3, 34.0},
-                                      {height / 3, height / 2}, {height - 1, height + 100},
-                                      {height + 10, height + 20}, {-1e9, 1e9}}) {
+    for (const auto& [top, bottom] : {std::pair{-50.0, 5.0},
+                                      {0.0, 0.0},
+                                      {33.3, 34.0},
+                                      {height / 3, height / 2},
+                                      {height - 1, height + 100},
+                                      {height + 10, height + 20},
+                                      {-1e9, 1e9}}) {
         QList<QRectF> expected;
         for (const LineFragment& line : all)
             if (line.lineRect.bottom() >= top && line.lineRect.top() <= bottom)

@@ -5,7 +5,10 @@
 // Replaces the monotonic clock for one test; time moves only when told.
 class FakeClock {
 public:
-    FakeClock() { platform::setMediaTimeSource([this] { return m_now; }); }
+    FakeClock()
+    {
+        platform::setMediaTimeSource([this] { return m_now; });
+    }
     ~FakeClock() { platform::setMediaTimeSource({}); }
     FakeClock(const FakeClock&) = delete;
     FakeClock& operator=(const FakeClock&) = delete;

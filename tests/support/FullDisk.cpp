@@ -7,9 +7,8 @@
 FullDisk::FullDisk(const QString& mountPoint) : m_mountPoint(mountPoint)
 {
     QDir().mkpath(mountPoint);
-    m_mounted = ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0,
-                        "size=256k")
-                == 0;
+    m_mounted =
+        ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=256k") == 0;
 }
 
 FullDisk::~FullDisk()

@@ -23,7 +23,8 @@ void Sandbox::SetUp()
     ASSERT_TRUE(QDir().mkdir(runtimeFolder()));
     QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtimeFolder().toUtf8());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home() + QStringLiteral("/no-bus")).toUtf8());
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            "unix:path=" + (home() + QStringLiteral("/no-bus")).toUtf8());
 }
 
 void Sandbox::TearDown()

@@ -22,7 +22,10 @@ protected:
     QString dataFolder() const { return dataHome() + QStringLiteral("/Quillora"); }
     QString scriptPath() const { return dataFolder() + QStringLiteral("/guion.txt"); }
     QString runtimeFolder() const { return home() + QStringLiteral("/runtime"); }
-    QString settingsPath() const { return configHome() + QStringLiteral("/Quillora/Quillora.conf"); }
+    QString settingsPath() const
+    {
+        return configHome() + QStringLiteral("/Quillora/Quillora.conf");
+    }
 
     // Creates the folder of a path and writes the bytes there.
     static void writeFile(const QString& path, const QByteArray& bytes);

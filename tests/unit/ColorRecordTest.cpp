@@ -24,8 +24,12 @@ TEST(ColorRecord, AnythingElseReadsAsNothing)
     wrongVersion[4] = 2;
     QByteArray wrongMagic = good;
     wrongMagic[0] = 'X';
-    const QByteArray samples[] = {QByteArray(), QByteArray("QCOL"), good.left(good.size() - 1),
-                                  good + 'x', wrongVersion, wrongMagic,
+    const QByteArray samples[] = {QByteArray(),
+                                  QByteArray("QCOL"),
+                                  good.left(good.size() - 1),
+                                  good + 'x',
+                                  wrongVersion,
+                                  wrongMagic,
                                   QByteArray("bplist00\x01\x02\x03\x04\x05\x06\x07\x08\x09")};
     for (const QByteArray& sample : samples)
         EXPECT_FALSE(color_record::decode(sample).has_value()) << sample.toHex().toStdString();

@@ -1,4 +1,5 @@
 #include "storage/Defaults.h"
+
 #include "storage/DefaultsFormat.h"
 #include "support/FileSizeLimit.h"
 #include "support/FullDisk.h"
@@ -27,15 +28,14 @@ TEST(DefaultsFormat, EveryKindReadsBackAsItself)
 
 TEST(DefaultsFormat, BadLinesAreSkippedAndGoodOnesKept)
 {
-    const QSettings::SettingsMap map = defaults_format::parse(
-        "garbage without equals\n"
-        "= no key\n"
-        "speed = 60\n"
-        "size = \"unterminated\n"
-        "textColor = bytes:!!notbase64!!\n"
-        "\xff\xfe = binary junk\n"
-        "map = true\n"
-        "opacity = word\n");
+    const QSettings::SettingsMap map = defaults_format::parse("garbage without equals\n"
+                                                              "= no key\n"
+                                                              "speed = 60\n"
+                                                              "size = \"unterminated\n"
+                                                              "textColor = bytes:!!notbase64!!\n"
+                                                              "\xff\xfe = binary junk\n"
+                                                              "map = true\n"
+                                                              "opacity = word\n");
     EXPECT_EQ(map.value(QStringLiteral("speed")), QVariant(60.0));
     EXPECT_EQ(map.value(QStringLiteral("map")), QVariant(true));
     EXPECT_FALSE(map.contains(QStringLiteral("size")));

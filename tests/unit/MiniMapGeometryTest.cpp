@@ -17,10 +17,10 @@ TEST(MiniMapGeometry, MarksFollowTheLinesAndBlankLinesLeaveGaps)
 {
     // Strip 40 × 100 for a text view 1000 high: scale 0.1; marks 32 wide.
     const QList<LineFragment> fragments = {
-        line(0, 100, 200),  // centred
-        line(20, 0, 1.5),   // blank: used width under 2
-        line(40, 0, 400),   // full width
-        line(60, 199, 2),   // a tiny word still counts
+        line(0, 100, 200), // centred
+        line(20, 0, 1.5),  // blank: used width under 2
+        line(40, 0, 400),  // full width
+        line(60, 199, 2),  // a tiny word still counts
     };
     const minimap::Geometry g =
         minimap::compute(fragments, 40, 1000, 40, 100, QRectF(0, 0, 400, 300));

@@ -1,4 +1,5 @@
 #include "storage/ScriptFile.h"
+
 #include "support/FileSizeLimit.h"
 #include "support/FullDisk.h"
 #include "support/Sandbox.h"
@@ -70,7 +71,10 @@ TEST_F(ScriptFileTest, ReadsValidUtf8AndRejectsAnythingElse)
         {"accents and astral", QString(QStringLiteral("añá") + kAstral).toUtf8(),
          QStringLiteral("añá") + kAstral},
         {"empty", "", QString()},
-        {"invalid byte", "abc\xff" "def", QString()},
+        {"invalid byte",
+         "abc\xff"
+         "def",
+         QString()},
         {"encoded surrogate", "ab\xed\xa0\x80", QString()},
         {"cut inside a sequence at the end", "abc\xc3", QString()},
         {"cut four-byte sequence at the end", "abc\xf0\x9f\x98", QString()},
@@ -148,8 +152,9 @@ TEST_F(ScriptFileTest, TheFileKeepsItsLineEndings)
         {"CRLF", "uno\r\ndos\r\n\r\ntres"},
         {"CR", "uno\rdos\r\rtres"},
         {"none", "una sola línea"},
-        {"line and paragraph separators are text",
-         "uno\r\ndos\xe2\x80\xa8" "tres\xe2\x80\xa9" "cuatro"},
+        {"line and paragraph separators are text", "uno\r\ndos\xe2\x80\xa8"
+                                                   "tres\xe2\x80\xa9"
+                                                   "cuatro"},
     };
     for (const Case& c : cases) {
         writeFile(scriptPath(), c.bytes);
@@ -214,12 +219,12 @@ TEST_F(ScriptFileTest, SaveIntoAFolderThatCannotExistFails)
 
 TEST(KeptCopyName, NumbersTheCopiesBesideTheScript)
 {
-    const std::pair<int, const char*> cases[] = {
-        {1, "/d/Quillora/guion.ilegible.txt"},
-        {2, "/d/Quillora/guion.ilegible.2.txt"},
-        {12, "/d/Quillora/guion.ilegible.12.txt"}};
+    const std::pair<int, const char*> cases[] = {{1, "/d/Quillora/guion.ilegible.txt"},
+                                                 {2, "/d/Quillora/guion.ilegible.2.txt"},
+                                                 {12, "/d/Quillora/guion.ilegible.12.txt"}};
     for (const auto& [n, name] : cases)
-        EXPECT_EQ(keptCopyName(QStringLiteral("/d/Quillora/guion.txt"), n), QString::fromUtf8(name));
+        EXPECT_EQ(keptCopyName(QStringLiteral("/d/Quillora/guion.txt"), n),
+                  QString::fromUtf8(name));
 }
 
 TEST_F(ScriptFileTest, TellsAnUnreadableFileFromAMissingOrEmptyOne)

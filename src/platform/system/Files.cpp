@@ -75,8 +75,8 @@ KeepResult keepUnderNewName(const QString& from, const QString& to)
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
     // The link names what a symbolic link points to, not the link itself.
-    if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW)
-        == 0)
+    if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) ==
+        0)
         return KeepResult::Kept;
     if (errno == EEXIST)
         return KeepResult::NameTaken;
@@ -113,8 +113,8 @@ bool openRegularFile(QFile& file, const QString& path)
     if (descriptor < 0)
         return false;
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
-        || ::fcntl(descriptor, F_SETFL, 0) != 0) {
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::fcntl(descriptor, F_SETFL, 0) != 0) {
         ::close(descriptor);
         return false;
     }

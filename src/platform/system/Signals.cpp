@@ -38,7 +38,8 @@ void quitOnTerminationSignals()
         // first, so that the quit writes it: a round trip to the X server
         // brings in every event it sent before answering.
         if (xcb_connection_t* connection = x11::connection())
-            std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+            std::free(
+                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
         QCoreApplication::processEvents();
         QCoreApplication::exit(128 + number);
     });

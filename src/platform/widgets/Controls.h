@@ -94,7 +94,11 @@ public:
     void setSymbol(const QString& name, const QString& description);
     QString symbol() const { return m_symbol; }
     QString symbolDescription() const { return m_symbolDescription; }
-    void setSymbolPointSize(double size) { m_symbolSize = size; update(); }
+    void setSymbolPointSize(double size)
+    {
+        m_symbolSize = size;
+        update();
+    }
 
     void setTitle(const QString& title) { setText(title); }
     QString title() const { return text(); }
@@ -103,10 +107,22 @@ public:
     int state() const { return isChecked() ? 1 : 0; }
     void setState(int state) { setChecked(state != 0); }
 
-    void setCornerRadius(double radius) { m_cornerRadius = radius; update(); }
-    void setTileColor(const QColor& color) { m_tile = color; update(); }
+    void setCornerRadius(double radius)
+    {
+        m_cornerRadius = radius;
+        update();
+    }
+    void setTileColor(const QColor& color)
+    {
+        m_tile = color;
+        update();
+    }
     QColor tileColor() const { return m_tile; }
-    void setContentTintColor(const QColor& color) { m_tint = color; update(); }
+    void setContentTintColor(const QColor& color)
+    {
+        m_tint = color;
+        update();
+    }
     QColor contentTintColor() const { return m_tint; }
 
     QSize sizeHint() const override { return QSize(58, 46); }

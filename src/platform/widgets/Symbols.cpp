@@ -78,8 +78,8 @@ QPixmap drawnApplicationIcon(int size)
         QColor colour;
     };
     const Line lines[] = {
-        {38, 90, 27, QColor(255, 255, 255, 115)}, {28, 100, 43, QColor(255, 255, 255, 191)},
-        {30, 98, 65, QColor(0x13, 0x3d, 0x2e)},   {26, 102, 87, QColor(255, 255, 255, 191)},
+        {38, 90, 27, QColor(255, 255, 255, 115)},  {28, 100, 43, QColor(255, 255, 255, 191)},
+        {30, 98, 65, QColor(0x13, 0x3d, 0x2e)},    {26, 102, 87, QColor(255, 255, 255, 191)},
         {40, 88, 103, QColor(255, 255, 255, 115)},
     };
     for (const Line& line : lines) {

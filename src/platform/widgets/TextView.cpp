@@ -43,8 +43,8 @@ TextDifference differenceBetween(const QString& before, const QString& after)
     while (prefix < shorter && before[prefix] == after[prefix])
         ++prefix;
     qsizetype suffix = 0;
-    while (suffix < shorter - prefix
-           && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
         ++suffix;
     return {{prefix, before.size() - prefix - suffix},
             after.mid(prefix, after.size() - prefix - suffix)};
@@ -313,8 +313,8 @@ void TextView::setTextStyle(const QFont& font, const QColor& color, double lineS
     bool needsChange = false;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat format = block.blockFormat();
-        if (format.lineHeightType() != QTextBlockFormat::LineDistanceHeight
-            || format.lineHeight() != lineSpacing || format.alignment() != alignment) {
+        if (format.lineHeightType() != QTextBlockFormat::LineDistanceHeight ||
+            format.lineHeight() != lineSpacing || format.alignment() != alignment) {
             needsChange = true;
             break;
         }
@@ -346,7 +346,7 @@ double TextView::lineSpacingAt(qsizetype position) const
 {
     const QTextBlockFormat format = document()->findBlock(int(position)).blockFormat();
     return format.lineHeightType() == QTextBlockFormat::LineDistanceHeight ? format.lineHeight()
-                                                                            : 0.0;
+                                                                           : 0.0;
 }
 
 QFont TextView::fontAt(qsizetype position) const
@@ -827,9 +827,9 @@ bool TextView::backdropCoversViewport() const
         return false;
     const double r = m_backdropRadius;
     const QRectF& b = m_backdropRect;
-    for (const QRectF& corner : {QRectF(b.left(), b.top(), r, r), QRectF(b.right() - r, b.top(), r, r),
-                                 QRectF(b.left(), b.bottom() - r, r, r),
-                                 QRectF(b.right() - r, b.bottom() - r, r, r)}) {
+    for (const QRectF& corner :
+         {QRectF(b.left(), b.top(), r, r), QRectF(b.right() - r, b.top(), r, r),
+          QRectF(b.left(), b.bottom() - r, r, r), QRectF(b.right() - r, b.bottom() - r, r, r)}) {
         if (r > 0 && corner.intersects(visible))
             return false;
     }
@@ -839,8 +839,8 @@ bool TextView::backdropCoversViewport() const
 void TextView::updateOpaqueness()
 {
     // An opaque viewport tells Qt not to paint what lies beneath it.
-    const bool carry = usesTextLayers() && !isEditable() && !m_drawsBackground
-                       && backdropCoversViewport();
+    const bool carry =
+        usesTextLayers() && !isEditable() && !m_drawsBackground && backdropCoversViewport();
     if (carry == m_layersCarryBackdrop)
         return;
     invalidateTextLayer();
@@ -918,8 +918,8 @@ TextView::LayerPosition TextView::layerPositionOf(double offset) const
 bool TextView::usesTextLayers() const
 {
     const double ratio = viewport()->devicePixelRatioF();
-    const qint64 layerBytes = qint64(std::ceil(viewport()->width() * ratio))
-                              * (visibleRows() + kLayerMarginRows) * qint64(sizeof(QRgb));
+    const qint64 layerBytes = qint64(std::ceil(viewport()->width() * ratio)) *
+                              (visibleRows() + kLayerMarginRows) * qint64(sizeof(QRgb));
     return m_layerEnabled && layerBytes * qint64(m_layers.size()) <= kLayerBudgetBytes;
 }
 
@@ -930,8 +930,8 @@ qint64 TextView::visibleRows() const
 
 bool TextView::layersCover(LayerPosition position) const
 {
-    return m_layerValid && position.row >= m_layerTop
-           && position.row + visibleRows() <= m_layerTop + m_layers[position.phase].height();
+    return m_layerValid && position.row >= m_layerTop &&
+           position.row + visibleRows() <= m_layerTop + m_layers[position.phase].height();
 }
 
 std::optional<QRegion> TextView::inkMovedBetween(double from, double to) const
@@ -966,8 +966,8 @@ std::optional<QRegion> TextView::inkMovedBetween(double from, double to) const
             closeRun(y);
             continue;
         }
-        const InkSpan row = inA && inB ? InkSpan{qMin(a.left, b.left), qMax(a.right, b.right)}
-                                       : (inA ? a : b);
+        const InkSpan row =
+            inA && inB ? InkSpan{qMin(a.left, b.left), qMax(a.right, b.right)} : (inA ? a : b);
         if (runTop < 0) {
             runTop = y;
             run = row;

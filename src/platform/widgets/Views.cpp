@@ -4,11 +4,10 @@
 #include "platform/widgets/Painting.h"
 
 #include <QPaintEvent>
-#include <QResizeEvent>
-#include <cmath>
-
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
+#include <cmath>
 
 RootView::RootView(QWidget* parent) : QWidget(parent) {}
 
@@ -35,7 +34,8 @@ void LayerView::setLayerCornerRadius(double radius)
 void LayerView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    platform::fillRoundedRect(painter, QRectF(rect()), m_cornerRadius, m_background, event->region());
+    platform::fillRoundedRect(painter, QRectF(rect()), m_cornerRadius, m_background,
+                              event->region());
 }
 
 EffectView::EffectView(QWidget* parent) : LayerView(parent) {}
@@ -44,8 +44,8 @@ void EffectView::paintEvent(QPaintEvent* event)
 {
     {
         QPainter painter(this);
-        platform::fillRoundedRect(painter, QRectF(rect()), 0, QColor::fromRgbF(0.06f, 0.06f, 0.06f, 0.72f),
-                                  event->region());
+        platform::fillRoundedRect(painter, QRectF(rect()), 0,
+                                  QColor::fromRgbF(0.06f, 0.06f, 0.06f, 0.72f), event->region());
     }
     LayerView::paintEvent(event); // the tint, over the material
 }
@@ -108,9 +108,9 @@ void Label::paintEvent(QPaintEvent*)
     const QRect area = contentsRect();
     painter.setFont(font());
     painter.setPen(m_textColor);
-    painter.drawStaticText(QPointF(area.left(),
-                                   area.top() + (area.height() - m_staticText.size().height()) / 2),
-                           m_staticText);
+    painter.drawStaticText(
+        QPointF(area.left(), area.top() + (area.height() - m_staticText.size().height()) / 2),
+        m_staticText);
 }
 
 void Label::applyPalette()
