@@ -15,6 +15,8 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox xdotool x11-utils)
+  # The formatter the tree is checked against, pinned to Debian 12's version.
+  packages+=(clang-format-14)
   # A private session bus for the single-instance tests.
   packages+=(dbus-daemon)
   # A media-player client for the remote-control test.
