@@ -182,7 +182,7 @@ void TextView::setEditable(bool editable)
     invalidateTextLayer();
     updateOpaqueness();
     if (editable)
-        m_layers = {}; // editing paints directly; give the memory back
+        m_layers.release(); // editing paints directly; give the memory back
     // Editing paints through Qt at whole pixels: start it from a whole pixel
     // so the text does not jump by a fraction when the caret first moves.
     if (editable && m_offset != std::round(m_offset))
@@ -372,24 +372,14 @@ double TextView::frameWidth() const
     return viewport()->width();
 }
 
-namespace {
-
-// The offset as the layers draw it: in quarters of a device pixel.
-qint64 quartersOf(double offset, double ratio)
-{
-    return std::llround(offset * ratio * 4);
-}
-
-} // namespace
-
 void TextView::setScrollOffset(double offset)
 {
     const double previous = m_offset;
     const double ratio = viewport()->devicePixelRatioF();
     // A slow scroll moves less than a quarter pixel on some frames; the
     // layers would draw the same picture, so nothing is repainted.
-    const bool looksMoved =
-        !usesTextLayers() || quartersOf(offset, ratio) != quartersOf(previous, ratio);
+    const bool looksMoved = !usesTextLayers() || TextLayerCache::quartersOf(offset, ratio) !=
+                                                     TextLayerCache::quartersOf(previous, ratio);
     m_offset = offset;
     reflectScrollOffset();
     if (offset == previous)
@@ -397,7 +387,10 @@ void TextView::setScrollOffset(double offset)
     if (!isEditable() && looksMoved) {
         // Between the lines and beside them only the fill shows, at every
         // offset: a step repaints the rows that hold text, no more.
-        if (const std::optional<QRegion> changed = inkMovedBetween(previous, offset))
+        const std::optional<QRegion> changed =
+            m_layers.inkMovedBetween(TextLayerCache::positionOf(previous, ratio),
+                                     TextLayerCache::positionOf(offset, ratio), layerViewport());
+        if (changed)
             viewport()->update(*changed);
         else
             viewport()->update();
@@ -776,36 +769,26 @@ void TextView::paintEvent(QPaintEvent* event)
     paintAtExactOffset(event);
 }
 
-namespace {
-
-// Rows drawn beyond the visible area, so the layers last a while.
-constexpr int kLayerMarginRows = 384;
-// The four layers of a full-HD view take some 45 MB and those of a 2560 x
-// 1440 one 75 MB; those of a 4K view would take 160 MB, so that large a view
-// draws its glyphs in every frame instead.
-constexpr qint64 kLayerBudgetBytes = qint64(96) << 20;
-
-// A pixel of the given colour as a premultiplied layer stores it.
-QRgb premultipliedPixel(const QColor& color)
-{
-    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
-    pixel.fill(color);
-    return *reinterpret_cast<const QRgb*>(pixel.constBits());
-}
-
-} // namespace
-
 void TextView::setTextLayerEnabled(bool enabled)
 {
-    m_layerEnabled = enabled;
-    invalidateTextLayer();
+    m_layers.setEnabled(enabled);
     updateOpaqueness();
     viewport()->update();
 }
 
 void TextView::invalidateTextLayer()
 {
-    m_layerValid = false;
+    m_layers.invalidate();
+}
+
+TextLayerCache::Viewport TextView::layerViewport() const
+{
+    return {viewport()->size(), viewport()->devicePixelRatioF()};
+}
+
+bool TextView::usesTextLayers() const
+{
+    return m_layers.isUsable(layerViewport());
 }
 
 void TextView::setBackdrop(const QColor& fill, const QRectF& rect, double radius)
@@ -866,119 +849,6 @@ void TextView::drawDocument(QPainter& painter, const QRectF& documentClip) const
     document()->documentLayout()->draw(&painter, context);
 }
 
-void TextView::renderTextLayer(qint64 topRow)
-{
-    const double ratio = viewport()->devicePixelRatioF();
-    const QSize size(int(std::ceil(viewport()->width() * ratio)),
-                     int(visibleRows()) + kLayerMarginRows);
-    const QColor fill = m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent);
-    const QRgb fillPixel = premultipliedPixel(fill);
-    for (int phase = 0; phase < 4; ++phase) {
-        QImage& layer = m_layers[phase];
-        if (layer.size() != size)
-            layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(ratio);
-        layer.fill(fill);
-        QPainter painter(&layer);
-        painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
-        const double top = (double(topRow) + phase / 4.0) / ratio; // in points
-        painter.translate(0, -top);
-        drawDocument(painter, QRectF(0, top, size.width() / ratio, size.height() / ratio));
-        painter.end();
-        measureInk(layer, fillPixel, m_ink[phase]);
-    }
-    m_layerTop = topRow;
-    m_layerValid = true;
-    ++m_layerRenders;
-}
-
-void TextView::measureInk(const QImage& layer, QRgb fill, std::vector<InkSpan>& spans)
-{
-    spans.resize(size_t(layer.height()));
-    const int width = layer.width();
-    for (int y = 0; y < layer.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-        int left = 0;
-        while (left < width && row[left] == fill)
-            ++left;
-        int right = width;
-        while (right > left && row[right - 1] == fill)
-            --right;
-        spans[size_t(y)] = {left, right};
-    }
-}
-
-TextView::LayerPosition TextView::layerPositionOf(double offset) const
-{
-    const qint64 quarters = quartersOf(offset, viewport()->devicePixelRatioF());
-    const qint64 row = quarters >= 0 ? quarters / 4 : -((-quarters + 3) / 4);
-    return {row, int(quarters - row * 4)};
-}
-
-bool TextView::usesTextLayers() const
-{
-    const double ratio = viewport()->devicePixelRatioF();
-    const qint64 layerBytes = qint64(std::ceil(viewport()->width() * ratio)) *
-                              (visibleRows() + kLayerMarginRows) * qint64(sizeof(QRgb));
-    return m_layerEnabled && layerBytes * qint64(m_layers.size()) <= kLayerBudgetBytes;
-}
-
-qint64 TextView::visibleRows() const
-{
-    return qint64(std::ceil(viewport()->height() * viewport()->devicePixelRatioF()));
-}
-
-bool TextView::layersCover(LayerPosition position) const
-{
-    return m_layerValid && position.row >= m_layerTop &&
-           position.row + visibleRows() <= m_layerTop + m_layers[position.phase].height();
-}
-
-std::optional<QRegion> TextView::inkMovedBetween(double from, double to) const
-{
-    const LayerPosition before = layerPositionOf(from);
-    const LayerPosition after = layerPositionOf(to);
-    if (!usesTextLayers() || !layersCover(before) || !layersCover(after))
-        return std::nullopt;
-    const std::vector<InkSpan>& inkBefore = m_ink[before.phase];
-    const std::vector<InkSpan>& inkAfter = m_ink[after.phase];
-    const double ratio = viewport()->devicePixelRatioF();
-    QRegion changed;
-    // Consecutive rows with text become one rectangle as wide as their text.
-    qint64 runTop = -1;
-    InkSpan run;
-    const auto closeRun = [&](qint64 end) {
-        if (runTop < 0)
-            return;
-        const int top = int(std::floor(runTop / ratio));
-        const int left = int(std::floor(run.left / ratio));
-        changed += QRect(left, top, int(std::ceil(run.right / ratio)) - left,
-                         int(std::ceil(end / ratio)) - top);
-        runTop = -1;
-    };
-    const qint64 rows = visibleRows();
-    for (qint64 y = 0; y < rows; ++y) {
-        const InkSpan& a = inkBefore[size_t(before.row - m_layerTop + y)];
-        const InkSpan& b = inkAfter[size_t(after.row - m_layerTop + y)];
-        const bool inA = a.left < a.right;
-        const bool inB = b.left < b.right;
-        if (!inA && !inB) {
-            closeRun(y);
-            continue;
-        }
-        const InkSpan row =
-            inA && inB ? InkSpan{qMin(a.left, b.left), qMax(a.right, b.right)} : (inA ? a : b);
-        if (runTop < 0) {
-            runTop = y;
-            run = row;
-        } else {
-            run = {qMin(run.left, row.left), qMax(run.right, row.right)};
-        }
-    }
-    closeRun(rows);
-    return changed;
-}
-
 void TextView::paintAtExactOffset(QPaintEvent* event)
 {
     QPainter painter(viewport());
@@ -986,9 +856,9 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
     if (m_drawsBackground)
         painter.fillRect(dirty, palette().base());
 
-    if (!usesTextLayers()) {
-        m_layers = {}; // a view grown past the budget gives their memory back
-        invalidateTextLayer();
+    const TextLayerCache::Viewport area = layerViewport();
+    if (!m_layers.isUsable(area)) {
+        m_layers.release(); // a view grown past the budget gives their memory back
         // Without this the raster engine rounds every glyph to a whole pixel
         // and slow scrolling moves the text in visible one-pixel jerks.
         painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
@@ -998,12 +868,12 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
         return;
     }
 
-    const LayerPosition position = layerPositionOf(m_offset);
-    if (!layersCover(position))
-        renderTextLayer(position.row - kLayerMarginRows / 4); // some room to scroll back too
+    const TextLayerCache::Position position = TextLayerCache::positionOf(m_offset, area.ratio);
+    m_layers.prepare(position, area, m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent),
+                     [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); });
     // With the backdrop in the layer, a copy replaces a blend.
     if (m_layersCarryBackdrop)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-    platform::drawImageInBands(painter, event->region(), m_layers[position.phase],
-                               QPointF(0, double(position.row - m_layerTop)));
+    platform::drawImageInBands(painter, event->region(), m_layers.layer(position.phase),
+                               m_layers.sourceOffset(position));
 }

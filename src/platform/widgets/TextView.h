@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QImage>
+#include "platform/widgets/TextLayerCache.h"
+
 #include <QList>
 #include <QRectF>
 #include <QTextEdit>
 #include <QTimer>
-#include <array>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class TextView;
 
@@ -53,7 +52,8 @@ struct LineFragment {
 // The script's text view: plain text only, with a scroll position of its own
 // that is a double, not the integer scroll bar. While the view is not
 // editable it paints the document at that exact offset; while editing, Qt's
-// own painting is used and the offset follows the scroll bar.
+// own painting is used and the offset follows the scroll bar; the frames
+// while reading are copied from a cache of text layers.
 class TextView : public QTextEdit {
     Q_OBJECT
 
@@ -128,7 +128,7 @@ public:
     // copies them, so the view behind need not repaint under the text.
     void setBackdrop(const QColor& fill, const QRectF& rect, double radius);
     // How often the layers were drawn (tests and benchmarks read it).
-    int textLayerRenders() const { return m_layerRenders; }
+    int textLayerRenders() const { return m_layers.renders(); }
 
     // Every line of the laid-out text, laying it out first if needed; or
     // only the lines that reach into [top, bottom] of the text container.
@@ -194,26 +194,7 @@ private:
     void paintAtExactOffset(QPaintEvent* event);
     void drawDocument(QPainter& painter, const QRectF& documentClip) const;
     void invalidateTextLayer();
-    void renderTextLayer(qint64 topRow);
-    // Where an offset falls in the layers: its first device-pixel row and
-    // its quarter-pixel phase.
-    struct LayerPosition {
-        qint64 row = 0;
-        int phase = 0;
-    };
-    LayerPosition layerPositionOf(double offset) const;
-    // The device-pixel columns [left, right) of a layer row that differ from
-    // the layer's fill; a row of fill only has left >= right.
-    struct InkSpan {
-        int left = 0;
-        int right = 0;
-    };
-    static void measureInk(const QImage& layer, QRgb fill, std::vector<InkSpan>& spans);
-    qint64 visibleRows() const;
-    bool layersCover(LayerPosition position) const;
-    // The part of the viewport whose pixels differ between the two offsets
-    // (a superset), or none when the layers cannot tell.
-    std::optional<QRegion> inkMovedBetween(double from, double to) const;
+    TextLayerCache::Viewport layerViewport() const;
     bool backdropCoversViewport() const;
     void updateOpaqueness();
 
@@ -229,19 +210,11 @@ private:
     bool m_caretOn = false;
     QRect m_caretPainted; // where the caret was last asked to be painted
 
-    // The text layers: device-pixel rows [m_layerTop, m_layerTop + height)
-    // of the document, one image per quarter-pixel phase.
-    bool m_layerEnabled = true;
-    bool m_layerValid = false;
-    qint64 m_layerTop = 0;
-    std::array<QImage, 4> m_layers;
-    int m_layerRenders = 0;
+    TextLayerCache m_layers;
     QColor m_backdrop = Qt::transparent;
     QRectF m_backdropRect;
     double m_backdropRadius = 0;
     bool m_layersCarryBackdrop = false;
-    // For every row of every layer, where it differs from the layer's fill.
-    std::array<std::vector<InkSpan>, 4> m_ink;
 
     // Change tracking. Every event the view handles opens a user-edit scope.
     // An insertion is offered to the delegate before Qt makes it; any other
