@@ -19,87 +19,6 @@
 #include <QTextLayout>
 #include <limits>
 
-namespace {
-
-// The edit as a range of the old text and its replacement in the new one.
-struct TextDifference {
-    TextRange range;
-    QString replacement;
-};
-
-// Pasted or dropped text as the document will hold it: Qt stores "\r\n",
-// and a lone "\r", as one line break. The length limit must count this form.
-QString asInserted(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
-TextDifference differenceBetween(const QString& before, const QString& after)
-{
-    const qsizetype shorter = qMin(before.size(), after.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && before[prefix] == after[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix &&
-           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
-    return {{prefix, before.size() - prefix - suffix},
-            after.mid(prefix, after.size() - prefix - suffix)};
-}
-
-} // namespace
-
-class TextView::UserEditScope {
-public:
-    explicit UserEditScope(TextView* view) : m_view(view)
-    {
-        if (m_view->m_userEditDepth++ > 0)
-            return;
-        m_view->m_userChangeSeen = false;
-        m_view->m_changeApproved = false;
-        if (m_view->m_reportedTextStale) {
-            m_view->m_reportedText = m_view->string();
-            m_view->m_reportedTextStale = false;
-        }
-    }
-    ~UserEditScope()
-    {
-        if (--m_view->m_userEditDepth == 0)
-            m_view->finishUserEdit();
-    }
-    UserEditScope(const UserEditScope&) = delete;
-    UserEditScope& operator=(const UserEditScope&) = delete;
-
-private:
-    TextView* m_view;
-};
-
-class TextView::ProgrammaticChange {
-public:
-    explicit ProgrammaticChange(TextView* view) : m_view(view) { ++m_view->m_programmaticDepth; }
-    ~ProgrammaticChange()
-    {
-        if (--m_view->m_programmaticDepth > 0)
-            return;
-        // Inside a user edit the baseline must be exact at once, so that the
-        // user's own part of the edit is measured against it.
-        if (m_view->m_userEditDepth > 0) {
-            m_view->m_reportedText = m_view->string();
-            m_view->m_reportedTextStale = false;
-        } else {
-            m_view->m_reportedTextStale = true;
-        }
-    }
-    ProgrammaticChange(const ProgrammaticChange&) = delete;
-    ProgrammaticChange& operator=(const ProgrammaticChange&) = delete;
-
-private:
-    TextView* m_view;
-};
-
 TextView::TextView(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(false);
@@ -115,14 +34,8 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
 
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int, int charsRemoved, int charsAdded) {
-                if (charsRemoved == 0 && charsAdded == 0)
-                    return;
-                if (m_programmaticDepth > 0)
-                    return; // ProgrammaticChange refreshes the baseline
-                if (m_userEditDepth > 0)
-                    m_userChangeSeen = true;
-                else
-                    m_reportedTextStale = true; // changed by code we do not own
+                if (charsRemoved != 0 || charsAdded != 0)
+                    m_gate.noteTextChanged();
             });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { noteFrameMaybeChanged(); });
@@ -151,14 +64,14 @@ qsizetype TextView::length() const
 
 void TextView::setString(const QString& text)
 {
-    ProgrammaticChange change(this);
+    EditGate::CodeChange change(m_gate);
     setPlainText(text);
     applyInset();
 }
 
 void TextView::replaceCharacters(TextRange range, const QString& replacement)
 {
-    ProgrammaticChange change(this);
+    EditGate::CodeChange change(m_gate);
     QTextCursor cursor(document());
     cursor.setPosition(int(range.location));
     cursor.setPosition(int(range.location + range.length), QTextCursor::KeepAnchor);
@@ -167,8 +80,16 @@ void TextView::replaceCharacters(TextRange range, const QString& replacement)
 
 void TextView::didChangeText()
 {
-    m_reportedText = string();
-    m_reportedTextStale = false;
+    m_gate.reportChange();
+}
+
+bool TextView::shouldChange(TextRange range, const QString& replacement)
+{
+    return m_delegate->textViewShouldChangeTextInRange(this, range, replacement);
+}
+
+void TextView::didChange()
+{
     if (m_delegate)
         m_delegate->textDidChange(this);
 }
@@ -283,7 +204,7 @@ void TextView::applyInset()
 void TextView::withoutHistory(const std::function<void()>& change)
 {
     // Qt can keep a change out of the undo history only by clearing it.
-    ProgrammaticChange programmatic(this);
+    EditGate::CodeChange programmatic(m_gate);
     document()->setUndoRedoEnabled(false);
     change();
     document()->setUndoRedoEnabled(m_allowsUndo);
@@ -529,57 +450,15 @@ TextRange TextView::selectedRange() const
     return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
 }
 
-bool TextView::askDelegate(TextRange range, const QString& replacement)
-{
-    const bool allowed =
-        !m_delegate || m_delegate->textViewShouldChangeTextInRange(this, range, replacement);
-    if (allowed)
-        m_changeApproved = true;
-    return allowed;
-}
-
-void TextView::finishUserEdit()
-{
-    if (!m_userChangeSeen)
-        return;
-    m_userChangeSeen = false;
-    const QString now = string();
-    if (now == m_reportedText)
-        return; // only the layout or the attributes changed
-    if (!m_changeApproved && m_delegate) {
-        // Every insertion and history step was offered beforehand; what is
-        // left here removes text only (delete, cut, a drag's removal), but
-        // offer whatever it is as the delegate would have seen it before.
-        const TextDifference edit = differenceBetween(m_reportedText, now);
-        const TextRange changed{edit.range.location, edit.replacement.size()};
-        const QString original = m_reportedText.mid(edit.range.location, edit.range.length);
-        if (!edit.replacement.isEmpty())
-            replaceCharacters(changed, original);
-        m_userEditDepth = 1; // the delegate may change the text itself, as from a user edit
-        const bool allowed =
-            m_delegate->textViewShouldChangeTextInRange(this, edit.range, edit.replacement);
-        m_userEditDepth = 0;
-        if (!allowed) {
-            if (edit.replacement.isEmpty())
-                replaceCharacters({edit.range.location, 0}, original);
-            return;
-        }
-        if (!edit.replacement.isEmpty())
-            replaceCharacters(edit.range, edit.replacement);
-    }
-    m_changeApproved = false;
-    didChangeText();
-}
-
 bool TextView::event(QEvent* event)
 {
-    UserEditScope scope(this);
+    EditGate::UserEdit edit(m_gate);
     return QTextEdit::event(event);
 }
 
 bool TextView::viewportEvent(QEvent* event)
 {
-    UserEditScope scope(this);
+    EditGate::UserEdit edit(m_gate);
     return QTextEdit::viewportEvent(event);
 }
 
@@ -602,7 +481,7 @@ void TextView::keyPressEvent(QKeyEvent* event)
                    !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t')) {
             insertion = text;
         }
-        if (!insertion.isEmpty() && !askDelegate(selectedRange(), insertion)) {
+        if (!insertion.isEmpty() && !m_gate.offer(selectedRange(), insertion)) {
             event->accept();
             return;
         }
@@ -617,7 +496,7 @@ void TextView::inputMethodEvent(QInputMethodEvent* event)
         if (event->replacementLength() > 0)
             range = {textCursor().position() + event->replacementStart(),
                      event->replacementLength()};
-        if (!askDelegate(range, event->commitString())) {
+        if (!m_gate.offer(range, event->commitString())) {
             // Refused: end the composition without inserting anything.
             QInputMethodEvent cleared;
             QTextEdit::inputMethodEvent(&cleared);
@@ -630,17 +509,13 @@ void TextView::inputMethodEvent(QInputMethodEvent* event)
 
 void TextView::insertFromMimeData(const QMimeData* source)
 {
-    m_lastInsertion = Insertion::Refused;
-    if (!source || !source->hasText() || !isEditable())
-        return;
-    const QString text = asInserted(source->text());
-    const QString before = string();
-    if (!askDelegate(selectedRange(), text)) {
-        // The delegate may have inserted a part of it itself.
-        m_lastInsertion = string() == before ? Insertion::Refused : Insertion::Shortened;
+    if (!source || !source->hasText() || !isEditable()) {
+        m_gate.refuseInsertion();
         return;
     }
-    m_lastInsertion = Insertion::Whole;
+    const QString text = EditGate::asInserted(source->text());
+    if (m_gate.offerInsertion(selectedRange(), text) != EditGate::Insertion::Whole)
+        return;
     // Inserted as typing would, not as a pasted fragment with formats of its
     // own: each new paragraph takes the format of the one it splits from, so
     // the script's spacing and alignment carry on and need no repair later.
@@ -661,7 +536,7 @@ void TextView::dragMoveEvent(QDragMoveEvent* event)
     if (!event->isAccepted() || !m_delegate || ours || !event->mimeData()->hasText())
         return;
     const TextRange at{cursorForPosition(event->position().toPoint()).position(), 0};
-    const QString text = asInserted(event->mimeData()->text());
+    const QString text = EditGate::asInserted(event->mimeData()->text());
     const qsizetype accepted = m_delegate->acceptedLength(this, at, text);
     if (accepted <= 0) {
         event->setDropAction(Qt::IgnoreAction);
@@ -674,14 +549,14 @@ void TextView::dragMoveEvent(QDragMoveEvent* event)
 
 void TextView::dropEvent(QDropEvent* event)
 {
-    m_lastInsertion = Insertion::Whole;
+    m_gate.beginDrop();
     QTextEdit::dropEvent(event);
     // Qt accepts the proposed action, a move as a rule, whatever was
     // inserted; the source would then delete all it sent.
-    if (m_lastInsertion == Insertion::Refused) {
+    if (m_gate.lastInsertion() == EditGate::Insertion::Refused) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
-    } else if (m_lastInsertion == Insertion::Shortened) {
+    } else if (m_gate.lastInsertion() == EditGate::Insertion::Shortened) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     }
@@ -691,13 +566,13 @@ void TextView::stepHistory(bool backwards)
 {
     if (!isEditable())
         return;
-    UserEditScope scope(this);
+    EditGate::UserEdit edit(m_gate);
     // Find out what the step would do by taking it and taking it back
     // unseen, so the delegate can be asked before the text really changes.
     const QString before = string();
     QString after;
     {
-        ProgrammaticChange probe(this);
+        EditGate::CodeChange probe(m_gate);
         backwards ? document()->undo() : document()->redo();
         after = string();
         if (after != before)
@@ -705,8 +580,7 @@ void TextView::stepHistory(bool backwards)
     }
     if (after == before)
         return;
-    const TextDifference edit = differenceBetween(before, after);
-    if (!askDelegate(edit.range, edit.replacement))
+    if (!m_gate.offerStep(before, after))
         return;
     backwards ? undo() : redo();
 }
@@ -723,19 +597,19 @@ void TextView::userRedo()
 
 void TextView::userCut()
 {
-    UserEditScope scope(this);
+    EditGate::UserEdit edit(m_gate);
     cut();
 }
 
 void TextView::userPaste()
 {
-    UserEditScope scope(this);
+    EditGate::UserEdit edit(m_gate);
     paste();
 }
 
 void TextView::userDelete()
 {
-    UserEditScope scope(this);
+    EditGate::UserEdit edit(m_gate);
     if (isEditable())
         textCursor().removeSelectedText();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/EditGate.h"
 #include "platform/widgets/TextLayerCache.h"
 
 #include <QList>
@@ -10,12 +11,6 @@
 #include <optional>
 
 class TextView;
-
-// A UTF-16 range of the text view's string.
-struct TextRange {
-    qsizetype location = 0;
-    qsizetype length = 0;
-};
 
 // Receives the two change hooks of the text view. Both are called for changes
 // made by the user only (typing, input-method commits, paste, drop, cut,
@@ -52,9 +47,10 @@ struct LineFragment {
 // The script's text view: plain text only, with a scroll position of its own
 // that is a double, not the integer scroll bar. While the view is not
 // editable it paints the document at that exact offset; while editing, Qt's
-// own painting is used and the offset follows the scroll bar; the frames
+// own painting is used and the offset follows the scroll bar. Every change
+// the user makes passes an edit gate on its way to the delegate; the frames
 // while reading are copied from a cache of text layers.
-class TextView : public QTextEdit {
+class TextView : public QTextEdit, private EditGate::Host {
     Q_OBJECT
 
 public:
@@ -172,11 +168,16 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    class UserEditScope;
-    friend class UserEditScope;
-    class ProgrammaticChange;
+    // The edit gate's host: the text, and the delegate as its judge.
+    QString currentText() const override { return string(); }
+    void replaceText(TextRange range, const QString& replacement) override
+    {
+        replaceCharacters(range, replacement);
+    }
+    bool hasJudge() const override { return m_delegate != nullptr; }
+    bool shouldChange(TextRange range, const QString& replacement) override;
+    void didChange() override;
 
-    bool askDelegate(TextRange range, const QString& replacement);
     // The caret, drawn by the view itself in the text colour: Qt inverts the
     // pixels under it, which on a mid-grey background shows nothing.
     QRect caretRect() const;
@@ -189,7 +190,6 @@ private:
     // Makes a change of code's own (formats, insets) that the user cannot undo.
     void withoutHistory(const std::function<void()>& change);
     void noteFrameMaybeChanged();
-    void finishUserEdit();
     void stepHistory(bool backwards);
     void paintAtExactOffset(QPaintEvent* event);
     void drawDocument(QPainter& painter, const QRectF& documentClip) const;
@@ -206,31 +206,16 @@ private:
     double m_lastFrameWidth = -1;
     bool m_syncingScrollBar = false;
     bool m_drawsBackground = true;
+    bool m_allowsUndo = true;
     QTimer m_caretBlink;
     bool m_caretOn = false;
     QRect m_caretPainted; // where the caret was last asked to be painted
+
+    EditGate m_gate{*this};
 
     TextLayerCache m_layers;
     QColor m_backdrop = Qt::transparent;
     QRectF m_backdropRect;
     double m_backdropRadius = 0;
     bool m_layersCarryBackdrop = false;
-
-    // Change tracking. Every event the view handles opens a user-edit scope.
-    // An insertion is offered to the delegate before Qt makes it; any other
-    // change made inside the scope (delete, cut, undo, redo, a drag's
-    // removal) is offered when the scope closes, as the difference from the
-    // last reported text, and taken back if the delegate refuses it.
-    int m_userEditDepth = 0;
-    int m_programmaticDepth = 0;
-    bool m_userChangeSeen = false;
-    bool m_changeApproved = false;
-    bool m_reportedTextStale = true;
-    bool m_allowsUndo = true;
-    QString m_reportedText;
-
-    // What the delegate made of the last paste or drop: the drop reports
-    // it to the source, which removes its text only after a whole move.
-    enum class Insertion { Whole, Shortened, Refused };
-    Insertion m_lastInsertion = Insertion::Whole;
 };
