@@ -92,19 +92,15 @@ TEST(EditGate, FindsTheRangeThatDiffersBetweenTwoTexts)
         EditGate::Difference difference;
     };
     const Case cases[] = {
-        {"abc", "abXc", {{2, 0}, "X"}},
-        {"abc", "ac", {{1, 1}, ""}},
-        {"aaa", "aa", {{2, 1}, ""}},
-        {"", "x", {{0, 0}, "x"}},
-        {"igual", "igual", {{5, 0}, ""}},
-        {"hola mundo", "hola, mundo", {{4, 0}, ","}},
-        {"abc", "xyz", {{0, 3}, "xyz"}},
-        {"uno dos tres", "uno 2 tres", {{4, 3}, "2"}},
+        {"abc", "abXc", {{2, 0}, "X"}},   {"abc", "ac", {{1, 1}, ""}},
+        {"aaa", "aa", {{2, 1}, ""}},      {"", "x", {{0, 0}, "x"}},
+        {"igual", "igual", {{5, 0}, ""}}, {"hola mundo", "hola, mundo", {{4, 0}, ","}},
+        {"abc", "xyz", {{0, 3}, "xyz"}},  {"uno dos tres", "uno 2 tres", {{4, 3}, "2"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(EditGate::differenceBetween(QString::fromUtf8(c.before),
-                                              QString::fromUtf8(c.after)),
-                  c.difference)
+        EXPECT_EQ(
+            EditGate::differenceBetween(QString::fromUtf8(c.before), QString::fromUtf8(c.after)),
+            c.difference)
             << c.before << " -> " << c.after;
 }
 
