@@ -38,8 +38,8 @@ const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué ech
 } // namespace
 
 App::App()
-    : bg(new LayerView), bar(new EffectView), mini(new MiniMap), counter(new Label),
-      banner(new Label), showMap(Defaults().boolean(QStringLiteral("map")).value_or(true)),
+    : bg(new LayerView), bar(new EffectView), speed(settings::kSpeed.fallback), mini(new MiniMap),
+      counter(new Label), banner(new Label), showMap(settings::read(d, settings::kMap)),
       file(script_file::locate()), saveNotice(new Label)
 {
 }
@@ -182,7 +182,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     saveNotice->setParent(root);
 
     // Capture exclusion from the stored setting
-    platform::setSharingType(panel, d.boolean(QStringLiteral("invisible")).value_or(false)
+    platform::setSharingType(panel, settings::read(d, settings::kInvisible)
                                         ? platform::SharingType::None
                                         : platform::SharingType::ReadOnly);
 
@@ -244,7 +244,7 @@ void App::configurePanel()
     panel->setHidesOnDeactivate(false);
     panel->setMovableByWindowBackground(true);
     panel->setCollectionBehavior(KeyPanel::CanJoinAllSpaces | KeyPanel::FullScreenAuxiliary);
-    panel->setFrameAutosaveName(QStringLiteral("QuilloraWin"));
+    panel->setFrameAutosaveName(settings::key(settings::kPanelFrame));
 }
 
 void App::configureBackground(QWidget* root)

@@ -3,6 +3,7 @@
 #include "platform/widgets/TextView.h"
 #include "storage/Defaults.h"
 #include "storage/ScriptFile.h"
+#include "storage/Settings.h"
 
 #include <QColor>
 #include <QList>
@@ -57,7 +58,7 @@ public:
     IconButton* edit = nullptr;    // edit toggle
     QTimer* timer = nullptr;       // present while the script plays
     bool playing = false;          // whether the script is scrolling
-    double speed = 40.0;           // points per second
+    double speed;                  // points per second
     double barH = 104.0;           // control bar height
     MiniMap* const mini;           // fixed: the overview strip
     CheckBox* mapChk = nullptr;    // "Mapa"
@@ -161,11 +162,15 @@ public:
     using Action = void (App::*)();
     void buildBar();
     Label* label(const QString& text, double x, double y, double width = 70);
-    Slider* slider(double x, double y, double width, double minimum, double maximum, double value,
-                   Action action);
+    // A slider for a number setting: its range, the stored value, and
+    // changed as its action.
+    Slider* slider(double x, double y, double width, const settings::Number& setting);
     IconButton* iconBtn(const QString& symbol, const QString& title, const QString& tip,
                         Action action, bool gold = false);
     void setPlayIcon(bool playing);
+    // The five style values the bar's controls hold, which changed stores
+    // and applyStyle shows.
+    settings::StyleValues styleValues() const;
 
     // --- Layout ---
     void layoutAll();

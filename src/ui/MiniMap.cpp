@@ -180,6 +180,6 @@ void App::toggleMap()
 {
     showMap = mapChk->state() == 1;
     if (!testMode) // a test run's choices are its own
-        store({{QStringLiteral("map"), showMap}});
+        store({settings::entry(settings::kMap, showMap)});
     layoutAll();
 }
