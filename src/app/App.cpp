@@ -65,34 +65,6 @@ bool App::applicationShouldTerminateAfterLastWindowClosed() const
     return false;
 }
 
-QString App::loadScript()
-{
-    return script_file::load(file, &scriptUnreadable, &scriptLineEnding);
-}
-
-void App::saveScript()
-{
-    if (scriptUnreadable) {
-        // The file on disk is the user's too, in a form we cannot read: keep
-        // it beside the script before the first save replaces it, or do not
-        // save at all.
-        const QString kept = script_file::keepUnreadable(file);
-        if (kept.isEmpty()) {
-            noteScriptSave(false,
-                           QStringLiteral("no se puede guardar una copia del archivo ilegible"));
-            return;
-        }
-        scriptUnreadable = false;
-        platform::writeErrorLine(
-            QStringLiteral("guion ilegible: el original se guarda en %1").arg(kept));
-    }
-    // The text stays in the view whatever happens, and every change writes
-    // it all again; until one save succeeds the panel says that nothing is
-    // kept.
-    QString reason;
-    noteScriptSave(script_file::save(file, tv->string(), &reason, scriptLineEnding), reason);
-}
-
 namespace {
 
 // Keeps a write's failure in step with its last try: one line on standard
@@ -317,9 +289,4 @@ void App::configureBar()
     platform::setAutoresizingMask(bar, platform::WidthSizable);
     // A dark green tint over the HUD material.
     bar->setLayerBackgroundColor(QColor::fromRgbF(0.08f, 0.14f, 0.11f, 0.5f));
-}
-
-void App::redrawMini()
-{
-    mini->redraw();
 }

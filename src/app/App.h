@@ -34,8 +34,15 @@ struct MprisState;
 
 // The one controller: every piece of the prompter's state, as named members
 // in a fixed order. Its operations are defined next to the subsystem they
-// belong to (src/app, src/storage, src/playback, src/ui, src/editing,
-// src/input, src/testmodes).
+// belong to, and each room's header says which it defines there
+// (storage/Settings.h, storage/ScriptFile.h, playback/ScrollEngine.h,
+// ui/Layout.h, ui/TextStyle.h, ui/MiniMap.h, editing/Counter.h,
+// input/WindowKeys.h, input/HotKeys.h, input/Menus.h,
+// input/RemoteControl.h, testmodes/TestModes.h). Here in app/ are the
+// construction and the launch sequence with the panel's set-up and the save
+// notice (App.cpp), and the window modes (WindowModes.cpp): panelClosed,
+// toggleInvisible, toggleVisible, toggleClickThrough, showAndTogglePlay and
+// present.
 class App : public QObject, public TextViewDelegate {
     Q_OBJECT
 

@@ -35,3 +35,6 @@ QString traceAfter(bool visible, bool clickThrough, bool playing, bool banner);
 // Receives every press from the hot-key service, inside the window system's
 // event dispatch. It only queues the action for the main loop's next turn.
 void hotKeyHandler(quint32 id);
+
+// The App methods defined with the hot keys (HotKeys.cpp): registerHotKeys
+// and hotKey.

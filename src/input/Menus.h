@@ -21,3 +21,7 @@ QString captureNote(bool canExclude);
 QString informativeText(const QStringList& failedHotKeys);
 
 } // namespace help_text
+
+// The App methods defined with the menus (Menus.cpp): buildMenu and
+// showShortcuts; and with the tray, the other way to the window actions
+// (Tray.cpp): buildTray.

@@ -35,3 +35,6 @@ QString statusOf(bool playing, double position);
 QString titleOf(const QString& script);
 
 } // namespace remote_control
+
+// The App methods defined with the remote control (RemoteControl.cpp):
+// remoteState and startRemoteControl.

@@ -21,3 +21,5 @@ double steppedSpeed(double value, Command command);
 inline constexpr double kMoveStep = 60;
 
 } // namespace window_keys
+
+// The App method defined with the window keys (WindowKeys.cpp): key.

@@ -176,6 +176,11 @@ void MiniMap::go(QMouseEvent* event)
     app->scrollTo(target); // clamps; playback goes on from there
 }
 
+void App::redrawMini()
+{
+    mini->redraw();
+}
+
 void App::toggleMap()
 {
     showMap = mapChk->state() == 1;
