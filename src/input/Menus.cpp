@@ -33,7 +33,9 @@ QString fixedText()
                "\u2191 \u2193  Mover a mano\n"
                "\u2190 \u2192  Velocidad\n"
                "%4  Ocultar o mostrar los controles")
-        .arg(hotKeyText(1), hotKeyText(2), hotKeyText(3), platform::keyLabel(Qt::CTRL | Qt::Key_K));
+        .arg(hotKeyText(hot_keys::Id::ToggleVisible), hotKeyText(hot_keys::Id::TogglePlay),
+             hotKeyText(hot_keys::Id::ToggleClickThrough),
+             platform::keyLabel(Qt::CTRL | Qt::Key_K));
 }
 
 const QString kFailedPrefix = QStringLiteral("\n\nNo disponibles (ya los usa otra app): ");
@@ -52,10 +54,10 @@ QString captureNote(bool canExclude)
                           "sistema la ventana se graba y se comparte como cualquier otra, con la "
                           "casilla marcada o sin marcar. Antes de grabar o compartir la pantalla, "
                           "oculta la ventana (%1) o comparte solo otra ventana.")
-        .arg(hotKeyText(1));
+        .arg(hotKeyText(hot_keys::Id::ToggleVisible));
 }
 
-QString hotKeyText(quint32 id)
+QString hotKeyText(hot_keys::Id id)
 {
     for (const hot_keys::HotKey& entry : hot_keys::kTable) {
         if (entry.id != id)
@@ -249,10 +251,14 @@ void App::buildMenu()
             &App::showShortcuts);
 
     // The hot keys are named in the titles; they are not the items' keys.
-    addItem(viewMenu, QStringLiteral("Mostrar/ocultar ventana  ") + help_text::hotKeyText(1),
+    addItem(viewMenu,
+            QStringLiteral("Mostrar/ocultar ventana  ") +
+                help_text::hotKeyText(hot_keys::Id::ToggleVisible),
             QKeySequence(), &App::toggleVisible);
-    addItem(viewMenu, QStringLiteral("Clics a través  ") + help_text::hotKeyText(3), QKeySequence(),
-            &App::toggleClickThrough);
+    addItem(viewMenu,
+            QStringLiteral("Clics a través  ") +
+                help_text::hotKeyText(hot_keys::Id::ToggleClickThrough),
+            QKeySequence(), &App::toggleClickThrough);
 
     items->watch(editMenu);
 
