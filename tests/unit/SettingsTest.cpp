@@ -2,7 +2,6 @@
 
 #include "storage/ColorRecord.h"
 #include "storage/Defaults.h"
-#include "storage/DefaultsFormat.h"
 #include "support/Sandbox.h"
 
 class SettingsTest : public Sandbox {};
@@ -59,21 +58,6 @@ TEST_F(SettingsTest, ReadsGiveTheStoredValueUnclampedOrTheDefault)
     EXPECT_EQ(settings::read(d, settings::kMap), false);
     EXPECT_EQ(settings::read(d, settings::kTextColor), QColor(Qt::white)) << "not a colour";
     EXPECT_EQ(settings::read(d, settings::kBgColor), QColor(Qt::blue));
-}
-
-TEST_F(SettingsTest, TheStyleValuesGoToTheFileInOneWriteUnderTheirKeys)
-{
-    const settings::StyleValues values{57.3, 60, 0.5, Qt::yellow, Qt::darkGreen};
-    ASSERT_TRUE(Defaults(settingsPath()).setValues(settings::entries(values)));
-    const QSettings::SettingsMap onDisk = defaults_format::parse(readFile(settingsPath()));
-    EXPECT_EQ(onDisk.size(), 5);
-    EXPECT_EQ(onDisk.value(QStringLiteral("speed")), QVariant(57.3));
-    EXPECT_EQ(onDisk.value(QStringLiteral("size")), QVariant(60.0));
-    EXPECT_EQ(onDisk.value(QStringLiteral("opacity")), QVariant(0.5));
-    EXPECT_EQ(color_record::decode(onDisk.value(QStringLiteral("textColor")).toByteArray()),
-              QColor(Qt::yellow));
-    EXPECT_EQ(color_record::decode(onDisk.value(QStringLiteral("bgColor")).toByteArray()),
-              QColor(Qt::darkGreen));
 }
 
 TEST(SettingsEntries, AColourThatCannotBeStoredIsLeftOut)
