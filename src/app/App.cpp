@@ -38,8 +38,8 @@ const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué ech
 } // namespace
 
 App::App()
-    : bg(new LayerView), bar(new EffectView), mini(new MiniMap), counter(new Label),
-      banner(new Label), showMap(Defaults().boolean(QStringLiteral("map")).value_or(true)),
+    : bg(new LayerView), bar(new EffectView), speed(settings::kSpeed.fallback), mini(new MiniMap),
+      counter(new Label), banner(new Label), showMap(settings::read(d, settings::kMap)),
       file(script_file::locate()), saveNotice(new Label)
 {
 }
@@ -63,34 +63,6 @@ App::~App()
 bool App::applicationShouldTerminateAfterLastWindowClosed() const
 {
     return false;
-}
-
-QString App::loadScript()
-{
-    return script_file::load(file, &scriptUnreadable, &scriptLineEnding);
-}
-
-void App::saveScript()
-{
-    if (scriptUnreadable) {
-        // The file on disk is the user's too, in a form we cannot read: keep
-        // it beside the script before the first save replaces it, or do not
-        // save at all.
-        const QString kept = script_file::keepUnreadable(file);
-        if (kept.isEmpty()) {
-            noteScriptSave(false,
-                           QStringLiteral("no se puede guardar una copia del archivo ilegible"));
-            return;
-        }
-        scriptUnreadable = false;
-        platform::writeErrorLine(
-            QStringLiteral("guion ilegible: el original se guarda en %1").arg(kept));
-    }
-    // The text stays in the view whatever happens, and every change writes
-    // it all again; until one save succeeds the panel says that nothing is
-    // kept.
-    QString reason;
-    noteScriptSave(script_file::save(file, tv->string(), &reason, scriptLineEnding), reason);
 }
 
 namespace {
@@ -182,7 +154,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     saveNotice->setParent(root);
 
     // Capture exclusion from the stored setting
-    platform::setSharingType(panel, d.boolean(QStringLiteral("invisible")).value_or(false)
+    platform::setSharingType(panel, settings::read(d, settings::kInvisible)
                                         ? platform::SharingType::None
                                         : platform::SharingType::ReadOnly);
 
@@ -244,7 +216,7 @@ void App::configurePanel()
     panel->setHidesOnDeactivate(false);
     panel->setMovableByWindowBackground(true);
     panel->setCollectionBehavior(KeyPanel::CanJoinAllSpaces | KeyPanel::FullScreenAuxiliary);
-    panel->setFrameAutosaveName(QStringLiteral("QuilloraWin"));
+    panel->setFrameAutosaveName(settings::key(settings::kPanelFrame));
 }
 
 void App::configureBackground(QWidget* root)
@@ -317,9 +289,4 @@ void App::configureBar()
     platform::setAutoresizingMask(bar, platform::WidthSizable);
     // A dark green tint over the HUD material.
     bar->setLayerBackgroundColor(QColor::fromRgbF(0.08f, 0.14f, 0.11f, 0.5f));
-}
-
-void App::redrawMini()
-{
-    mini->redraw();
 }

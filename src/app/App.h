@@ -3,6 +3,7 @@
 #include "platform/widgets/TextView.h"
 #include "storage/Defaults.h"
 #include "storage/ScriptFile.h"
+#include "storage/Settings.h"
 
 #include <QColor>
 #include <QList>
@@ -33,8 +34,15 @@ struct MprisState;
 
 // The one controller: every piece of the prompter's state, as named members
 // in a fixed order. Its operations are defined next to the subsystem they
-// belong to (src/app, src/storage, src/playback, src/ui, src/editing,
-// src/input, src/testmodes).
+// belong to, and each room's header says which it defines there
+// (storage/Settings.h, storage/ScriptFile.h, playback/ScrollEngine.h,
+// ui/Layout.h, ui/TextStyle.h, ui/MiniMap.h, editing/Counter.h,
+// input/WindowKeys.h, input/HotKeys.h, input/Menus.h,
+// input/RemoteControl.h, testmodes/TestModes.h). Here in app/ are the
+// construction and the launch sequence with the panel's set-up and the save
+// notice (App.cpp), and the window modes (WindowModes.cpp): panelClosed,
+// toggleInvisible, toggleVisible, toggleClickThrough, showAndTogglePlay and
+// present.
 class App : public QObject, public TextViewDelegate {
     Q_OBJECT
 
@@ -57,7 +65,7 @@ public:
     IconButton* edit = nullptr;    // edit toggle
     QTimer* timer = nullptr;       // present while the script plays
     bool playing = false;          // whether the script is scrolling
-    double speed = 40.0;           // points per second
+    double speed;                  // points per second
     double barH = 104.0;           // control bar height
     MiniMap* const mini;           // fixed: the overview strip
     CheckBox* mapChk = nullptr;    // "Mapa"
@@ -161,11 +169,15 @@ public:
     using Action = void (App::*)();
     void buildBar();
     Label* label(const QString& text, double x, double y, double width = 70);
-    Slider* slider(double x, double y, double width, double minimum, double maximum, double value,
-                   Action action);
+    // A slider for a number setting: its range, the stored value, and
+    // changed as its action.
+    Slider* slider(double x, double y, double width, const settings::Number& setting);
     IconButton* iconBtn(const QString& symbol, const QString& title, const QString& tip,
                         Action action, bool gold = false);
     void setPlayIcon(bool playing);
+    // The five style values the bar's controls hold, which changed stores
+    // and applyStyle shows.
+    settings::StyleValues styleValues() const;
 
     // --- Layout ---
     void layoutAll();

@@ -15,7 +15,7 @@ void App::toggleInvisible()
 {
     const bool on = invChk->state() == 1;
     if (!testMode) // a test run's choices are its own
-        store({{QStringLiteral("invisible"), on}});
+        store({settings::entry(settings::kInvisible, on)});
     platform::setSharingType(panel,
                              on ? platform::SharingType::None : platform::SharingType::ReadOnly);
 }

@@ -26,8 +26,9 @@ QString statusLine(qsizetype registered, const QStringList& failed)
     QStringList quoted;
     for (const QString& label : failed)
         quoted << u'"' + label + u'"';
-    return QStringLiteral("atajos registrados: %1/3 fallidos: [%2]")
+    return QStringLiteral("atajos registrados: %1/%2 fallidos: [%3]")
         .arg(registered)
+        .arg(kTable.size())
         .arg(quoted.join(QStringLiteral(", ")));
 }
 
@@ -63,7 +64,7 @@ void App::registerHotKeys()
     hotKeyService->installHandler(&hotKeyHandler);
     for (const hot_keys::HotKey& entry : hot_keys::kTable) {
         // A refusal does not stop the others.
-        if (const auto reference = hotKeyService->registerHotKey(entry.keysym, entry.id))
+        if (const auto reference = hotKeyService->registerHotKey(entry.keysym, quint32(entry.id)))
             hotRefs.append(*reference);
         else
             hotFailed.append(QString::fromUtf16(entry.label));
@@ -76,11 +77,11 @@ void App::hotKey(int id)
     if (testMode)
         platform::writeErrorLine(
             hot_keys::traceBefore(id, panel->isOnScreen(), clickThrough, playing));
-    switch (id) {
-    case 1: toggleVisible(); break;
-    case 2: showAndTogglePlay(); break;
-    case 3: toggleClickThrough(); break;
-    default: break;
+    // An id the table does not have does nothing.
+    switch (hot_keys::Id(quint32(id))) {
+    case hot_keys::Id::ToggleVisible: toggleVisible(); break;
+    case hot_keys::Id::TogglePlay: showAndTogglePlay(); break;
+    case hot_keys::Id::ToggleClickThrough: toggleClickThrough(); break;
     }
     if (testMode)
         platform::writeErrorLine(

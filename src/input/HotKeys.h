@@ -8,17 +8,25 @@
 // The three system-wide combinations, Control+Alt and a letter.
 namespace hot_keys {
 
+// What a combination does. The value is its id with the hot-key service,
+// and the number the test-mode trace lines show.
+enum class Id : quint32 {
+    ToggleVisible = 1,      // show or hide the panel
+    TogglePlay = 2,         // play or pause, bringing a hidden panel back
+    ToggleClickThrough = 3, // clicks pass to the window behind, or not
+};
+
 struct HotKey {
     quint32 keysym; // the X11 key symbol of the letter
-    quint32 id;
+    Id id;
     const char16_t* label;
 };
 
 // In registration order, which is also the order of the failed labels.
 inline constexpr std::array<HotKey, 3> kTable{{
-    {0x74, 1, u"\u2303\u2325T"}, // t: show or hide the panel
-    {0x70, 2, u"\u2303\u2325P"}, // p: play or pause
-    {0x63, 3, u"\u2303\u2325C"}, // c: click-through
+    {0x74, Id::ToggleVisible, u"\u2303\u2325T"},      // t
+    {0x70, Id::TogglePlay, u"\u2303\u2325P"},         // p
+    {0x63, Id::ToggleClickThrough, u"\u2303\u2325C"}, // c
 }};
 
 // The line written to standard error at every start:
@@ -35,3 +43,6 @@ QString traceAfter(bool visible, bool clickThrough, bool playing, bool banner);
 // Receives every press from the hot-key service, inside the window system's
 // event dispatch. It only queues the action for the main loop's next turn.
 void hotKeyHandler(quint32 id);
+
+// The App methods defined with the hot keys (HotKeys.cpp): registerHotKeys
+// and hotKey.

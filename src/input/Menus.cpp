@@ -33,7 +33,9 @@ QString fixedText()
                "\u2191 \u2193  Mover a mano\n"
                "\u2190 \u2192  Velocidad\n"
                "%4  Ocultar o mostrar los controles")
-        .arg(hotKeyText(1), hotKeyText(2), hotKeyText(3), platform::keyLabel(Qt::CTRL | Qt::Key_K));
+        .arg(hotKeyText(hot_keys::Id::ToggleVisible), hotKeyText(hot_keys::Id::TogglePlay),
+             hotKeyText(hot_keys::Id::ToggleClickThrough),
+             platform::keyLabel(Qt::CTRL | Qt::Key_K));
 }
 
 const QString kFailedPrefix = QStringLiteral("\n\nNo disponibles (ya los usa otra app): ");
@@ -52,10 +54,10 @@ QString captureNote(bool canExclude)
                           "sistema la ventana se graba y se comparte como cualquier otra, con la "
                           "casilla marcada o sin marcar. Antes de grabar o compartir la pantalla, "
                           "oculta la ventana (%1) o comparte solo otra ventana.")
-        .arg(hotKeyText(1));
+        .arg(hotKeyText(hot_keys::Id::ToggleVisible));
 }
 
-QString hotKeyText(quint32 id)
+QString hotKeyText(hot_keys::Id id)
 {
     for (const hot_keys::HotKey& entry : hot_keys::kTable) {
         if (entry.id != id)
@@ -96,6 +98,32 @@ namespace {
 constexpr int kStripHeight = 22;
 constexpr int kGapAfterButtons = 6;
 
+// The edit menu, in order: each item's title and key, the text view's
+// command it gives, and whether that command has something to act on.
+struct EditItem {
+    const char16_t* title;
+    QKeyCombination key;
+    void (TextView::*command)();
+    bool (*ready)(const TextView& tv);
+    bool separatorAfter = false;
+};
+
+bool hasSelection(const TextView& tv)
+{
+    return tv.textCursor().hasSelection();
+}
+
+const EditItem kEditItems[] = {
+    {u"Deshacer", Qt::CTRL | Qt::Key_Z, &TextView::userUndo,
+     [](const TextView& tv) { return tv.document()->isUndoAvailable(); }, true},
+    {u"Cortar", Qt::CTRL | Qt::Key_X, &TextView::userCut, hasSelection},
+    {u"Copiar", Qt::CTRL | Qt::Key_C, &TextView::copy, hasSelection},
+    {u"Pegar", Qt::CTRL | Qt::Key_V, &TextView::userPaste,
+     [](const TextView& tv) { return tv.canPaste(); }},
+    {u"Seleccionar todo", Qt::CTRL | Qt::Key_A, &TextView::selectAll,
+     [](const TextView&) { return true; }},
+};
+
 // The edit items act on the script's text view, and only while it is being
 // edited and has the keyboard, as a responder chain would decide. This keeps
 // their enabled state current. (While it can, the text view takes their keys
@@ -107,8 +135,7 @@ public:
     {
     }
 
-    QAction *undo = nullptr, *cut = nullptr, *copy = nullptr, *paste = nullptr,
-            *selectAll = nullptr;
+    void add(QAction* action, const EditItem& item) { m_items.append({action, &item}); }
 
     // The text view is asked only when it has the keyboard: while it is
     // being destroyed it has given the keyboard up first, and the focus
@@ -118,12 +145,8 @@ public:
     void refresh()
     {
         const bool on = editing();
-        const bool selection = on && m_tv->textCursor().hasSelection();
-        undo->setEnabled(on && m_tv->document()->isUndoAvailable());
-        cut->setEnabled(selection);
-        copy->setEnabled(selection);
-        paste->setEnabled(on && m_tv->canPaste());
-        selectAll->setEnabled(on);
+        for (const auto& [action, item] : m_items)
+            action->setEnabled(on && item->ready(*m_tv));
     }
 
     void watch(QMenu* editMenu)
@@ -149,6 +172,7 @@ protected:
 private:
     QWidget* m_panel; // not the panel's own type: it may be half destroyed
     TextView* m_tv;
+    QList<std::pair<QAction*, const EditItem*>> m_items;
 };
 
 // The click-through banner is centred in the same top strip and must stay
@@ -213,32 +237,16 @@ void App::buildMenu()
 
     QMenu* editMenu = menuBar->addMenu(QStringLiteral("Edición"));
     // Each acts on the text view only when it can take the command now.
-    items->undo = addItem(editMenu, QStringLiteral("Deshacer"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-                          [this, items] {
-                              if (items->editing())
-                                  tv->userUndo();
-                          });
-    editMenu->addSeparator();
-    items->cut = addItem(editMenu, QStringLiteral("Cortar"), QKeySequence(Qt::CTRL | Qt::Key_X),
-                         [this, items] {
-                             if (items->editing())
-                                 tv->userCut();
-                         });
-    items->copy = addItem(editMenu, QStringLiteral("Copiar"), QKeySequence(Qt::CTRL | Qt::Key_C),
-                          [this, items] {
-                              if (items->editing())
-                                  tv->copy();
-                          });
-    items->paste = addItem(editMenu, QStringLiteral("Pegar"), QKeySequence(Qt::CTRL | Qt::Key_V),
-                           [this, items] {
-                               if (items->editing())
-                                   tv->userPaste();
-                           });
-    items->selectAll = addItem(editMenu, QStringLiteral("Seleccionar todo"),
-                               QKeySequence(Qt::CTRL | Qt::Key_A), [this, items] {
-                                   if (items->editing())
-                                       tv->selectAll();
-                               });
+    for (const EditItem& entry : kEditItems) {
+        QAction* action = addItem(editMenu, QString::fromUtf16(entry.title),
+                                  QKeySequence(entry.key), [this, items, &entry] {
+                                      if (items->editing())
+                                          (tv->*entry.command)();
+                                  });
+        items->add(action, entry);
+        if (entry.separatorAfter)
+            editMenu->addSeparator();
+    }
 
     QMenu* viewMenu = menuBar->addMenu(QStringLiteral("Ver"));
     addItem(viewMenu, QStringLiteral("Mostrar/ocultar controles"),
@@ -249,10 +257,14 @@ void App::buildMenu()
             &App::showShortcuts);
 
     // The hot keys are named in the titles; they are not the items' keys.
-    addItem(viewMenu, QStringLiteral("Mostrar/ocultar ventana  ") + help_text::hotKeyText(1),
+    addItem(viewMenu,
+            QStringLiteral("Mostrar/ocultar ventana  ") +
+                help_text::hotKeyText(hot_keys::Id::ToggleVisible),
             QKeySequence(), &App::toggleVisible);
-    addItem(viewMenu, QStringLiteral("Clics a través  ") + help_text::hotKeyText(3), QKeySequence(),
-            &App::toggleClickThrough);
+    addItem(viewMenu,
+            QStringLiteral("Clics a través  ") +
+                help_text::hotKeyText(hot_keys::Id::ToggleClickThrough),
+            QKeySequence(), &App::toggleClickThrough);
 
     items->watch(editMenu);
 

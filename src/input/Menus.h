@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/HotKeys.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,7 @@ inline const QString kMessage = QStringLiteral("Atajos de teclado");
 
 // A global hot key of the hot-key table, by its id, as the platform names
 // its keys ("Ctrl+Alt+T").
-QString hotKeyText(quint32 id);
+QString hotKeyText(hot_keys::Id id);
 
 // The note on screen capture: what the capture box does, or where the
 // platform cannot leave a window out of captures, that it does not.
@@ -21,3 +23,7 @@ QString captureNote(bool canExclude);
 QString informativeText(const QStringList& failedHotKeys);
 
 } // namespace help_text
+
+// The App methods defined with the menus (Menus.cpp): buildMenu and
+// showShortcuts; and with the tray, the other way to the window actions
+// (Tray.cpp): buildTray.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/Settings.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -8,8 +10,8 @@
 // has to scroll at the current speed, so a position is offset ÷ speed.
 namespace remote_control {
 
-// The speed that plays at rate 1.
-inline constexpr double kRateOneSpeed = 40;
+// The speed that plays at rate 1: the default speed.
+inline constexpr double kRateOneSpeed = settings::kSpeed.fallback;
 // Characters of the script's first line that make its title.
 inline constexpr qsizetype kTitleLength = 80;
 
@@ -33,3 +35,6 @@ QString statusOf(bool playing, double position);
 QString titleOf(const QString& script);
 
 } // namespace remote_control
+
+// The App methods defined with the remote control (RemoteControl.cpp):
+// remoteState and startRemoteControl.

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
+#include "storage/Settings.h"
 
 #include <QKeyEvent>
 #include <algorithm>
@@ -25,9 +26,9 @@ Command commandFor(int key)
 double steppedSpeed(double value, Command command)
 {
     if (command == Command::Slower)
-        return std::max(value - kSpeedStep, kMinSpeed);
+        return std::max(value - kSpeedStep, settings::kSpeed.minimum);
     if (command == Command::Faster)
-        return std::min(value + kSpeedStep, kMaxSpeed);
+        return std::min(value + kSpeedStep, settings::kSpeed.maximum);
     return value;
 }
 

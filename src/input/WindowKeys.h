@@ -9,17 +9,17 @@ enum class Command { None, TogglePlay, ToTop, Slower, Faster, Forward, Back };
 // is Space.
 Command commandFor(int key);
 
-// Points per second one arrow press changes the speed by, and the bounds of
-// the speed slider.
+// Points per second one arrow press changes the speed by.
 inline constexpr double kSpeedStep = 10;
-inline constexpr double kMinSpeed = 5;
-inline constexpr double kMaxSpeed = 220;
 
 // The speed after one press of Left (Slower) or Right (Faster) from the
-// slider's value, clamped, never rounded: 47.3 becomes 57.3.
+// slider's value, clamped into the speed setting's range, never rounded:
+// 47.3 becomes 57.3.
 double steppedSpeed(double value, Command command);
 
 // How far one press of Down (Forward) or Up (Back) moves the text, in points.
 inline constexpr double kMoveStep = 60;
 
 } // namespace window_keys
+
+// The App method defined with the window keys (WindowKeys.cpp): key.

@@ -1,8 +1,11 @@
 #include "storage/ScriptFile.h"
 
+#include "app/App.h"
 #include "platform/system/BaseDirectories.h"
 #include "platform/system/Files.h"
+#include "platform/system/StdErr.h"
 #include "platform/widgets/Keys.h"
+#include "platform/widgets/TextView.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -211,3 +214,31 @@ QString failureReason(int error)
 }
 
 } // namespace script_file
+
+QString App::loadScript()
+{
+    return script_file::load(file, &scriptUnreadable, &scriptLineEnding);
+}
+
+void App::saveScript()
+{
+    if (scriptUnreadable) {
+        // The file on disk is the user's too, in a form we cannot read: keep
+        // it beside the script before the first save replaces it, or do not
+        // save at all.
+        const QString kept = script_file::keepUnreadable(file);
+        if (kept.isEmpty()) {
+            noteScriptSave(false,
+                           QStringLiteral("no se puede guardar una copia del archivo ilegible"));
+            return;
+        }
+        scriptUnreadable = false;
+        platform::writeErrorLine(
+            QStringLiteral("guion ilegible: el original se guarda en %1").arg(kept));
+    }
+    // The text stays in the view whatever happens, and every change writes
+    // it all again; until one save succeeds the panel says that nothing is
+    // kept.
+    QString reason;
+    noteScriptSave(script_file::save(file, tv->string(), &reason, scriptLineEnding), reason);
+}

@@ -81,3 +81,6 @@ bool save(const QString& path, const QString& text, QString* reason = nullptr,
 QString failureReason(int error);
 
 } // namespace script_file
+
+// The App methods defined with the script file (ScriptFile.cpp): loadScript
+// and saveScript.

@@ -35,3 +35,6 @@ QString demoText();
 std::optional<QString> snapshotPath(const QStringList& arguments);
 
 } // namespace test_modes
+
+// The App methods defined with the test modes (TestModes.cpp): setUpTestMode,
+// setUpSnapshot, runSnapshotScroll, runSnapshotCapture and captureSnapshot.

@@ -50,11 +50,11 @@ Label* App::label(const QString& text, double x, double y, double width)
     return caption;
 }
 
-Slider* App::slider(double x, double y, double width, double minimum, double maximum, double value,
-                    Action action)
+Slider* App::slider(double x, double y, double width, const settings::Number& setting)
 {
-    auto* control = new Slider(value, minimum, maximum);
-    connect(control, &Slider::activated, this, action);
+    // Starts at the stored value, which the slider clamps into its range.
+    auto* control = new Slider(settings::read(d, setting), setting.minimum, setting.maximum);
+    connect(control, &Slider::activated, this, &App::changed);
     platform::setFrame(control, QRectF(x, y, width, 18), barH);
     return control;
 }
@@ -81,23 +81,20 @@ void App::buildBar()
     place(edit, {140, 52, 58, 46});
 
     add(label(QStringLiteral("Velocidad"), 222, 80));
-    sSpeed =
-        slider(222, 60, 140, 5, 220, d.number(QStringLiteral("speed")).value_or(40), &App::changed);
+    sSpeed = slider(222, 60, 140, settings::kSpeed);
     add(label(QStringLiteral("Tamaño del texto"), 380, 80, 110));
-    sSize =
-        slider(380, 60, 140, 18, 120, d.number(QStringLiteral("size")).value_or(48), &App::changed);
+    sSize = slider(380, 60, 140, settings::kSize);
     add(label(QStringLiteral("Opacidad del fondo"), 538, 80, 120));
-    sOpacity = slider(538, 60, 130, 0, 1, d.number(QStringLiteral("opacity")).value_or(0.35),
-                      &App::changed);
+    sOpacity = slider(538, 60, 130, settings::kOpacity);
 
     wText = new ColorWell;
     place(wText, {14, 8, 44, 24});
-    wText->setColor(color(QStringLiteral("textColor"), Qt::white));
+    wText->setColor(settings::read(d, settings::kTextColor));
     wText->setDialogTitle(QStringLiteral("Color texto"));
     connect(wText, &ColorWell::activated, this, &App::changed);
     wBg = new ColorWell;
     place(wBg, {150, 8, 44, 24});
-    wBg->setColor(color(QStringLiteral("bgColor"), Qt::black));
+    wBg->setColor(settings::read(d, settings::kBgColor));
     wBg->setDialogTitle(QStringLiteral("Color fondo"));
     connect(wBg, &ColorWell::activated, this, &App::changed);
     add(label(QStringLiteral("Color texto"), 64, 12, 80));
@@ -111,7 +108,7 @@ void App::buildBar()
 
     invChk = new CheckBox(QStringLiteral("Oculto en grabaciones y compartir pantalla"));
     connect(invChk, &QAbstractButton::clicked, this, &App::toggleInvisible);
-    invChk->setState(d.boolean(QStringLiteral("invisible")).value_or(false) ? 1 : 0);
+    invChk->setState(settings::read(d, settings::kInvisible) ? 1 : 0);
     invChk->setToolTip(captureTip());
     place(invChk, {290, 10, 300, 22});
     platform::shrinkFontToFit(invChk, 300);
@@ -122,6 +119,23 @@ void App::buildBar()
     for (QWidget* control : std::initializer_list<QWidget*>{play, toStartButton, edit, sSpeed,
                                                             sSize, sOpacity, wText, wBg, hint})
         add(control);
+}
+
+settings::StyleValues App::styleValues() const
+{
+    // A control that is not built yet stands at its setting's default.
+    settings::StyleValues values;
+    if (sSpeed)
+        values.speed = sSpeed->doubleValue();
+    if (sSize)
+        values.size = sSize->doubleValue();
+    if (sOpacity)
+        values.opacity = sOpacity->doubleValue();
+    if (wText)
+        values.textColor = wText->color();
+    if (wBg)
+        values.backgroundColor = wBg->color();
+    return values;
 }
 
 void App::setPlayIcon(bool isPlaying)

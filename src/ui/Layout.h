@@ -16,3 +16,6 @@ Frames compute(double width, double height, bool barVisible, bool showMap, doubl
                double bannerWidth, double saveNoticeWidth = 0);
 
 } // namespace layout
+
+// The App methods defined with the layout (Layout.cpp): layoutAll and
+// toggleBar.

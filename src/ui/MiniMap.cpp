@@ -176,10 +176,15 @@ void MiniMap::go(QMouseEvent* event)
     app->scrollTo(target); // clamps; playback goes on from there
 }
 
+void App::redrawMini()
+{
+    mini->redraw();
+}
+
 void App::toggleMap()
 {
     showMap = mapChk->state() == 1;
     if (!testMode) // a test run's choices are its own
-        store({{QStringLiteral("map"), showMap}});
+        store({settings::entry(settings::kMap, showMap)});
     layoutAll();
 }

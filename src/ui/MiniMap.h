@@ -77,3 +77,6 @@ private:
     std::optional<MarkInputs> m_drawnFrom;
     QRectF m_drawnBand;
 };
+
+// The App methods defined with the mini map (MiniMap.cpp): redrawMini and
+// toggleMap.

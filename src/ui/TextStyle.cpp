@@ -1,7 +1,6 @@
 #include "ui/TextStyle.h"
 
 #include "app/App.h"
-#include "platform/widgets/Controls.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Views.h"
 #include "ui/MiniMap.h"
@@ -19,12 +18,10 @@ Style derive(double size, double opacity, const QColor& textColor, const QColor&
 
 void App::applyStyle()
 {
-    speed = sSpeed ? sSpeed->doubleValue() : 40;
-    const double size = sSize ? sSize->doubleValue() : 48;
-    const double opacity = sOpacity ? sOpacity->doubleValue() : 0.35;
-    const QColor textColor = wText ? wText->color() : QColor(Qt::white);
-    const QColor backgroundColor = wBg ? wBg->color() : QColor(Qt::black);
-    const text_style::Style style = text_style::derive(size, opacity, textColor, backgroundColor);
+    const settings::StyleValues values = styleValues();
+    speed = values.speed;
+    const text_style::Style style =
+        text_style::derive(values.size, values.opacity, values.textColor, values.backgroundColor);
 
     bg->setLayerBackgroundColor(style.backgroundFill);
     bg->setLayerCornerRadius(style.cornerRadius);
