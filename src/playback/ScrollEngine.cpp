@@ -41,7 +41,7 @@ void App::togglePlay()
 
     // Starting ends edit mode; the edits were saved as they happened.
     tv->setEditable(false);
-    edit->setState(0);
+    edit->setChecked(false);
 
     // The step state belongs to the timer's action, not to the controller,
     // and the action holds the controller weakly.

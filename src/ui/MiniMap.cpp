@@ -178,7 +178,7 @@ void MiniMap::go(QMouseEvent* event)
 
 void App::toggleMap()
 {
-    showMap = mapChk->state() == 1;
+    showMap = mapChk->isChecked();
     if (!testMode) // a test run's choices are its own
         store({{QStringLiteral("map"), showMap}});
     layoutAll();

@@ -123,7 +123,7 @@ TEST_F(EditTest, TypingUpToTheLimitAndOneMore)
     QTest::keyClicks(app->tv, QStringLiteral("c"));
     EXPECT_EQ(app->tv->string().size(), 5000);
     EXPECT_EQ(platform::beepCount(), beeps + 1);
-    EXPECT_EQ(app->counter->stringValue(), QStringLiteral(" 5.000 / 5.000 caracteres "));
+    EXPECT_EQ(app->counter->text(), QStringLiteral(" 5.000 / 5.000 caracteres "));
     EXPECT_EQ(app->counter->textColor(), counter::forLength(5000, true).color);
     EXPECT_FALSE(app->counter->isHidden());
     EXPECT_FALSE(app->moreBtn->isHidden());
@@ -273,7 +273,7 @@ TEST_F(EditTest, TheCounterFollowsEditModeAndTheLength)
         app->edit->click();
         EXPECT_FALSE(app->counter->isHidden()) << n << " in edit mode";
         EXPECT_EQ(app->counter->textColor(), counter::forLength(n, true).color);
-        EXPECT_EQ(app->counter->stringValue(), counter::forLength(n, true).text);
+        EXPECT_EQ(app->counter->text(), counter::forLength(n, true).text);
     }
 }
 

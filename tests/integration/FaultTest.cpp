@@ -82,7 +82,7 @@ TEST_F(FaultTest, AFailedSaveShowsItsReasonUntilASaveSucceedsAndLosesNothing)
     disk.fill();
     QTest::keyClicks(app->tv, QStringLiteral(" dos"));
     EXPECT_FALSE(app->saveNotice->isHidden()) << "a failed save is shown";
-    EXPECT_EQ(app->saveNotice->stringValue().trimmed(),
+    EXPECT_EQ(app->saveNotice->text().trimmed(),
               QStringLiteral("\u26A0\uFE0E No se puede guardar el guion: el disco está lleno"));
     EXPECT_EQ(onDisk(script), saved) << "the old script stays whole";
     EXPECT_EQ(err.lines({QStringLiteral("no se puede guardar el guion")}),
@@ -107,9 +107,8 @@ TEST_F(FaultTest, AMissingDataFolderIsNamedAsTheReason)
     app->edit->click();
     QTest::keyClicks(app->tv, QStringLiteral("x"));
     EXPECT_FALSE(app->saveNotice->isHidden());
-    EXPECT_TRUE(
-        app->saveNotice->stringValue().contains(QStringLiteral(": falta la carpeta de datos")))
-        << app->saveNotice->stringValue().toStdString();
+    EXPECT_TRUE(app->saveNotice->text().contains(QStringLiteral(": falta la carpeta de datos")))
+        << app->saveNotice->text().toStdString();
     EXPECT_TRUE(app->tv->string().contains(u'x')) << "the text stays in the view";
 
     // Once the folder can be made, the next change saves everything.
@@ -156,7 +155,7 @@ TEST_F(FaultTest, EveryKeyOfAnotherKindGivesItsDefault)
             EXPECT_EQ(app->sOpacity->doubleValue(), 0.35) << where;
             EXPECT_EQ(app->wText->color(), QColor(Qt::white)) << where;
             EXPECT_EQ(app->wBg->color(), QColor(Qt::black)) << where;
-            EXPECT_EQ(app->invChk->state(), 0) << where;
+            EXPECT_FALSE(app->invChk->isChecked()) << where;
             EXPECT_TRUE(app->showMap) << where;
         }
     }
@@ -268,9 +267,9 @@ TEST_F(FaultTest, ASettingThatCannotBeWrittenSaysSoUntilOneIs)
     app->sSpeed->setDoubleValue(90);
     app->changed();
     EXPECT_FALSE(app->saveNotice->isHidden()) << "a failed settings write is shown";
-    EXPECT_TRUE(app->saveNotice->stringValue().contains(
-        QStringLiteral("No se pueden guardar los ajustes: ")))
-        << app->saveNotice->stringValue().toStdString();
+    EXPECT_TRUE(
+        app->saveNotice->text().contains(QStringLiteral("No se pueden guardar los ajustes: ")))
+        << app->saveNotice->text().toStdString();
     app->mapChk->click(); // a second failure: still one line
     EXPECT_EQ(err.lines({QStringLiteral("no se pueden guardar los ajustes")}).size(), 1);
 

@@ -86,10 +86,10 @@ TEST_F(PlaybackTest, AShortTextStopsOnTheFirstStep)
 {
     const auto app = launchWith(QStringLiteral("Corto."));
     app->togglePlay();
-    EXPECT_EQ(app->play->title(), QStringLiteral("Pausa"));
+    EXPECT_EQ(app->play->text(), QStringLiteral("Pausa"));
     step(*app, 1.0 / 60);
     EXPECT_FALSE(app->playing);
-    EXPECT_EQ(app->play->title(), QStringLiteral("Play"));
+    EXPECT_EQ(app->play->text(), QStringLiteral("Play"));
     EXPECT_EQ(app->play->symbol(), QStringLiteral("play.fill"));
     EXPECT_EQ(position(*app), 0);
     EXPECT_EQ(liveTimers(*app), 0);
@@ -163,7 +163,7 @@ TEST_F(PlaybackTest, StartingWhileEditingEndsEditModeWithoutSaving)
     app->tv->replaceCharacters({0, 0}, QStringLiteral("sin guardar "));
     app->togglePlay();
     EXPECT_FALSE(app->tv->isEditable());
-    EXPECT_EQ(app->edit->state(), 0);
+    EXPECT_FALSE(app->edit->isChecked());
     EXPECT_EQ(readFile(scriptPath()), QByteArray("Guion guardado."));
 }
 

@@ -114,7 +114,7 @@ TEST_F(TestModesTest, WhatTheUserChangesInATestRunIsAppliedButNeverStored)
         app->mapChk->click();
         app->invChk->click();
         EXPECT_FALSE(app->showMap) << "the map check box still works";
-        EXPECT_EQ(platform::sharingType(app->panel), platform::SharingType::None);
+        EXPECT_TRUE(platform::isExcludedFromCapture(app->panel));
         EXPECT_EQ(app->speed, app->sSpeed->doubleValue());
         app->panel->saveFrameNow();
         const QStringList keys = storedKeys();
@@ -142,22 +142,21 @@ TEST_F(TestModesTest, TheTestRunTakesItsCaptureStateFromTheCommandLineOnly)
         const char* name;
         QStringList arguments;
         bool storedInvisible;
-        platform::SharingType expected;
+        bool excluded;
     };
     const QString magenta = QStringLiteral("--test-magenta");
     const QString invisible = QStringLiteral("--invisible");
-    using platform::SharingType;
     const Case cases[] = {
-        {"test run", {magenta}, false, SharingType::ReadOnly},
-        {"test run, --invisible", {invisible, magenta}, false, SharingType::None},
-        {"test run overrides the setting", {magenta}, true, SharingType::ReadOnly},
-        {"--invisible alone does nothing", {invisible}, false, SharingType::ReadOnly},
-        {"--invisible alone keeps the setting", {invisible}, true, SharingType::None},
+        {"test run", {magenta}, false, false},
+        {"test run, --invisible", {invisible, magenta}, false, true},
+        {"test run overrides the setting", {magenta}, true, false},
+        {"--invisible alone does nothing", {invisible}, false, false},
+        {"--invisible alone keeps the setting", {invisible}, true, true},
     };
     for (const Case& c : cases) {
         Defaults().setBool(QStringLiteral("invisible"), c.storedInvisible);
         const auto app = launch(c.arguments);
-        EXPECT_EQ(platform::sharingType(app->panel), c.expected) << c.name;
+        EXPECT_EQ(platform::isExcludedFromCapture(app->panel), c.excluded) << c.name;
         EXPECT_EQ(Defaults().boolean(QStringLiteral("invisible")), c.storedInvisible)
             << c.name << ": the setting is untouched";
     }

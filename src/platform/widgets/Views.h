@@ -9,7 +9,7 @@
 // Plain views with the few drawing properties the panel's views use.
 
 // A plain container view whose children follow its size changes by their
-// autoresizing masks (Autoresizing.h).
+// anchors (Anchors.h).
 class RootView : public QWidget {
     Q_OBJECT
 
@@ -59,8 +59,6 @@ class Label : public QLabel {
 public:
     explicit Label(const QString& text = QString(), QWidget* parent = nullptr);
 
-    void setStringValue(const QString& text) { setText(text); }
-    QString stringValue() const { return text(); }
     void setTextColor(const QColor& color);
     QColor textColor() const { return m_textColor; }
     void setDrawsBackground(bool draws);
