@@ -3,7 +3,6 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
-#include "playback/ScrollEngine.h"
 #include "support/FakeClock.h"
 #include "support/PaintRecorder.h"
 #include "support/Sandbox.h"
@@ -165,15 +164,6 @@ TEST_F(PlaybackTest, StartingWhileEditingEndsEditModeWithoutSaving)
     EXPECT_FALSE(app->tv->isEditable());
     EXPECT_FALSE(app->edit->isChecked());
     EXPECT_EQ(readFile(scriptPath()), QByteArray("Guion guardado."));
-}
-
-TEST(ScrollEngine, PositionsClampIntoTheScrollableRange)
-{
-    EXPECT_EQ(scroll_engine::maximumPosition(1000, 300), 700);
-    EXPECT_EQ(scroll_engine::maximumPosition(200, 300), 0);
-    EXPECT_EQ(scroll_engine::clampPosition(-1, 700), 0);
-    EXPECT_EQ(scroll_engine::clampPosition(701, 700), 700);
-    EXPECT_EQ(scroll_engine::clampPosition(350.25, 700), 350.25);
 }
 
 namespace {

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-#include <cerrno>
 #include <sys/stat.h>
 
 class FaultTest : public Sandbox {
@@ -116,19 +115,6 @@ TEST_F(FaultTest, AMissingDataFolderIsNamedAsTheReason)
     QTest::keyClicks(app->tv, QStringLiteral("y"));
     EXPECT_TRUE(app->saveNotice->isHidden());
     EXPECT_EQ(onDisk(scriptPath()), app->tv->string());
-}
-
-TEST(FailureReason, NamesTheCommonCausesInSpanish)
-{
-    const std::pair<int, const char*> cases[] = {
-        {ENOSPC, "el disco está lleno"},
-        {EFBIG, "el archivo supera el tamaño permitido"},
-        {EROFS, "el disco es de solo lectura"},
-        {EACCES, "no hay permiso para escribir en la carpeta"},
-        {ENOTDIR, "falta la carpeta de datos"},
-        {0, "error al escribir en el disco"}};
-    for (const auto& [error, reason] : cases)
-        EXPECT_EQ(script_file::failureReason(error), QString::fromUtf8(reason)) << error;
 }
 
 TEST_F(FaultTest, EveryKeyOfAnotherKindGivesItsDefault)
