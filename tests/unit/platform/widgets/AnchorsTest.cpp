@@ -19,7 +19,8 @@ TEST(Anchors, AChildStretchesBetweenOppositeAnchorsAndFollowsASingleOne)
         {"left, right and bottom stretch the width only",
          Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge,
          {10, 360, 140, 50}},
-        {"right and top follow the top-right corner", Qt::RightEdge | Qt::TopEdge,
+        {"right and top follow the top-right corner",
+         Qt::RightEdge | Qt::TopEdge,
          {50, 300, 100, 50}},
         {"left and top keep the place", Qt::LeftEdge | Qt::TopEdge, {10, 300, 100, 50}},
     };
