@@ -67,7 +67,7 @@ void App::move(double distance)
     const double position =
         scroll_engine::clampPosition(scroll->contentBounds().y() + distance, maximum);
     scroll->scrollToPoint(QPointF(0, position));
-    scroll->reflectScrolledClipView();
+    scroll->updateScrollBar();
     // The end test uses the clamped position, so a short text stops on the
     // first step.
     if (position >= maximum && distance > 0 && playing)
@@ -77,13 +77,13 @@ void App::move(double distance)
 void App::scrollTo(double position)
 {
     scroll->scrollToPoint(QPointF(0, scroll_engine::clampPosition(position, maximumPosition())));
-    scroll->reflectScrolledClipView();
+    scroll->updateScrollBar();
     emit jumped();
 }
 
 void App::toStart()
 {
     scroll->scrollToPoint(QPointF(0, 0));
-    scroll->reflectScrolledClipView();
+    scroll->updateScrollBar();
     emit jumped();
 }

@@ -80,11 +80,6 @@ void Label::setBordered(bool bordered)
     setFrameStyle(bordered ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
 }
 
-void Label::sizeToFit()
-{
-    resize(sizeHint());
-}
-
 namespace {
 
 // Lays the text out again only when it or the font changed.

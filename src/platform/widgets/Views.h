@@ -65,8 +65,6 @@ public:
     void setBackgroundColor(const QColor& color);
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBordered(bool bordered);
-    // Resizes the label to its natural size, keeping its top-left corner.
-    void sizeToFit();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
