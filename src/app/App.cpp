@@ -230,19 +230,25 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
 
 void App::configurePanel()
 {
-    // The panel's window settings and what gives each here. The panel is
-    // frameless (no title bar, so the title is only the window's name for
-    // the window manager and the task bar); translucent through
-    // WA_TranslucentBackground, decided before the native window exists as
-    // it picks the visual; clear through its palette; without a shadow
-    // through Qt::NoDropShadowWindowHint; above ordinary windows through
-    // Qt::WindowStaysOnTopHint (_NET_WM_STATE_ABOVE); on every workspace
-    // through _NET_WM_STATE_STICKY and _NET_WM_DESKTOP; moved from its
-    // background through QWindow::startSystemMove. Its frame is kept in the
-    // settings. Beside full-screen windows it stays wherever the window
-    // manager stacks "above" windows, which no request changes; and no X11
-    // window hides when its application is deactivated, so there is
-    // nothing to turn off for that.
+    // The panel's window settings, and what gives each on X11:
+    // - titled, transparent title bar, hidden title: the panel is frameless
+    //   (Qt::FramelessWindowHint), so no title bar is drawn; the title only
+    //   names the window to the window manager and the task bar (_NET_WM_NAME);
+    // - closable, minimisable, resizable, full-size content: the panel's own
+    //   window buttons and resizable edges (QWindow::startSystemResize), with
+    //   the content view filling the whole window;
+    // - not opaque: Qt::WA_TranslucentBackground, decided before the native
+    //   window exists as it picks an ARGB visual; clear background: the
+    //   palette;
+    // - no shadow: Qt::NoDropShadowWindowHint;
+    // - floating level: Qt::WindowStaysOnTopHint (_NET_WM_STATE_ABOVE);
+    // - on every workspace: _NET_WM_STATE_STICKY and _NET_WM_DESKTOP;
+    // - movable by its background: QWindow::startSystemMove;
+    // - frame autosave: the frame kept in the settings under a key.
+    // With no meaning here: the backing store and deferred creation (Qt
+    // buffers every widget and makes the native window when it is first
+    // shown); hiding on deactivation (no X11 window does); beside full-screen
+    // windows (the window manager decides where "above" windows stack).
     panel->setWindowTitle(QStringLiteral("Quillora"));
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setBackgroundColor(Qt::transparent);
