@@ -10,12 +10,15 @@ scripts/format.sh --check
 jobs="$(nproc)"
 run_suite() {
   local preset="$1"
-  cmake --preset "$preset" -DQUILLORA_BUILD_TESTS=ON >/dev/null
+  shift
+  # Warnings are errors here: the test command is what CI runs.
+  cmake --preset "$preset" -DQUILLORA_BUILD_TESTS=ON -DQUILLORA_WERROR=ON "$@" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
 }
 
-run_suite default
+# The benchmarks are built (not run) so that they keep compiling.
+run_suite default -DQUILLORA_BUILD_BENCH=ON
 if [[ "${1:-}" != "--fast" ]]; then
   # Qt's own libraries are not built with the sanitizers: skip their
   # one-time allocations in the leak report, nothing of ours.

@@ -19,87 +19,6 @@
 #include <QTextLayout>
 #include <limits>
 
-namespace {
-
-// The edit as a range of the old text and its replacement in the new one.
-struct TextDifference {
-    TextRange range;
-    QString replacement;
-};
-
-// Pasted or dropped text as the document will hold it: Qt stores "\r\n",
-// and a lone "\r", as one line break. The length limit must count this form.
-QString asInserted(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
-TextDifference differenceBetween(const QString& before, const QString& after)
-{
-    const qsizetype shorter = qMin(before.size(), after.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && before[prefix] == after[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix &&
-           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
-    return {{prefix, before.size() - prefix - suffix},
-            after.mid(prefix, after.size() - prefix - suffix)};
-}
-
-} // namespace
-
-class TextView::UserEditScope {
-public:
-    explicit UserEditScope(TextView* view) : m_view(view)
-    {
-        if (m_view->m_userEditDepth++ > 0)
-            return;
-        m_view->m_userChangeSeen = false;
-        m_view->m_changeApproved = false;
-        if (m_view->m_reportedTextStale) {
-            m_view->m_reportedText = m_view->string();
-            m_view->m_reportedTextStale = false;
-        }
-    }
-    ~UserEditScope()
-    {
-        if (--m_view->m_userEditDepth == 0)
-            m_view->finishUserEdit();
-    }
-    UserEditScope(const UserEditScope&) = delete;
-    UserEditScope& operator=(const UserEditScope&) = delete;
-
-private:
-    TextView* m_view;
-};
-
-class TextView::ProgrammaticChange {
-public:
-    explicit ProgrammaticChange(TextView* view) : m_view(view) { ++m_view->m_programmaticDepth; }
-    ~ProgrammaticChange()
-    {
-        if (--m_view->m_programmaticDepth > 0)
-            return;
-        // Inside a user edit the baseline must be exact at once, so that the
-        // user's own part of the edit is measured against it.
-        if (m_view->m_userEditDepth > 0) {
-            m_view->m_reportedText = m_view->string();
-            m_view->m_reportedTextStale = false;
-        } else {
-            m_view->m_reportedTextStale = true;
-        }
-    }
-    ProgrammaticChange(const ProgrammaticChange&) = delete;
-    ProgrammaticChange& operator=(const ProgrammaticChange&) = delete;
-
-private:
-    TextView* m_view;
-};
-
 TextView::TextView(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(false);
@@ -115,14 +34,8 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
 
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int, int charsRemoved, int charsAdded) {
-                if (charsRemoved == 0 && charsAdded == 0)
-                    return;
-                if (m_programmaticDepth > 0)
-                    return; // ProgrammaticChange refreshes the baseline
-                if (m_userEditDepth > 0)
-                    m_userChangeSeen = true;
-                else
-                    m_reportedTextStale = true; // changed by code we do not own
+                if (charsRemoved != 0 || charsAdded != 0)
+                    m_gate.noteTextChanged();
             });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { noteFrameMaybeChanged(); });
@@ -151,14 +64,14 @@ qsizetype TextView::length() const
 
 void TextView::setString(const QString& text)
 {
-    ProgrammaticChange change(this);
+    EditGate::CodeChange change(m_gate);
     setPlainText(text);
     applyInset();
 }
 
 void TextView::replaceCharacters(TextRange range, const QString& replacement)
 {
-    ProgrammaticChange change(this);
+    EditGate::CodeChange change(m_gate);
     QTextCursor cursor(document());
     cursor.setPosition(int(range.location));
     cursor.setPosition(int(range.location + range.length), QTextCursor::KeepAnchor);
@@ -167,8 +80,16 @@ void TextView::replaceCharacters(TextRange range, const QString& replacement)
 
 void TextView::didChangeText()
 {
-    m_reportedText = string();
-    m_reportedTextStale = false;
+    m_gate.reportChange();
+}
+
+bool TextView::shouldChange(TextRange range, const QString& replacement)
+{
+    return m_delegate->textViewShouldChangeTextInRange(this, range, replacement);
+}
+
+void TextView::didChange()
+{
     if (m_delegate)
         m_delegate->textDidChange(this);
 }
@@ -182,7 +103,7 @@ void TextView::setEditable(bool editable)
     invalidateTextLayer();
     updateOpaqueness();
     if (editable)
-        m_layers = {}; // editing paints directly; give the memory back
+        m_layers.release(); // editing paints directly; give the memory back
     // Editing paints through Qt at whole pixels: start it from a whole pixel
     // so the text does not jump by a fraction when the caret first moves.
     if (editable && m_offset != std::round(m_offset))
@@ -283,7 +204,7 @@ void TextView::applyInset()
 void TextView::withoutHistory(const std::function<void()>& change)
 {
     // Qt can keep a change out of the undo history only by clearing it.
-    ProgrammaticChange programmatic(this);
+    EditGate::CodeChange programmatic(m_gate);
     document()->setUndoRedoEnabled(false);
     change();
     document()->setUndoRedoEnabled(m_allowsUndo);
@@ -372,24 +293,14 @@ double TextView::frameWidth() const
     return viewport()->width();
 }
 
-namespace {
-
-// The offset as the layers draw it: in quarters of a device pixel.
-qint64 quartersOf(double offset, double ratio)
-{
-    return std::llround(offset * ratio * 4);
-}
-
-} // namespace
-
 void TextView::setScrollOffset(double offset)
 {
     const double previous = m_offset;
     const double ratio = viewport()->devicePixelRatioF();
     // A slow scroll moves less than a quarter pixel on some frames; the
     // layers would draw the same picture, so nothing is repainted.
-    const bool looksMoved =
-        !usesTextLayers() || quartersOf(offset, ratio) != quartersOf(previous, ratio);
+    const bool looksMoved = !usesTextLayers() || TextLayerCache::quartersOf(offset, ratio) !=
+                                                     TextLayerCache::quartersOf(previous, ratio);
     m_offset = offset;
     reflectScrollOffset();
     if (offset == previous)
@@ -397,7 +308,10 @@ void TextView::setScrollOffset(double offset)
     if (!isEditable() && looksMoved) {
         // Between the lines and beside them only the fill shows, at every
         // offset: a step repaints the rows that hold text, no more.
-        if (const std::optional<QRegion> changed = inkMovedBetween(previous, offset))
+        const std::optional<QRegion> changed =
+            m_layers.inkMovedBetween(TextLayerCache::positionOf(previous, ratio),
+                                     TextLayerCache::positionOf(offset, ratio), layerViewport());
+        if (changed)
             viewport()->update(*changed);
         else
             viewport()->update();
@@ -536,57 +450,15 @@ TextRange TextView::selectedRange() const
     return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
 }
 
-bool TextView::askDelegate(TextRange range, const QString& replacement)
-{
-    const bool allowed =
-        !m_delegate || m_delegate->textViewShouldChangeTextInRange(this, range, replacement);
-    if (allowed)
-        m_changeApproved = true;
-    return allowed;
-}
-
-void TextView::finishUserEdit()
-{
-    if (!m_userChangeSeen)
-        return;
-    m_userChangeSeen = false;
-    const QString now = string();
-    if (now == m_reportedText)
-        return; // only the layout or the attributes changed
-    if (!m_changeApproved && m_delegate) {
-        // Every insertion and history step was offered beforehand; what is
-        // left here removes text only (delete, cut, a drag's removal), but
-        // offer whatever it is as the delegate would have seen it before.
-        const TextDifference edit = differenceBetween(m_reportedText, now);
-        const TextRange changed{edit.range.location, edit.replacement.size()};
-        const QString original = m_reportedText.mid(edit.range.location, edit.range.length);
-        if (!edit.replacement.isEmpty())
-            replaceCharacters(changed, original);
-        m_userEditDepth = 1; // the delegate may change the text itself, as from a user edit
-        const bool allowed =
-            m_delegate->textViewShouldChangeTextInRange(this, edit.range, edit.replacement);
-        m_userEditDepth = 0;
-        if (!allowed) {
-            if (edit.replacement.isEmpty())
-                replaceCharacters({edit.range.location, 0}, original);
-            return;
-        }
-        if (!edit.replacement.isEmpty())
-            replaceCharacters(edit.range, edit.replacement);
-    }
-    m_changeApproved = false;
-    didChangeText();
-}
-
 bool TextView::event(QEvent* event)
 {
-    UserEditScope scope(this);
+    EditGate::UserEdit edit(m_gate);
     return QTextEdit::event(event);
 }
 
 bool TextView::viewportEvent(QEvent* event)
 {
-    UserEditScope scope(this);
+    EditGate::UserEdit edit(m_gate);
     return QTextEdit::viewportEvent(event);
 }
 
@@ -609,7 +481,7 @@ void TextView::keyPressEvent(QKeyEvent* event)
                    !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t')) {
             insertion = text;
         }
-        if (!insertion.isEmpty() && !askDelegate(selectedRange(), insertion)) {
+        if (!insertion.isEmpty() && !m_gate.offer(selectedRange(), insertion)) {
             event->accept();
             return;
         }
@@ -624,7 +496,7 @@ void TextView::inputMethodEvent(QInputMethodEvent* event)
         if (event->replacementLength() > 0)
             range = {textCursor().position() + event->replacementStart(),
                      event->replacementLength()};
-        if (!askDelegate(range, event->commitString())) {
+        if (!m_gate.offer(range, event->commitString())) {
             // Refused: end the composition without inserting anything.
             QInputMethodEvent cleared;
             QTextEdit::inputMethodEvent(&cleared);
@@ -637,17 +509,13 @@ void TextView::inputMethodEvent(QInputMethodEvent* event)
 
 void TextView::insertFromMimeData(const QMimeData* source)
 {
-    m_lastInsertion = Insertion::Refused;
-    if (!source || !source->hasText() || !isEditable())
-        return;
-    const QString text = asInserted(source->text());
-    const QString before = string();
-    if (!askDelegate(selectedRange(), text)) {
-        // The delegate may have inserted a part of it itself.
-        m_lastInsertion = string() == before ? Insertion::Refused : Insertion::Shortened;
+    if (!source || !source->hasText() || !isEditable()) {
+        m_gate.refuseInsertion();
         return;
     }
-    m_lastInsertion = Insertion::Whole;
+    const QString text = EditGate::asInserted(source->text());
+    if (m_gate.offerInsertion(selectedRange(), text) != EditGate::Insertion::Whole)
+        return;
     // Inserted as typing would, not as a pasted fragment with formats of its
     // own: each new paragraph takes the format of the one it splits from, so
     // the script's spacing and alignment carry on and need no repair later.
@@ -668,7 +536,7 @@ void TextView::dragMoveEvent(QDragMoveEvent* event)
     if (!event->isAccepted() || !m_delegate || ours || !event->mimeData()->hasText())
         return;
     const TextRange at{cursorForPosition(event->position().toPoint()).position(), 0};
-    const QString text = asInserted(event->mimeData()->text());
+    const QString text = EditGate::asInserted(event->mimeData()->text());
     const qsizetype accepted = m_delegate->acceptedLength(this, at, text);
     if (accepted <= 0) {
         event->setDropAction(Qt::IgnoreAction);
@@ -681,14 +549,14 @@ void TextView::dragMoveEvent(QDragMoveEvent* event)
 
 void TextView::dropEvent(QDropEvent* event)
 {
-    m_lastInsertion = Insertion::Whole;
+    m_gate.beginDrop();
     QTextEdit::dropEvent(event);
     // Qt accepts the proposed action, a move as a rule, whatever was
     // inserted; the source would then delete all it sent.
-    if (m_lastInsertion == Insertion::Refused) {
+    if (m_gate.lastInsertion() == EditGate::Insertion::Refused) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
-    } else if (m_lastInsertion == Insertion::Shortened) {
+    } else if (m_gate.lastInsertion() == EditGate::Insertion::Shortened) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     }
@@ -698,13 +566,13 @@ void TextView::stepHistory(bool backwards)
 {
     if (!isEditable())
         return;
-    UserEditScope scope(this);
+    EditGate::UserEdit edit(m_gate);
     // Find out what the step would do by taking it and taking it back
     // unseen, so the delegate can be asked before the text really changes.
     const QString before = string();
     QString after;
     {
-        ProgrammaticChange probe(this);
+        EditGate::CodeChange probe(m_gate);
         backwards ? document()->undo() : document()->redo();
         after = string();
         if (after != before)
@@ -712,8 +580,7 @@ void TextView::stepHistory(bool backwards)
     }
     if (after == before)
         return;
-    const TextDifference edit = differenceBetween(before, after);
-    if (!askDelegate(edit.range, edit.replacement))
+    if (!m_gate.offerStep(before, after))
         return;
     backwards ? undo() : redo();
 }
@@ -730,19 +597,19 @@ void TextView::userRedo()
 
 void TextView::userCut()
 {
-    UserEditScope scope(this);
+    EditGate::UserEdit edit(m_gate);
     cut();
 }
 
 void TextView::userPaste()
 {
-    UserEditScope scope(this);
+    EditGate::UserEdit edit(m_gate);
     paste();
 }
 
 void TextView::userDelete()
 {
-    UserEditScope scope(this);
+    EditGate::UserEdit edit(m_gate);
     if (isEditable())
         textCursor().removeSelectedText();
 }
@@ -776,36 +643,26 @@ void TextView::paintEvent(QPaintEvent* event)
     paintAtExactOffset(event);
 }
 
-namespace {
-
-// Rows drawn beyond the visible area, so the layers last a while.
-constexpr int kLayerMarginRows = 384;
-// The four layers of a full-HD view take some 45 MB and those of a 2560 x
-// 1440 one 75 MB; those of a 4K view would take 160 MB, so that large a view
-// draws its glyphs in every frame instead.
-constexpr qint64 kLayerBudgetBytes = qint64(96) << 20;
-
-// A pixel of the given colour as a premultiplied layer stores it.
-QRgb premultipliedPixel(const QColor& color)
-{
-    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
-    pixel.fill(color);
-    return *reinterpret_cast<const QRgb*>(pixel.constBits());
-}
-
-} // namespace
-
 void TextView::setTextLayerEnabled(bool enabled)
 {
-    m_layerEnabled = enabled;
-    invalidateTextLayer();
+    m_layers.setEnabled(enabled);
     updateOpaqueness();
     viewport()->update();
 }
 
 void TextView::invalidateTextLayer()
 {
-    m_layerValid = false;
+    m_layers.invalidate();
+}
+
+TextLayerCache::Viewport TextView::layerViewport() const
+{
+    return {viewport()->size(), viewport()->devicePixelRatioF()};
+}
+
+bool TextView::usesTextLayers() const
+{
+    return m_layers.isUsable(layerViewport());
 }
 
 void TextView::setBackdrop(const QColor& fill, const QRectF& rect, double radius)
@@ -866,119 +723,6 @@ void TextView::drawDocument(QPainter& painter, const QRectF& documentClip) const
     document()->documentLayout()->draw(&painter, context);
 }
 
-void TextView::renderTextLayer(qint64 topRow)
-{
-    const double ratio = viewport()->devicePixelRatioF();
-    const QSize size(int(std::ceil(viewport()->width() * ratio)),
-                     int(visibleRows()) + kLayerMarginRows);
-    const QColor fill = m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent);
-    const QRgb fillPixel = premultipliedPixel(fill);
-    for (int phase = 0; phase < 4; ++phase) {
-        QImage& layer = m_layers[phase];
-        if (layer.size() != size)
-            layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(ratio);
-        layer.fill(fill);
-        QPainter painter(&layer);
-        painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
-        const double top = (double(topRow) + phase / 4.0) / ratio; // in points
-        painter.translate(0, -top);
-        drawDocument(painter, QRectF(0, top, size.width() / ratio, size.height() / ratio));
-        painter.end();
-        measureInk(layer, fillPixel, m_ink[phase]);
-    }
-    m_layerTop = topRow;
-    m_layerValid = true;
-    ++m_layerRenders;
-}
-
-void TextView::measureInk(const QImage& layer, QRgb fill, std::vector<InkSpan>& spans)
-{
-    spans.resize(size_t(layer.height()));
-    const int width = layer.width();
-    for (int y = 0; y < layer.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-        int left = 0;
-        while (left < width && row[left] == fill)
-            ++left;
-        int right = width;
-        while (right > left && row[right - 1] == fill)
-            --right;
-        spans[size_t(y)] = {left, right};
-    }
-}
-
-TextView::LayerPosition TextView::layerPositionOf(double offset) const
-{
-    const qint64 quarters = quartersOf(offset, viewport()->devicePixelRatioF());
-    const qint64 row = quarters >= 0 ? quarters / 4 : -((-quarters + 3) / 4);
-    return {row, int(quarters - row * 4)};
-}
-
-bool TextView::usesTextLayers() const
-{
-    const double ratio = viewport()->devicePixelRatioF();
-    const qint64 layerBytes = qint64(std::ceil(viewport()->width() * ratio)) *
-                              (visibleRows() + kLayerMarginRows) * qint64(sizeof(QRgb));
-    return m_layerEnabled && layerBytes * qint64(m_layers.size()) <= kLayerBudgetBytes;
-}
-
-qint64 TextView::visibleRows() const
-{
-    return qint64(std::ceil(viewport()->height() * viewport()->devicePixelRatioF()));
-}
-
-bool TextView::layersCover(LayerPosition position) const
-{
-    return m_layerValid && position.row >= m_layerTop &&
-           position.row + visibleRows() <= m_layerTop + m_layers[position.phase].height();
-}
-
-std::optional<QRegion> TextView::inkMovedBetween(double from, double to) const
-{
-    const LayerPosition before = layerPositionOf(from);
-    const LayerPosition after = layerPositionOf(to);
-    if (!usesTextLayers() || !layersCover(before) || !layersCover(after))
-        return std::nullopt;
-    const std::vector<InkSpan>& inkBefore = m_ink[before.phase];
-    const std::vector<InkSpan>& inkAfter = m_ink[after.phase];
-    const double ratio = viewport()->devicePixelRatioF();
-    QRegion changed;
-    // Consecutive rows with text become one rectangle as wide as their text.
-    qint64 runTop = -1;
-    InkSpan run;
-    const auto closeRun = [&](qint64 end) {
-        if (runTop < 0)
-            return;
-        const int top = int(std::floor(runTop / ratio));
-        const int left = int(std::floor(run.left / ratio));
-        changed += QRect(left, top, int(std::ceil(run.right / ratio)) - left,
-                         int(std::ceil(end / ratio)) - top);
-        runTop = -1;
-    };
-    const qint64 rows = visibleRows();
-    for (qint64 y = 0; y < rows; ++y) {
-        const InkSpan& a = inkBefore[size_t(before.row - m_layerTop + y)];
-        const InkSpan& b = inkAfter[size_t(after.row - m_layerTop + y)];
-        const bool inA = a.left < a.right;
-        const bool inB = b.left < b.right;
-        if (!inA && !inB) {
-            closeRun(y);
-            continue;
-        }
-        const InkSpan row =
-            inA && inB ? InkSpan{qMin(a.left, b.left), qMax(a.right, b.right)} : (inA ? a : b);
-        if (runTop < 0) {
-            runTop = y;
-            run = row;
-        } else {
-            run = {qMin(run.left, row.left), qMax(run.right, row.right)};
-        }
-    }
-    closeRun(rows);
-    return changed;
-}
-
 void TextView::paintAtExactOffset(QPaintEvent* event)
 {
     QPainter painter(viewport());
@@ -986,9 +730,9 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
     if (m_drawsBackground)
         painter.fillRect(dirty, palette().base());
 
-    if (!usesTextLayers()) {
-        m_layers = {}; // a view grown past the budget gives their memory back
-        invalidateTextLayer();
+    const TextLayerCache::Viewport area = layerViewport();
+    if (!m_layers.isUsable(area)) {
+        m_layers.release(); // a view grown past the budget gives their memory back
         // Without this the raster engine rounds every glyph to a whole pixel
         // and slow scrolling moves the text in visible one-pixel jerks.
         painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
@@ -998,12 +742,12 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
         return;
     }
 
-    const LayerPosition position = layerPositionOf(m_offset);
-    if (!layersCover(position))
-        renderTextLayer(position.row - kLayerMarginRows / 4); // some room to scroll back too
+    const TextLayerCache::Position position = TextLayerCache::positionOf(m_offset, area.ratio);
+    m_layers.prepare(position, area, m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent),
+                     [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); });
     // With the backdrop in the layer, a copy replaces a blend.
     if (m_layersCarryBackdrop)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-    platform::drawImageInBands(painter, event->region(), m_layers[position.phase],
-                               QPointF(0, double(position.row - m_layerTop)));
+    platform::drawImageInBands(painter, event->region(), m_layers.layer(position.phase),
+                               m_layers.sourceOffset(position));
 }

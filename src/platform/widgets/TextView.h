@@ -1,22 +1,16 @@
 #pragma once
 
-#include <QImage>
+#include "platform/widgets/EditGate.h"
+#include "platform/widgets/TextLayerCache.h"
+
 #include <QList>
 #include <QRectF>
 #include <QTextEdit>
 #include <QTimer>
-#include <array>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class TextView;
-
-// A UTF-16 range of the text view's string.
-struct TextRange {
-    qsizetype location = 0;
-    qsizetype length = 0;
-};
 
 // Receives the two change hooks of the text view. Both are called for changes
 // made by the user only (typing, input-method commits, paste, drop, cut,
@@ -53,8 +47,10 @@ struct LineFragment {
 // The script's text view: plain text only, with a scroll position of its own
 // that is a double, not the integer scroll bar. While the view is not
 // editable it paints the document at that exact offset; while editing, Qt's
-// own painting is used and the offset follows the scroll bar.
-class TextView : public QTextEdit {
+// own painting is used and the offset follows the scroll bar. Every change
+// the user makes passes an edit gate on its way to the delegate; the frames
+// while reading are copied from a cache of text layers.
+class TextView : public QTextEdit, private EditGate::Host {
     Q_OBJECT
 
 public:
@@ -128,7 +124,7 @@ public:
     // copies them, so the view behind need not repaint under the text.
     void setBackdrop(const QColor& fill, const QRectF& rect, double radius);
     // How often the layers were drawn (tests and benchmarks read it).
-    int textLayerRenders() const { return m_layerRenders; }
+    int textLayerRenders() const { return m_layers.renders(); }
 
     // Every line of the laid-out text, laying it out first if needed; or
     // only the lines that reach into [top, bottom] of the text container.
@@ -172,11 +168,16 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    class UserEditScope;
-    friend class UserEditScope;
-    class ProgrammaticChange;
+    // The edit gate's host: the text, and the delegate as its judge.
+    QString currentText() const override { return string(); }
+    void replaceText(TextRange range, const QString& replacement) override
+    {
+        replaceCharacters(range, replacement);
+    }
+    bool hasJudge() const override { return m_delegate != nullptr; }
+    bool shouldChange(TextRange range, const QString& replacement) override;
+    void didChange() override;
 
-    bool askDelegate(TextRange range, const QString& replacement);
     // The caret, drawn by the view itself in the text colour: Qt inverts the
     // pixels under it, which on a mid-grey background shows nothing.
     QRect caretRect() const;
@@ -189,31 +190,11 @@ private:
     // Makes a change of code's own (formats, insets) that the user cannot undo.
     void withoutHistory(const std::function<void()>& change);
     void noteFrameMaybeChanged();
-    void finishUserEdit();
     void stepHistory(bool backwards);
     void paintAtExactOffset(QPaintEvent* event);
     void drawDocument(QPainter& painter, const QRectF& documentClip) const;
     void invalidateTextLayer();
-    void renderTextLayer(qint64 topRow);
-    // Where an offset falls in the layers: its first device-pixel row and
-    // its quarter-pixel phase.
-    struct LayerPosition {
-        qint64 row = 0;
-        int phase = 0;
-    };
-    LayerPosition layerPositionOf(double offset) const;
-    // The device-pixel columns [left, right) of a layer row that differ from
-    // the layer's fill; a row of fill only has left >= right.
-    struct InkSpan {
-        int left = 0;
-        int right = 0;
-    };
-    static void measureInk(const QImage& layer, QRgb fill, std::vector<InkSpan>& spans);
-    qint64 visibleRows() const;
-    bool layersCover(LayerPosition position) const;
-    // The part of the viewport whose pixels differ between the two offsets
-    // (a superset), or none when the layers cannot tell.
-    std::optional<QRegion> inkMovedBetween(double from, double to) const;
+    TextLayerCache::Viewport layerViewport() const;
     bool backdropCoversViewport() const;
     void updateOpaqueness();
 
@@ -225,39 +206,16 @@ private:
     double m_lastFrameWidth = -1;
     bool m_syncingScrollBar = false;
     bool m_drawsBackground = true;
+    bool m_allowsUndo = true;
     QTimer m_caretBlink;
     bool m_caretOn = false;
     QRect m_caretPainted; // where the caret was last asked to be painted
 
-    // The text layers: device-pixel rows [m_layerTop, m_layerTop + height)
-    // of the document, one image per quarter-pixel phase.
-    bool m_layerEnabled = true;
-    bool m_layerValid = false;
-    qint64 m_layerTop = 0;
-    std::array<QImage, 4> m_layers;
-    int m_layerRenders = 0;
+    EditGate m_gate{*this};
+
+    TextLayerCache m_layers;
     QColor m_backdrop = Qt::transparent;
     QRectF m_backdropRect;
     double m_backdropRadius = 0;
     bool m_layersCarryBackdrop = false;
-    // For every row of every layer, where it differs from the layer's fill.
-    std::array<std::vector<InkSpan>, 4> m_ink;
-
-    // Change tracking. Every event the view handles opens a user-edit scope.
-    // An insertion is offered to the delegate before Qt makes it; any other
-    // change made inside the scope (delete, cut, undo, redo, a drag's
-    // removal) is offered when the scope closes, as the difference from the
-    // last reported text, and taken back if the delegate refuses it.
-    int m_userEditDepth = 0;
-    int m_programmaticDepth = 0;
-    bool m_userChangeSeen = false;
-    bool m_changeApproved = false;
-    bool m_reportedTextStale = true;
-    bool m_allowsUndo = true;
-    QString m_reportedText;
-
-    // What the delegate made of the last paste or drop: the drop reports
-    // it to the source, which removes its text only after a whole move.
-    enum class Insertion { Whole, Shortened, Refused };
-    Insertion m_lastInsertion = Insertion::Whole;
 };

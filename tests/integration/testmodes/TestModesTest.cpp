@@ -79,8 +79,9 @@ TEST_F(TestModesTest, WhatTheUserChangesInATestRunIsAppliedButNeverStored)
         const QStringList keys = storedKeys();
         EXPECT_TRUE(keys.isEmpty() || keys == QStringList{QStringLiteral("QuilloraWin")})
             << option.toStdString() << ": " << keys.join(u' ').toStdString();
-        if (option == QStringLiteral("--test-magenta"))
+        if (option == QStringLiteral("--test-magenta")) {
             EXPECT_EQ(app->bg->layerBackgroundColor(), kMagenta) << "the style still applies";
+        }
     }
 }
 
@@ -201,8 +202,9 @@ TEST_F(TestModesTest, TheScrollStepGoesTo900PointsOrAsFarAsTheTextAllows)
         const double maximum =
             std::max(app->tv->frameHeight() - app->scroll->contentBounds().height(), 0.0);
         EXPECT_EQ(app->scroll->contentBounds().y(), std::min(900.0, maximum)) << c.name;
-        if (c.arguments.contains(QStringLiteral("--demo")))
+        if (c.arguments.contains(QStringLiteral("--demo"))) {
             EXPECT_GT(maximum, 900) << "the demo text is long enough to scroll the whole way";
+        }
     }
 }
 

@@ -180,8 +180,9 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
                 if (before.pixel(x, y) != after.pixel(x, y) && !changed.contains(QPoint(x, y)))
                     FAIL() << c.what << ": (" << x << ", " << y << ") changed but was not redrawn";
         const qint64 area = areaOf(changed);
-        if (c.small)
+        if (c.small) {
             EXPECT_LT(area, stripArea / 4) << c.what;
+        }
         EXPECT_GT(area, 0) << c.what;
     }
 }

@@ -23,7 +23,8 @@ TEST(FrameText, ParsesOnlyFourWholeNumbersInTheWindowSystemsRange)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(frame_text::parse(QString::fromLatin1(c.text)), c.frame) << c.text;
-        if (c.frame)
+        if (c.frame) {
             EXPECT_EQ(frame_text::parse(frame_text::format(*c.frame)), c.frame) << c.text;
+        }
     }
 }
