@@ -5,7 +5,6 @@
 #include "platform/widgets/ScrollView.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>

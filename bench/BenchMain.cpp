@@ -1,7 +1,6 @@
 #include "bench/Scripts.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 

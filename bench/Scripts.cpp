@@ -6,17 +6,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace bench {
 
-std::unique_ptr<QTemporaryDir> isolate()
+std::unique_ptr<IsolatedHome> isolate()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto home = std::make_unique<QTemporaryDir>();
-    qputenv("HOME", home->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home->path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home->path() + QStringLiteral("/data")).toUtf8());
+    auto home = std::make_unique<IsolatedHome>();
+    if (!home->isValid())
+        qFatal("no temporary home for the benchmarks");
     return home;
 }
 

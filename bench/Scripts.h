@@ -1,20 +1,20 @@
 #pragma once
 
 #include "app/App.h"
+#include "support/IsolatedHome.h"
 
 #include <QString>
 #include <memory>
 
 // Scripts and controllers for the benchmarks.
-class QTemporaryDir;
 
 namespace bench {
 
-// Benchmarks run on the offscreen platform in a throw-away HOME, so they
-// neither need a display nor touch the user's script and settings. Call
-// before the application object is made; the folder lives as long as the
-// returned object.
-std::unique_ptr<QTemporaryDir> isolate();
+// Benchmarks run on the offscreen platform in the tests' throw-away HOME, so
+// they neither need a display nor touch the user's script and settings.
+// Call before the application object is made; the folder lives as long as
+// the returned object.
+std::unique_ptr<IsolatedHome> isolate();
 
 // The demo paragraphs repeated to the given length in UTF-16 units.
 QString demoScript(qsizetype length);

@@ -30,7 +30,7 @@ void BM_PlaybackStep(benchmark::State& state)
     app->sSize->setDoubleValue(double(state.range(0)));
     app->applyStyle();
     if (state.range(1) == 0) {
-        app->mapChk->setState(0);
+        app->mapChk->setChecked(false);
         app->toggleMap();
     }
     QApplication::processEvents();

@@ -6,7 +6,7 @@
 #include "platform/dbus/Mpris.h"
 #include "platform/system/StdErr.h"
 #include "platform/system/Translations.h"
-#include "platform/widgets/Autoresizing.h"
+#include "platform/widgets/Anchors.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/Keys.h"
@@ -24,8 +24,6 @@
 namespace {
 
 constexpr QRectF kContentRect(400, 300, 760, 460);
-constexpr unsigned kStyleMask = KeyPanel::Titled | KeyPanel::Closable | KeyPanel::Miniaturizable |
-                                KeyPanel::Resizable | KeyPanel::FullSizeContentView;
 
 // The platform's orange for warnings.
 const QColor kSystemOrange = QColor(255, 149, 0);
@@ -110,8 +108,8 @@ void App::showSaveNotice()
         return;
     }
     text = QStringLiteral("  ") + text + QStringLiteral("  ");
-    if (text != saveNotice->stringValue()) {
-        saveNotice->setStringValue(text);
+    if (text != saveNotice->text()) {
+        saveNotice->setText(text);
         layoutAll();
     }
     saveNotice->setHidden(false);
@@ -127,7 +125,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     testMode = test_modes::isTestRun(arguments);
 
     // The panel and its close notification
-    panel = new KeyPanel(kContentRect, kStyleMask, KeyPanel::Backing::Buffered, false);
+    panel = new KeyPanel(kContentRect, KeyPanel::FrameButtons | KeyPanel::ResizableEdges);
     configurePanel();
     panel->onKey = [app = QPointer<App>(this)](QKeyEvent* event) { return app && app->key(event); };
     connect(panel, &KeyPanel::willClose, this, &App::panelClosed);
@@ -154,9 +152,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     saveNotice->setParent(root);
 
     // Capture exclusion from the stored setting
-    platform::setSharingType(panel, settings::read(d, settings::kInvisible)
-                                        ? platform::SharingType::None
-                                        : platform::SharingType::ReadOnly);
+    platform::setExcludedFromCapture(panel, settings::read(d, settings::kInvisible));
 
     // The counter and the notice link
     configureCounter();
@@ -190,7 +186,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
         buildTray();
 
     // On screen, with the keyboard
-    panel->makeKeyAndOrderFront();
+    panel->showAndActivate();
 
     // The command-line test and snapshot runs
     if (arguments.contains(QStringLiteral("--test-magenta")))
@@ -206,22 +202,39 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
 
 void App::configurePanel()
 {
-    panel->setTitle(QStringLiteral("Quillora"));
-    panel->setTitlebarAppearsTransparent(true);
-    panel->setTitleVisibility(false);
-    panel->setOpaque(false);
+    // The panel's window settings, and what gives each on X11:
+    // - titled, transparent title bar, hidden title: the panel is frameless
+    //   (Qt::FramelessWindowHint), so no title bar is drawn; the title only
+    //   names the window to the window manager and the task bar (_NET_WM_NAME);
+    // - closable, minimisable, resizable, full-size content: the panel's own
+    //   window buttons and resizable edges (QWindow::startSystemResize), with
+    //   the content view filling the whole window;
+    // - not opaque: Qt::WA_TranslucentBackground, decided before the native
+    //   window exists as it picks an ARGB visual; clear background: the
+    //   palette;
+    // - no shadow: Qt::NoDropShadowWindowHint;
+    // - floating level: Qt::WindowStaysOnTopHint (_NET_WM_STATE_ABOVE);
+    // - on every workspace: _NET_WM_STATE_STICKY and _NET_WM_DESKTOP;
+    // - movable by its background: QWindow::startSystemMove;
+    // - frame autosave: the frame kept in the settings under a key.
+    // With no meaning here: the backing store and deferred creation (Qt
+    // buffers every widget and makes the native window when it is first
+    // shown); hiding on deactivation (no X11 window does); beside full-screen
+    // windows (the window manager decides where "above" windows stack).
+    panel->setWindowTitle(QStringLiteral("Quillora"));
+    panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setBackgroundColor(Qt::transparent);
-    panel->setHasShadow(false);
-    panel->setLevel(KeyPanel::Level::Floating);
-    panel->setHidesOnDeactivate(false);
-    panel->setMovableByWindowBackground(true);
-    panel->setCollectionBehavior(KeyPanel::CanJoinAllSpaces | KeyPanel::FullScreenAuxiliary);
-    panel->setFrameAutosaveName(settings::key(settings::kPanelFrame));
+    panel->setWindowFlag(Qt::NoDropShadowWindowHint);
+    panel->setWindowFlag(Qt::WindowStaysOnTopHint);
+    panel->setMovableByBackground(true);
+    panel->setOnAllWorkspaces(true);
+    panel->setFrameSettingKey(settings::key(settings::kPanelFrame));
 }
 
 void App::configureBackground(QWidget* root)
 {
-    platform::setAutoresizingMask(bg, platform::WidthSizable | platform::HeightSizable);
+    // Views paint into Qt's backing store: no layer to ask for.
+    platform::setAnchors(bg, platform::kAllEdges);
     bg->setGeometry(root->rect());
 }
 
@@ -229,7 +242,7 @@ void App::configureScrollView()
 {
     scroll->setDrawsBackground(false);
     scroll->setHasVerticalScroller(false);
-    platform::setAutoresizingMask(scroll, platform::WidthSizable | platform::HeightSizable);
+    platform::setAnchors(scroll, platform::kAllEdges);
 
     tv->setDrawsBackground(false);
     tv->setDelegate(this);
@@ -241,7 +254,7 @@ void App::configureScrollView()
 
 void App::configureBanner()
 {
-    banner->setStringValue(
+    banner->setText(
         QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 pulsa %1 para desactivarlo  ")
             .arg(platform::keyLabel(Qt::CTRL | Qt::ALT | Qt::Key_C)));
     banner->setFont(platform::systemFont(13, QFont::Bold));
@@ -286,7 +299,10 @@ void App::createMoreButton()
 
 void App::configureBar()
 {
-    platform::setAutoresizingMask(bar, platform::WidthSizable);
-    // A dark green tint over the HUD material.
+    // The HUD material, always active and blended within the window, is the
+    // EffectView's own fill: Qt has no material, state or blending mode to
+    // set.
+    platform::setAnchors(bar, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    // A dark green tint over the material.
     bar->setLayerBackgroundColor(QColor::fromRgbF(0.08f, 0.14f, 0.11f, 0.5f));
 }

@@ -35,20 +35,20 @@ QList<QRect> availableScreenAreas()
 
 } // namespace
 
-KeyPanel::KeyPanel(const QRectF& contentRect, unsigned styleMask, Backing, bool)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_styleMask(styleMask)
+KeyPanel::KeyPanel(const QRectF& contentRect, Decorations decorations)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_decorations(decorations)
 {
     setGeometry(platform::screenRectFromFrame(contentRect));
     m_frameSaveTimer.setSingleShot(true);
     m_frameSaveTimer.setInterval(kFrameSaveDelayMs);
     connect(&m_frameSaveTimer, &QTimer::timeout, this, &KeyPanel::saveFrameNow);
 
-    if (m_styleMask & (Closable | Miniaturizable | Resizable)) {
+    if (m_decorations & FrameButtons) {
         m_buttons = new WindowButtons(this);
         m_buttons->move(4, 0);
         connect(m_buttons, &WindowButtons::closeClicked, this, &QWidget::close);
         connect(m_buttons, &WindowButtons::minimiseClicked, this, &QWidget::showMinimized);
-        connect(m_buttons, &WindowButtons::zoomClicked, this,
+        connect(m_buttons, &WindowButtons::maximiseClicked, this,
                 [this] { isMaximized() ? showNormal() : showMaximized(); });
     }
 }
@@ -61,12 +61,6 @@ KeyPanel::~KeyPanel()
         saveFrameNow();
 }
 
-void KeyPanel::setOpaque(bool opaque)
-{
-    // Must be decided before the native window exists: it picks the visual.
-    setAttribute(Qt::WA_TranslucentBackground, !opaque);
-}
-
 void KeyPanel::setBackgroundColor(const QColor& color)
 {
     QPalette p = palette();
@@ -75,22 +69,12 @@ void KeyPanel::setBackgroundColor(const QColor& color)
     setAutoFillBackground(color.alpha() == 255);
 }
 
-void KeyPanel::setHasShadow(bool hasShadow)
+void KeyPanel::setFrameSettingKey(const QString& key)
 {
-    setWindowFlag(Qt::NoDropShadowWindowHint, !hasShadow);
-}
-
-void KeyPanel::setLevel(Level level)
-{
-    setWindowFlag(Qt::WindowStaysOnTopHint, level != Level::Normal);
-}
-
-void KeyPanel::setFrameAutosaveName(const QString& name)
-{
-    m_autosaveName = name;
-    if (name.isEmpty())
+    m_frameKey = key;
+    if (key.isEmpty())
         return;
-    if (const auto stored = Defaults().text(name)) {
+    if (const auto stored = Defaults().text(key)) {
         // A frame left on a screen that is gone, or half off one, would
         // open the panel out of reach: it comes back on screen, and is
         // written only when the user moves or resizes it.
@@ -109,11 +93,11 @@ void KeyPanel::saveFrameNow()
     m_frameSaveTimer.stop();
     // Only a real change is written: showing the panel where it already was
     // leaves the settings file alone.
-    if (m_autosaveName.isEmpty() || !m_savesFrame || geometry() == m_savedFrame)
+    if (m_frameKey.isEmpty() || !m_savesFrame || geometry() == m_savedFrame)
         return;
     QString reason;
     const bool saved =
-        Defaults().setValues({{m_autosaveName, frame_text::format(geometry())}}, &reason);
+        Defaults().setValues({{m_frameKey, frame_text::format(geometry())}}, &reason);
     if (saved)
         m_savedFrame = geometry();
     emit frameSaved(saved, reason);
@@ -127,7 +111,7 @@ void KeyPanel::stopSavingFrame()
 
 void KeyPanel::frameChanged()
 {
-    if (!m_autosaveName.isEmpty())
+    if (!m_frameKey.isEmpty())
         m_frameSaveTimer.start();
 }
 
@@ -159,7 +143,7 @@ void KeyPanel::restoreAndRaise()
     }
 }
 
-void KeyPanel::orderFrontRegardless()
+void KeyPanel::showWithoutActivating()
 {
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     // The widget attribute alone reaches the native window only when Qt
@@ -172,12 +156,7 @@ void KeyPanel::orderFrontRegardless()
     setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
-void KeyPanel::orderOut()
-{
-    hide();
-}
-
-void KeyPanel::makeKeyAndOrderFront()
+void KeyPanel::showAndActivate()
 {
     restoreAndRaise();
     activateWindow();
@@ -209,14 +188,14 @@ void KeyPanel::showEvent(QShowEvent* event)
     watchNativeWindow();
     // Qt sends the show event before it maps the window: the moment to ask
     // for every workspace.
-    if (m_collectionBehavior & CanJoinAllSpaces)
+    if (m_onAllWorkspaces)
         platform::setOnAllWorkspaces(this);
 }
 
 Qt::Edges KeyPanel::resizeEdgesAt(QPoint position) const
 {
     Qt::Edges edges;
-    if (!(m_styleMask & Resizable) || isMaximized())
+    if (!(m_decorations & ResizableEdges) || isMaximized())
         return edges;
     if (position.x() < kResizeMargin)
         edges |= Qt::LeftEdge;

@@ -16,42 +16,36 @@ class KeyPanel : public QWidget {
     Q_OBJECT
 
 public:
-    // Creation arguments of a classic panel. The style bits kept here are
-    // the ones that mean something on this platform.
-    enum StyleMask : unsigned {
-        Titled = 1,
-        Closable = 2,
-        Miniaturizable = 4,
-        Resizable = 8,
-        FullSizeContentView = 32768,
+    // What the panel draws in place of a window manager's frame, which a
+    // frameless window does without.
+    enum Decoration : unsigned {
+        // Close, minimise and maximise buttons in the top strip.
+        FrameButtons = 0x1,
+        // A press near an edge resizes the panel through the window manager.
+        ResizableEdges = 0x2,
     };
-    enum class Backing { Buffered = 2 };
-    enum class Level { Normal = 0, Floating = 3 };
-    enum CollectionBehavior : unsigned { CanJoinAllSpaces = 1, FullScreenAuxiliary = 256 };
+    Q_DECLARE_FLAGS(Decorations, Decoration)
 
     // contentRect is a screen frame, unflipped against the primary screen.
-    KeyPanel(const QRectF& contentRect, unsigned styleMask, Backing backing, bool defer);
+    KeyPanel(const QRectF& contentRect, Decorations decorations);
     ~KeyPanel() override;
 
     // Offered every key press first; true means handled, and nothing else
     // sees the key. Holds the controller weakly.
     std::function<bool(QKeyEvent*)> onKey;
 
-    bool canBecomeKeyWindow() const { return true; }
-
-    void setTitle(const QString& title) { setWindowTitle(title); }
-    void setTitlebarAppearsTransparent(bool) {} // no title bar is drawn at all
-    void setTitleVisibility(bool) {}
-    void setOpaque(bool opaque);
+    // Fills the panel with the colour where it is opaque; a translucent
+    // colour leaves the panel to whatever its views paint.
     void setBackgroundColor(const QColor& color);
-    void setHasShadow(bool hasShadow);
-    void setLevel(Level level);
-    void setHidesOnDeactivate(bool) {} // X11 windows never hide on deactivation
-    void setMovableByWindowBackground(bool movable) { m_movableByBackground = movable; }
-    void setCollectionBehavior(unsigned behavior) { m_collectionBehavior = behavior; }
+    // A press on the background (one no view takes) that becomes a drag
+    // moves the panel through the window manager.
+    void setMovableByBackground(bool movable) { m_movableByBackground = movable; }
+    // Asks the window manager to keep the panel on every workspace from the
+    // next time it is shown.
+    void setOnAllWorkspaces(bool onAll) { m_onAllWorkspaces = onAll; }
     // Restores the frame stored under the name, and from now on stores the
     // frame there whenever it changes.
-    void setFrameAutosaveName(const QString& name);
+    void setFrameSettingKey(const QString& key);
 
     void setContentView(QWidget* view);
     QWidget* contentView() const { return m_contentView; }
@@ -60,10 +54,9 @@ public:
     bool isOnScreen() const { return isVisible() && !isMinimized(); }
     // Shows the panel in front without activating it, restored if it was
     // minimised.
-    void orderFrontRegardless();
-    void orderOut();
+    void showWithoutActivating();
     // The same, and gives it the keyboard.
-    void makeKeyAndOrderFront();
+    void showAndActivate();
 
     // The frame on screen, unflipped against the primary screen.
     QRectF frame() const;
@@ -98,10 +91,10 @@ private:
     void restoreAndRaise();
     void frameChanged();
 
-    unsigned m_styleMask;
+    Decorations m_decorations;
     bool m_movableByBackground = false;
-    unsigned m_collectionBehavior = 0;
-    QString m_autosaveName;
+    bool m_onAllWorkspaces = false;
+    QString m_frameKey;
     bool m_savesFrame = true;
     QTimer m_frameSaveTimer;
     QRect m_savedFrame;
@@ -114,3 +107,5 @@ private:
     Qt::Edges m_pendingResize;
     QPointF m_pressPosition;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(KeyPanel::Decorations)

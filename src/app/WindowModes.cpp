@@ -13,11 +13,10 @@ void App::panelClosed()
 
 void App::toggleInvisible()
 {
-    const bool on = invChk->state() == 1;
+    const bool on = invChk->isChecked();
     if (!testMode) // a test run's choices are its own
         store({settings::entry(settings::kInvisible, on)});
-    platform::setSharingType(panel,
-                             on ? platform::SharingType::None : platform::SharingType::ReadOnly);
+    platform::setExcludedFromCapture(panel, on);
 }
 
 void App::toggleVisible()
@@ -27,9 +26,9 @@ void App::toggleVisible()
         // A hidden panel never plays on unseen.
         if (playing)
             togglePlay();
-        panel->orderOut();
+        panel->hide();
     } else {
-        panel->orderFrontRegardless();
+        panel->showWithoutActivating();
     }
 }
 
@@ -40,7 +39,7 @@ void App::toggleClickThrough()
     banner->setHidden(!clickThrough);
     // Click-through with nothing on screen would be a mode nobody can see.
     if (clickThrough && !panel->isOnScreen())
-        panel->orderFrontRegardless();
+        panel->showWithoutActivating();
     emit clickThroughChanged(clickThrough);
 }
 
@@ -49,7 +48,7 @@ void App::showAndTogglePlay()
     // Brought to the front, never made active: the other program keeps the
     // keyboard.
     if (!panel->isOnScreen())
-        panel->orderFrontRegardless();
+        panel->showWithoutActivating();
     togglePlay();
 }
 
@@ -57,5 +56,5 @@ void App::present()
 {
     if (clickThrough)
         toggleClickThrough();
-    panel->makeKeyAndOrderFront();
+    panel->showAndActivate();
 }

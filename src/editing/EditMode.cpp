@@ -10,7 +10,7 @@
 
 void App::toggleEdit()
 {
-    tv->setEditable(edit->state() == 1);
+    tv->setEditable(edit->isChecked());
     updateCounter();
     if (tv->isEditable()) {
         if (playing)
@@ -70,7 +70,7 @@ void App::textDidChange(TextView*)
 void App::updateCounter()
 {
     const counter::State state = counter::forLength(tv->length(), tv->isEditable());
-    counter->setStringValue(state.text);
+    counter->setText(state.text);
     counter->setTextColor(state.color);
     counter->setHidden(!state.shown);
     moreBtn->setHidden(!state.moreShown);

@@ -41,7 +41,7 @@ void App::togglePlay()
 
     // Starting ends edit mode; the edits were saved as they happened.
     tv->setEditable(false);
-    edit->setState(0);
+    edit->setChecked(false);
 
     // The step state belongs to the timer's action, not to the controller,
     // and the action holds the controller weakly.
@@ -67,7 +67,7 @@ void App::move(double distance)
     const double position =
         scroll_engine::clampPosition(scroll->contentBounds().y() + distance, maximum);
     scroll->scrollToPoint(QPointF(0, position));
-    scroll->reflectScrolledClipView();
+    scroll->updateScrollBar();
     // The end test uses the clamped position, so a short text stops on the
     // first step.
     if (position >= maximum && distance > 0 && playing)
@@ -77,13 +77,13 @@ void App::move(double distance)
 void App::scrollTo(double position)
 {
     scroll->scrollToPoint(QPointF(0, scroll_engine::clampPosition(position, maximumPosition())));
-    scroll->reflectScrolledClipView();
+    scroll->updateScrollBar();
     emit jumped();
 }
 
 void App::toStart()
 {
     scroll->scrollToPoint(QPointF(0, 0));
-    scroll->reflectScrolledClipView();
+    scroll->updateScrollBar();
     emit jumped();
 }

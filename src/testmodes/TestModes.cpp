@@ -52,9 +52,7 @@ void App::setUpTestMode(const QStringList& arguments)
     panel->update();
 
     // Overrides the stored "invisible" setting for this run only.
-    platform::setSharingType(panel, arguments.contains(QStringLiteral("--invisible"))
-                                        ? platform::SharingType::None
-                                        : platform::SharingType::ReadOnly);
+    platform::setExcludedFromCapture(panel, arguments.contains(QStringLiteral("--invisible")));
 
     // A precise timer: the default coarse one may fire up to 5 % early, and
     // the run must last its full 16 seconds.

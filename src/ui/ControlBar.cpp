@@ -77,7 +77,7 @@ void App::buildBar()
     place(toStartButton, {12, 52, 58, 46});
     edit = iconBtn(QStringLiteral("pencil"), QStringLiteral("Guion"),
                    QStringLiteral("Editar guion"), &App::toggleEdit);
-    edit->setButtonType(IconButton::ButtonType::PushOnPushOff);
+    edit->setCheckable(true);
     place(edit, {140, 52, 58, 46});
 
     add(label(QStringLiteral("Velocidad"), 222, 80));
@@ -102,13 +102,13 @@ void App::buildBar()
 
     mapChk = new CheckBox(QStringLiteral("Mapa"));
     connect(mapChk, &QAbstractButton::clicked, this, &App::toggleMap);
-    mapChk->setState(showMap ? 1 : 0);
+    mapChk->setChecked(showMap);
     place(mapChk, {684, 62, 70, 22});
     add(mapChk);
 
     invChk = new CheckBox(QStringLiteral("Oculto en grabaciones y compartir pantalla"));
     connect(invChk, &QAbstractButton::clicked, this, &App::toggleInvisible);
-    invChk->setState(settings::read(d, settings::kInvisible) ? 1 : 0);
+    invChk->setChecked(settings::read(d, settings::kInvisible));
     invChk->setToolTip(captureTip());
     place(invChk, {290, 10, 300, 22});
     platform::shrinkFontToFit(invChk, 300);
@@ -143,5 +143,5 @@ void App::setPlayIcon(bool isPlaying)
     play->setSymbol(isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
                     kPlayTip);
     play->setSymbolPointSize(16);
-    play->setTitle(isPlaying ? QStringLiteral("Pausa") : QStringLiteral("Play"));
+    play->setText(isPlaying ? QStringLiteral("Pausa") : QStringLiteral("Play"));
 }

@@ -40,8 +40,9 @@ void App::layoutAll()
 {
     const QRectF bounds = platform::bounds(panel->contentView());
     const double H = bounds.height();
-    banner->sizeToFit();
-    saveNotice->sizeToFit();
+    // The two warnings take their text's natural size, kept top-left.
+    banner->resize(banner->sizeHint());
+    saveNotice->resize(saveNotice->sizeHint());
     const layout::Frames frames = layout::compute(bounds.width(), H, barVisible, showMap, barH,
                                                   banner->width(), saveNotice->width());
 

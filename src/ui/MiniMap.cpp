@@ -183,7 +183,7 @@ void App::redrawMini()
 
 void App::toggleMap()
 {
-    showMap = mapChk->state() == 1;
+    showMap = mapChk->isChecked();
     if (!testMode) // a test run's choices are its own
         store({settings::entry(settings::kMap, showMap)});
     layoutAll();

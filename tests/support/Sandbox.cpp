@@ -9,32 +9,13 @@
 
 void Sandbox::SetUp()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(m_dir->isValid());
-    m_oldHome = qgetenv("HOME");
-    m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-    m_oldData = qgetenv("XDG_DATA_HOME");
-    m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    m_oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("HOME", home().toUtf8());
-    qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
-    qputenv("XDG_DATA_HOME", dataHome().toUtf8());
-    // The single-instance socket goes here; no test reaches a session bus.
-    ASSERT_TRUE(QDir().mkdir(runtimeFolder()));
-    QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtimeFolder().toUtf8());
-    qputenv("DBUS_SESSION_BUS_ADDRESS",
-            "unix:path=" + (home() + QStringLiteral("/no-bus")).toUtf8());
+    m_home = std::make_unique<IsolatedHome>();
+    ASSERT_TRUE(m_home->isValid());
 }
 
 void Sandbox::TearDown()
 {
-    qputenv("HOME", m_oldHome);
-    qputenv("XDG_CONFIG_HOME", m_oldConfig);
-    qputenv("XDG_DATA_HOME", m_oldData);
-    qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
-    qputenv("DBUS_SESSION_BUS_ADDRESS", m_oldBus);
-    m_dir.reset();
+    m_home.reset();
 }
 
 void Sandbox::writeFile(const QString& path, const QByteArray& bytes)

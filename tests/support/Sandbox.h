@@ -1,27 +1,28 @@
 #pragma once
 
+#include "support/IsolatedHome.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 class App;
 
-// A fresh HOME for each test: HOME, XDG_CONFIG_HOME and XDG_DATA_HOME point
-// into a temporary folder that is removed afterwards.
+// A fresh HOME for each test (IsolatedHome), with the paths the prompter
+// uses inside it.
 class Sandbox : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    QString home() const { return m_dir->path(); }
-    QString dataHome() const { return home() + QStringLiteral("/data"); }
-    QString configHome() const { return home() + QStringLiteral("/config"); }
+    QString home() const { return m_home->home(); }
+    QString dataHome() const { return m_home->dataHome(); }
+    QString configHome() const { return m_home->configHome(); }
     QString dataFolder() const { return dataHome() + QStringLiteral("/Quillora"); }
     QString scriptPath() const { return dataFolder() + QStringLiteral("/guion.txt"); }
-    QString runtimeFolder() const { return home() + QStringLiteral("/runtime"); }
+    QString runtimeFolder() const { return m_home->runtimeFolder(); }
     QString settingsPath() const
     {
         return configHome() + QStringLiteral("/Quillora/Quillora.conf");
@@ -36,6 +37,5 @@ protected:
     std::unique_ptr<App> launch(const QStringList& arguments = {});
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QByteArray m_oldHome, m_oldConfig, m_oldData, m_oldRuntime, m_oldBus;
+    std::unique_ptr<IsolatedHome> m_home;
 };

@@ -194,11 +194,6 @@ void IconButton::setSymbol(const QString& name, const QString& description)
     update();
 }
 
-void IconButton::setButtonType(ButtonType type)
-{
-    setCheckable(type == ButtonType::PushOnPushOff);
-}
-
 void IconButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

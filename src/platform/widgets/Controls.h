@@ -81,13 +81,13 @@ private:
     QString m_dialogTitle;
 };
 
-// A borderless button drawn as a rounded tile, a symbol above its title.
+// A borderless button drawn as a rounded tile, a symbol above its title
+// (the button's text). A checkable one flips on every click and is drawn
+// lit while checked.
 class IconButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    enum class ButtonType { MomentaryPush = 0, PushOnPushOff = 1 };
-
     explicit IconButton(const QString& title, QWidget* parent = nullptr);
 
     // The symbol by name (Symbols.h) and its accessibility text.
@@ -99,13 +99,6 @@ public:
         m_symbolSize = size;
         update();
     }
-
-    void setTitle(const QString& title) { setText(title); }
-    QString title() const { return text(); }
-    void setButtonType(ButtonType type);
-    // 1 on, 0 off (a push-on/push-off button flips it on every click).
-    int state() const { return isChecked() ? 1 : 0; }
-    void setState(int state) { setChecked(state != 0); }
 
     void setCornerRadius(double radius)
     {
@@ -145,7 +138,4 @@ class CheckBox : public QCheckBox {
 
 public:
     explicit CheckBox(const QString& title, QWidget* parent = nullptr);
-
-    int state() const { return isChecked() ? 1 : 0; }
-    void setState(int state) { setChecked(state != 0); }
 };

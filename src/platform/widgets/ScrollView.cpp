@@ -28,7 +28,7 @@ void ScrollView::scrollToPoint(QPointF origin)
     m_documentView->setScrollOffset(origin.y());
 }
 
-void ScrollView::reflectScrolledClipView()
+void ScrollView::updateScrollBar()
 {
     m_documentView->reflectScrollOffset();
 }

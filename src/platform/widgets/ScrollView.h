@@ -23,7 +23,7 @@ public:
     // Moves the visible area's origin (only y matters; callers clamp).
     void scrollToPoint(QPointF origin);
     // Brings the scroll bar in line with the visible area.
-    void reflectScrolledClipView();
+    void updateScrollBar();
 
     void setDrawsBackground(bool draws);
     void setHasVerticalScroller(bool has);

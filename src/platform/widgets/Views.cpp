@@ -1,6 +1,6 @@
 #include "platform/widgets/Views.h"
 
-#include "platform/widgets/Autoresizing.h"
+#include "platform/widgets/Anchors.h"
 #include "platform/widgets/Painting.h"
 
 #include <QPaintEvent>
@@ -14,7 +14,7 @@ RootView::RootView(QWidget* parent) : QWidget(parent) {}
 void RootView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    platform::resizeSubviews(this, event->oldSize(), event->size());
+    platform::followParentResize(this, event->oldSize(), event->size());
 }
 
 LayerView::LayerView(QWidget* parent) : QWidget(parent) {}
@@ -78,11 +78,6 @@ void Label::setBackgroundColor(const QColor& color)
 void Label::setBordered(bool bordered)
 {
     setFrameStyle(bordered ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
-}
-
-void Label::sizeToFit()
-{
-    resize(sizeHint());
 }
 
 namespace {

@@ -9,7 +9,7 @@
 // Plain views with the few drawing properties the panel's views use.
 
 // A plain container view whose children follow its size changes by their
-// autoresizing masks (Autoresizing.h).
+// anchors (Anchors.h).
 class RootView : public QWidget {
     Q_OBJECT
 
@@ -59,16 +59,12 @@ class Label : public QLabel {
 public:
     explicit Label(const QString& text = QString(), QWidget* parent = nullptr);
 
-    void setStringValue(const QString& text) { setText(text); }
-    QString stringValue() const { return text(); }
     void setTextColor(const QColor& color);
     QColor textColor() const { return m_textColor; }
     void setDrawsBackground(bool draws);
     void setBackgroundColor(const QColor& color);
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBordered(bool bordered);
-    // Resizes the label to its natural size, keeping its top-left corner.
-    void sizeToFit();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

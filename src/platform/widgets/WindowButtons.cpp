@@ -98,7 +98,7 @@ void WindowButtons::mouseReleaseEvent(QMouseEvent* event)
     else if (pressed == 1)
         emit minimiseClicked();
     else
-        emit zoomClicked();
+        emit maximiseClicked();
 }
 
 void WindowButtons::mouseMoveEvent(QMouseEvent* event)

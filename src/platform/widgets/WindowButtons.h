@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// The close, minimise and zoom buttons of a frameless window, drawn as three
+// The close, minimise and maximise buttons of a frameless window, drawn as three
 // small round buttons for the window's top-left strip.
 class WindowButtons : public QWidget {
     Q_OBJECT
@@ -15,7 +15,7 @@ public:
 signals:
     void closeClicked();
     void minimiseClicked();
-    void zoomClicked();
+    void maximiseClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,7 +5,7 @@ namespace platform {
 bool canExcludeFromCapture()
 {
     // Only a backend that really makes the request may say yes; this
-    // build has none (see setSharingType).
+    // build has none (see setExcludedFromCapture).
     return false;
 }
 

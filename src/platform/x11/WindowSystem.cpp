@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kSharingType = "quilloraSharingType";
+constexpr const char* kExcludedFromCapture = "quilloraExcludedFromCapture";
 constexpr const char* kIgnoresMouse = "quilloraIgnoresMouseEvents";
 
 // An empty input shape lets every click through to the window behind while
@@ -94,15 +94,14 @@ void setOnAllWorkspaces(QWidget* window)
     xcb_flush(connection);
 }
 
-void setSharingType(QWidget* window, SharingType type)
+void setExcludedFromCapture(QWidget* window, bool excluded)
 {
-    window->setProperty(kSharingType, int(type));
+    window->setProperty(kExcludedFromCapture, excluded);
 }
 
-SharingType sharingType(const QWidget* window)
+bool isExcludedFromCapture(const QWidget* window)
 {
-    const QVariant value = window->property(kSharingType);
-    return value.isValid() ? SharingType(value.toInt()) : SharingType::ReadOnly;
+    return window->property(kExcludedFromCapture).toBool();
 }
 
 void setIgnoresMouseEvents(QWidget* window, bool ignores)

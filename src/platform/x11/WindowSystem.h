@@ -16,11 +16,11 @@ bool isX11();
 // its show event, which Qt sends before mapping.
 void setOnAllWorkspaces(QWidget* window);
 
-// Whether screen capture includes a window. No X11 or Wayland request can
-// leave a window out of captures, so there the state is only recorded.
-enum class SharingType { None = 0, ReadOnly = 1 };
-void setSharingType(QWidget* window, SharingType type);
-SharingType sharingType(const QWidget* window);
+// Whether screen capture should leave a window out. No X11 or Wayland
+// request can leave a window out of captures, so there the wish is only
+// recorded (canExcludeFromCapture in Capture.h says which).
+void setExcludedFromCapture(QWidget* window, bool excluded);
+bool isExcludedFromCapture(const QWidget* window);
 
 // Click-through: while a top-level window ignores mouse events, every click
 // reaches whatever lies behind it, and the window keeps the keyboard when it

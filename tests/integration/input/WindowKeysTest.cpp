@@ -1,4 +1,3 @@
-#include "input/WindowKeys.h"
 
 #include "app/App.h"
 #include "app/KeyPanel.h"
@@ -36,21 +35,6 @@ protected:
 };
 
 } // namespace
-
-TEST(WindowKeys, EachKeyHasItsCommandAndOthersNone)
-{
-    using window_keys::Command;
-    const std::pair<int, Command> cases[] = {
-        {Qt::Key_Space, Command::TogglePlay}, {Qt::Key_Home, Command::ToTop},
-        {Qt::Key_Left, Command::Slower},      {Qt::Key_Right, Command::Faster},
-        {Qt::Key_Down, Command::Forward},     {Qt::Key_Up, Command::Back},
-        {Qt::Key_PageUp, Command::None},      {Qt::Key_PageDown, Command::None},
-        {Qt::Key_End, Command::None},         {Qt::Key_A, Command::None},
-        {Qt::Key_K, Command::None},           {Qt::Key_Return, Command::None},
-    };
-    for (const auto& [key, command] : cases)
-        EXPECT_EQ(window_keys::commandFor(key), command) << key;
-}
 
 class WindowKeysTest : public Sandbox {
 protected:

@@ -129,7 +129,7 @@ TEST_F(LaunchTest, ViewsAreAddedInDrawingOrder)
     EXPECT_TRUE(app->banner->isHidden());
     EXPECT_TRUE(app->saveNotice->isHidden());
     EXPECT_TRUE(app->moreBtn->isHidden());
-    EXPECT_EQ(app->banner->stringValue(),
+    EXPECT_EQ(app->banner->text(),
               QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 pulsa Ctrl+Alt+C para "
                              "desactivarlo  "));
     EXPECT_EQ(app->mini->app, app.get());
@@ -172,21 +172,20 @@ TEST_F(LaunchTest, ThePanelFloatsFramelessAndTranslucent)
     EXPECT_FALSE(app->applicationShouldTerminateAfterLastWindowClosed());
 }
 
-TEST_F(LaunchTest, TheInvisibleSettingDecidesTheSharingType)
+TEST_F(LaunchTest, TheInvisibleSettingDecidesCaptureExclusion)
 {
     {
         const auto app = launch();
-        EXPECT_EQ(platform::sharingType(app->panel), platform::SharingType::ReadOnly);
+        EXPECT_FALSE(platform::isExcludedFromCapture(app->panel));
     }
     Defaults().setText(QStringLiteral("invisible"), QStringLiteral("true"));
     {
         const auto app = launch();
-        EXPECT_EQ(platform::sharingType(app->panel), platform::SharingType::ReadOnly)
-            << "text is not a Boolean";
+        EXPECT_FALSE(platform::isExcludedFromCapture(app->panel)) << "text is not a Boolean";
     }
     Defaults().setBool(QStringLiteral("invisible"), true);
     const auto app = launch();
-    EXPECT_EQ(platform::sharingType(app->panel), platform::SharingType::None);
+    EXPECT_TRUE(platform::isExcludedFromCapture(app->panel));
 }
 
 TEST_F(LaunchTest, TheMapSettingIsReadAtConstruction)

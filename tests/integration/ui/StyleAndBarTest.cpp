@@ -40,8 +40,8 @@ TEST_F(StyleAndBarTest, AnEmptyStoreGivesTheDefaults)
     EXPECT_EQ(app->sOpacity->doubleValue(), 0.35);
     EXPECT_EQ(app->wText->color(), QColor(Qt::white));
     EXPECT_EQ(app->wBg->color(), QColor(Qt::black));
-    EXPECT_EQ(app->mapChk->state(), 1);
-    EXPECT_EQ(app->invChk->state(), 0);
+    EXPECT_TRUE(app->mapChk->isChecked());
+    EXPECT_FALSE(app->invChk->isChecked());
     EXPECT_EQ(app->speed, 40);
 
     // The text style those values give.
@@ -77,8 +77,8 @@ TEST_F(StyleAndBarTest, StoredValuesOfTheWrongKindGiveTheDefaultAndStayUntilTheN
     EXPECT_EQ(app->sOpacity->doubleValue(), 0.35);
     EXPECT_EQ(app->wText->color(), QColor(Qt::white));
     EXPECT_EQ(app->wBg->color(), QColor(Qt::blue));
-    EXPECT_EQ(app->invChk->state(), 1);
-    EXPECT_EQ(app->mapChk->state(), 0);
+    EXPECT_TRUE(app->invChk->isChecked());
+    EXPECT_FALSE(app->mapChk->isChecked());
     EXPECT_EQ(Defaults().data(QStringLiteral("textColor")), QByteArray("\x00\x01\x02\x03\x04", 5));
 
     app->changed();
@@ -204,10 +204,10 @@ TEST_F(StyleAndBarTest, ButtonsCarryTheirSymbolsTipsAndKinds)
 
     app->setPlayIcon(true);
     EXPECT_EQ(app->play->symbol(), QStringLiteral("pause.fill"));
-    EXPECT_EQ(app->play->title(), QStringLiteral("Pausa"));
+    EXPECT_EQ(app->play->text(), QStringLiteral("Pausa"));
     app->setPlayIcon(false);
     EXPECT_EQ(app->play->symbol(), QStringLiteral("play.fill"));
-    EXPECT_EQ(app->play->title(), QStringLiteral("Play"));
+    EXPECT_EQ(app->play->text(), QStringLiteral("Play"));
     EXPECT_EQ(app->play->toolTip(), QStringLiteral("Empezar o pausar"));
 }
 
@@ -216,11 +216,11 @@ TEST_F(StyleAndBarTest, TheCaptureBoxIsStoredAndRestored)
     {
         const auto app = launch();
         QTest::mouseClick(app->invChk, Qt::LeftButton, {}, QPoint(8, 11));
-        EXPECT_EQ(app->invChk->state(), 1);
+        EXPECT_TRUE(app->invChk->isChecked());
         EXPECT_EQ(Defaults().boolean(QStringLiteral("invisible")), true);
     }
     const auto app = launch();
-    EXPECT_EQ(app->invChk->state(), 1);
+    EXPECT_TRUE(app->invChk->isChecked());
 }
 
 TEST_F(StyleAndBarTest, TheCaretIsDrawnInTheTextColourEvenOnMidGrey)

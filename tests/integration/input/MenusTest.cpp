@@ -1,5 +1,3 @@
-#include "input/Menus.h"
-
 #include "app/App.h"
 #include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
@@ -8,6 +6,7 @@
 #include "platform/widgets/WindowButtons.h"
 #include "support/FakeClock.h"
 #include "support/FakeHotKeyService.h"
+#include "support/HelpText.h"
 #include "support/Sandbox.h"
 
 #include <QAction>
@@ -21,27 +20,6 @@
 #include <QWindow>
 
 namespace {
-
-// The help as the user reads it, written out here on its own.
-const QString kFixedHelp = QStringLiteral(
-    "Funcionan aunque estés en otra app:\n"
-    "\n"
-    "Ctrl+Alt+T  Mostrar u ocultar la ventana\n"
-    "Ctrl+Alt+P  Pausar o seguir el texto\n"
-    "Ctrl+Alt+C  Clics a través de la ventana (vuelve a pulsarlo para desactivarlo)\n"
-    "\n"
-    "Con la ventana delante:\n"
-    "Espacio  ▶ / ⏸\n"
-    "↑ ↓  Mover a mano\n"
-    "← →  Velocidad\n"
-    "Ctrl+K  Ocultar o mostrar los controles");
-// No X11 request leaves a window out of captures: the note says so, and
-// names no macOS version.
-const QString kCaptureNote = QStringLiteral(
-    "\n\n«Oculto en grabaciones y compartir pantalla»: en este sistema la ventana se graba y se "
-    "comparte como cualquier otra, con la casilla marcada o sin marcar. Antes de grabar o "
-    "compartir "
-    "la pantalla, oculta la ventana (Ctrl+Alt+T) o comparte solo otra ventana.");
 
 struct Item {
     QString title; // empty for a separator
@@ -67,29 +45,6 @@ void PrintTo(const Item& item, std::ostream* os)
 }
 
 } // namespace
-
-TEST(HelpText, TheFailureLineAppearsOnlyWhenAHotKeyFailed)
-{
-    const std::pair<QStringList, QString> cases[] = {
-        {{}, kFixedHelp + kCaptureNote},
-        {{QStringLiteral("⌃⌥P")},
-         kFixedHelp + QStringLiteral("\n\nNo disponibles (ya los usa otra app): Ctrl+Alt+P") +
-             kCaptureNote},
-        {{QStringLiteral("⌃⌥T"), QStringLiteral("⌃⌥C")},
-         kFixedHelp +
-             QStringLiteral("\n\nNo disponibles (ya los usa otra app): Ctrl+Alt+T, Ctrl+Alt+C") +
-             kCaptureNote},
-    };
-    for (const auto& [failed, text] : cases)
-        EXPECT_EQ(help_text::informativeText(failed), text) << failed.join(u' ').toStdString();
-}
-
-TEST(HelpText, OnlyAPlatformThatCanLeaveTheWindowOutOfCapturesPromisesIt)
-{
-    EXPECT_TRUE(help_text::captureNote(true).contains(QStringLiteral("OBS no la graba")));
-    EXPECT_FALSE(help_text::captureNote(false).contains(QStringLiteral("OBS no la graba")));
-    EXPECT_FALSE(help_text::captureNote(false).contains(QStringLiteral("macOS")));
-}
 
 class MenusTest : public Sandbox {
 protected:

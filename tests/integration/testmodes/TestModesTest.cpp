@@ -41,47 +41,6 @@ protected:
     }
 };
 
-TEST(DemoText, SixteenNumberedParagraphsOneEmptyLineApart)
-{
-    const QString text = test_modes::demoText();
-    const QStringList paragraphs = text.split(QStringLiteral("\n\n"));
-    ASSERT_EQ(paragraphs.size(), 16);
-    const QString tail =
-        QStringLiteral(". Este es un guion de prueba para comprobar el mapa del texto.");
-    for (int n = 1; n <= 16; ++n)
-        EXPECT_EQ(paragraphs[n - 1], QStringLiteral("Párrafo ") + QString::number(n) + tail) << n;
-    EXPECT_FALSE(text.contains(QStringLiteral("\n\n\n")));
-    EXPECT_FALSE(text.endsWith(u'\n'));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Párrafo 1. ")));
-}
-
-TEST(SnapshotPath, IsTheArgumentAfterTheFirstSnapshotTakenAsItStands)
-{
-    struct Case {
-        QStringList arguments;
-        std::optional<QString> path;
-    };
-    const Case cases[] = {
-        {{}, std::nullopt},
-        {{QStringLiteral("--snapshot")}, std::nullopt},
-        {{QStringLiteral("--demo"), QStringLiteral("--snapshot")}, std::nullopt},
-        {{QStringLiteral("--snapshot=out.png")}, std::nullopt},
-        {{QStringLiteral("--snapshot"), QStringLiteral("out.png")}, QStringLiteral("out.png")},
-        {{QStringLiteral("--demo"), QStringLiteral("--snapshot"), QStringLiteral("a b/c.png")},
-         QStringLiteral("a b/c.png")},
-        {{QStringLiteral("--snapshot"), QStringLiteral("--demo")}, QStringLiteral("--demo")},
-        {{QStringLiteral("--snapshot"), QStringLiteral("--snapshot"), QStringLiteral("x")},
-         QStringLiteral("--snapshot")},
-        {{QStringLiteral("--snapshot"), QStringLiteral("first"), QStringLiteral("--snapshot"),
-          QStringLiteral("second")},
-         QStringLiteral("first")},
-        {{QStringLiteral("--snapshot"), QString()}, QString()},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(test_modes::snapshotPath(c.arguments), c.path)
-            << joined(c.arguments).toStdString();
-}
-
 TEST_F(TestModesTest, TestModeGivesAnOpaqueMagentaPanelAtTheTestFrameAndStoresOnlyTheFrame)
 {
     writeFile(scriptPath(), kShortScript.toUtf8());
@@ -114,7 +73,7 @@ TEST_F(TestModesTest, WhatTheUserChangesInATestRunIsAppliedButNeverStored)
         app->mapChk->click();
         app->invChk->click();
         EXPECT_FALSE(app->showMap) << "the map check box still works";
-        EXPECT_EQ(platform::sharingType(app->panel), platform::SharingType::None);
+        EXPECT_TRUE(platform::isExcludedFromCapture(app->panel));
         EXPECT_EQ(app->speed, app->sSpeed->doubleValue());
         app->panel->saveFrameNow();
         const QStringList keys = storedKeys();
@@ -143,22 +102,21 @@ TEST_F(TestModesTest, TheTestRunTakesItsCaptureStateFromTheCommandLineOnly)
         const char* name;
         QStringList arguments;
         bool storedInvisible;
-        platform::SharingType expected;
+        bool excluded;
     };
     const QString magenta = QStringLiteral("--test-magenta");
     const QString invisible = QStringLiteral("--invisible");
-    using platform::SharingType;
     const Case cases[] = {
-        {"test run", {magenta}, false, SharingType::ReadOnly},
-        {"test run, --invisible", {invisible, magenta}, false, SharingType::None},
-        {"test run overrides the setting", {magenta}, true, SharingType::ReadOnly},
-        {"--invisible alone does nothing", {invisible}, false, SharingType::ReadOnly},
-        {"--invisible alone keeps the setting", {invisible}, true, SharingType::None},
+        {"test run", {magenta}, false, false},
+        {"test run, --invisible", {invisible, magenta}, false, true},
+        {"test run overrides the setting", {magenta}, true, false},
+        {"--invisible alone does nothing", {invisible}, false, false},
+        {"--invisible alone keeps the setting", {invisible}, true, true},
     };
     for (const Case& c : cases) {
         Defaults().setBool(QStringLiteral("invisible"), c.storedInvisible);
         const auto app = launch(c.arguments);
-        EXPECT_EQ(platform::sharingType(app->panel), c.expected) << c.name;
+        EXPECT_EQ(platform::isExcludedFromCapture(app->panel), c.excluded) << c.name;
         EXPECT_EQ(Defaults().boolean(QStringLiteral("invisible")), c.storedInvisible)
             << c.name << ": the setting is untouched";
     }

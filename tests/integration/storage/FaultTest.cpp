@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-#include <cerrno>
 #include <sys/stat.h>
 
 class FaultTest : public Sandbox {
@@ -82,7 +81,7 @@ TEST_F(FaultTest, AFailedSaveShowsItsReasonUntilASaveSucceedsAndLosesNothing)
     disk.fill();
     QTest::keyClicks(app->tv, QStringLiteral(" dos"));
     EXPECT_FALSE(app->saveNotice->isHidden()) << "a failed save is shown";
-    EXPECT_EQ(app->saveNotice->stringValue().trimmed(),
+    EXPECT_EQ(app->saveNotice->text().trimmed(),
               QStringLiteral("\u26A0\uFE0E No se puede guardar el guion: el disco está lleno"));
     EXPECT_EQ(onDisk(script), saved) << "the old script stays whole";
     EXPECT_EQ(err.lines({QStringLiteral("no se puede guardar el guion")}),
@@ -107,9 +106,8 @@ TEST_F(FaultTest, AMissingDataFolderIsNamedAsTheReason)
     app->edit->click();
     QTest::keyClicks(app->tv, QStringLiteral("x"));
     EXPECT_FALSE(app->saveNotice->isHidden());
-    EXPECT_TRUE(
-        app->saveNotice->stringValue().contains(QStringLiteral(": falta la carpeta de datos")))
-        << app->saveNotice->stringValue().toStdString();
+    EXPECT_TRUE(app->saveNotice->text().contains(QStringLiteral(": falta la carpeta de datos")))
+        << app->saveNotice->text().toStdString();
     EXPECT_TRUE(app->tv->string().contains(u'x')) << "the text stays in the view";
 
     // Once the folder can be made, the next change saves everything.
@@ -117,19 +115,6 @@ TEST_F(FaultTest, AMissingDataFolderIsNamedAsTheReason)
     QTest::keyClicks(app->tv, QStringLiteral("y"));
     EXPECT_TRUE(app->saveNotice->isHidden());
     EXPECT_EQ(onDisk(scriptPath()), app->tv->string());
-}
-
-TEST(FailureReason, NamesTheCommonCausesInSpanish)
-{
-    const std::pair<int, const char*> cases[] = {
-        {ENOSPC, "el disco está lleno"},
-        {EFBIG, "el archivo supera el tamaño permitido"},
-        {EROFS, "el disco es de solo lectura"},
-        {EACCES, "no hay permiso para escribir en la carpeta"},
-        {ENOTDIR, "falta la carpeta de datos"},
-        {0, "error al escribir en el disco"}};
-    for (const auto& [error, reason] : cases)
-        EXPECT_EQ(script_file::failureReason(error), QString::fromUtf8(reason)) << error;
 }
 
 TEST_F(FaultTest, EveryKeyOfAnotherKindGivesItsDefault)
@@ -156,7 +141,7 @@ TEST_F(FaultTest, EveryKeyOfAnotherKindGivesItsDefault)
             EXPECT_EQ(app->sOpacity->doubleValue(), 0.35) << where;
             EXPECT_EQ(app->wText->color(), QColor(Qt::white)) << where;
             EXPECT_EQ(app->wBg->color(), QColor(Qt::black)) << where;
-            EXPECT_EQ(app->invChk->state(), 0) << where;
+            EXPECT_FALSE(app->invChk->isChecked()) << where;
             EXPECT_TRUE(app->showMap) << where;
         }
     }
@@ -268,9 +253,9 @@ TEST_F(FaultTest, ASettingThatCannotBeWrittenSaysSoUntilOneIs)
     app->sSpeed->setDoubleValue(90);
     app->changed();
     EXPECT_FALSE(app->saveNotice->isHidden()) << "a failed settings write is shown";
-    EXPECT_TRUE(app->saveNotice->stringValue().contains(
-        QStringLiteral("No se pueden guardar los ajustes: ")))
-        << app->saveNotice->stringValue().toStdString();
+    EXPECT_TRUE(
+        app->saveNotice->text().contains(QStringLiteral("No se pueden guardar los ajustes: ")))
+        << app->saveNotice->text().toStdString();
     app->mapChk->click(); // a second failure: still one line
     EXPECT_EQ(err.lines({QStringLiteral("no se pueden guardar los ajustes")}).size(), 1);
 

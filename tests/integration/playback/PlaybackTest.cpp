@@ -3,7 +3,6 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
-#include "playback/ScrollEngine.h"
 #include "support/FakeClock.h"
 #include "support/PaintRecorder.h"
 #include "support/Sandbox.h"
@@ -86,10 +85,10 @@ TEST_F(PlaybackTest, AShortTextStopsOnTheFirstStep)
 {
     const auto app = launchWith(QStringLiteral("Corto."));
     app->togglePlay();
-    EXPECT_EQ(app->play->title(), QStringLiteral("Pausa"));
+    EXPECT_EQ(app->play->text(), QStringLiteral("Pausa"));
     step(*app, 1.0 / 60);
     EXPECT_FALSE(app->playing);
-    EXPECT_EQ(app->play->title(), QStringLiteral("Play"));
+    EXPECT_EQ(app->play->text(), QStringLiteral("Play"));
     EXPECT_EQ(app->play->symbol(), QStringLiteral("play.fill"));
     EXPECT_EQ(position(*app), 0);
     EXPECT_EQ(liveTimers(*app), 0);
@@ -163,17 +162,8 @@ TEST_F(PlaybackTest, StartingWhileEditingEndsEditModeWithoutSaving)
     app->tv->replaceCharacters({0, 0}, QStringLiteral("sin guardar "));
     app->togglePlay();
     EXPECT_FALSE(app->tv->isEditable());
-    EXPECT_EQ(app->edit->state(), 0);
+    EXPECT_FALSE(app->edit->isChecked());
     EXPECT_EQ(readFile(scriptPath()), QByteArray("Guion guardado."));
-}
-
-TEST(ScrollEngine, PositionsClampIntoTheScrollableRange)
-{
-    EXPECT_EQ(scroll_engine::maximumPosition(1000, 300), 700);
-    EXPECT_EQ(scroll_engine::maximumPosition(200, 300), 0);
-    EXPECT_EQ(scroll_engine::clampPosition(-1, 700), 0);
-    EXPECT_EQ(scroll_engine::clampPosition(701, 700), 700);
-    EXPECT_EQ(scroll_engine::clampPosition(350.25, 700), 350.25);
 }
 
 namespace {

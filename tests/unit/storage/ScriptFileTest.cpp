@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace script_file;
@@ -271,4 +272,17 @@ TEST_F(ScriptFileTest, OnlyALegacyFolderMovesNeverAFileOfThatName)
     EXPECT_EQ(readFile(legacy), QByteArray("a stray file")) << "left alone";
     EXPECT_TRUE(QFileInfo(dataFolder()).isDir());
     EXPECT_TRUE(save(scriptPath(), QStringLiteral("se guarda")));
+}
+
+TEST(FailureReason, NamesTheCommonCausesInSpanish)
+{
+    const std::pair<int, const char*> cases[] = {
+        {ENOSPC, "el disco está lleno"},
+        {EFBIG, "el archivo supera el tamaño permitido"},
+        {EROFS, "el disco es de solo lectura"},
+        {EACCES, "no hay permiso para escribir en la carpeta"},
+        {ENOTDIR, "falta la carpeta de datos"},
+        {0, "error al escribir en el disco"}};
+    for (const auto& [error, reason] : cases)
+        EXPECT_EQ(script_file::failureReason(error), QString::fromUtf8(reason)) << error;
 }

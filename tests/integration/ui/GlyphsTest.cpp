@@ -62,7 +62,7 @@ TEST_F(GlyphsTest, EverySymbolTheInterfaceShowsHasAGlyph)
     texts.emplace_back(help_text::kMessage +
                            help_text::informativeText({QStringLiteral("\u2303\u2325T")}),
                        QFont());
-    texts.emplace_back(app->banner->stringValue(), app->banner->font());
+    texts.emplace_back(app->banner->text(), app->banner->font());
     texts.emplace_back(QStringLiteral("\u26A0\uFE0E No se puede guardar el guion"),
                        app->saveNotice->font());
     texts.emplace_back(script_file::placeholder(), app->tv->font());

@@ -190,7 +190,7 @@ TEST_F(RemoteControlTest, PlayAndPauseChangeOnlyWhatTheySay)
         EXPECT_EQ(call(kPlayer, QString::fromLatin1(method)).type(), QDBusMessage::ReplyMessage)
             << method;
         EXPECT_EQ(app->playing, playing) << method;
-        EXPECT_EQ(app->play->title(), playing ? QStringLiteral("Pausa") : QStringLiteral("Play"))
+        EXPECT_EQ(app->play->text(), playing ? QStringLiteral("Pausa") : QStringLiteral("Play"))
             << method;
         EXPECT_EQ(status(), playing ? QStringLiteral("Playing") : QStringLiteral("Stopped"))
             << method;

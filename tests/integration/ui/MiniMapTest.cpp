@@ -114,7 +114,7 @@ TEST_F(MiniMapTest, TurningTheMapOffHidesItWidensTheTextAndIsRemembered)
     const auto app = launch();
     EXPECT_FALSE(app->showMap);
     EXPECT_TRUE(app->mini->isHidden());
-    EXPECT_EQ(app->mapChk->state(), 0);
+    EXPECT_FALSE(app->mapChk->isChecked());
 }
 
 TEST_F(MiniMapTest, EveryScrollAndEveryResizeOfTheTextRedrawsTheStrip)

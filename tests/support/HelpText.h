@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The help as the user reads it, written out here on its own, for the
+// suites that check the help text and the dialog that shows it.
+inline const QString kFixedHelp = QStringLiteral(
+    "Funcionan aunque estés en otra app:\n"
+    "\n"
+    "Ctrl+Alt+T  Mostrar u ocultar la ventana\n"
+    "Ctrl+Alt+P  Pausar o seguir el texto\n"
+    "Ctrl+Alt+C  Clics a través de la ventana (vuelve a pulsarlo para desactivarlo)\n"
+    "\n"
+    "Con la ventana delante:\n"
+    "Espacio  ▶ / ⏸\n"
+    "↑ ↓  Mover a mano\n"
+    "← →  Velocidad\n"
+    "Ctrl+K  Ocultar o mostrar los controles");
+// No X11 request leaves a window out of captures: the note says so, and
+// names no macOS version.
+inline const QString kCaptureNote = QStringLiteral(
+    "\n\n«Oculto en grabaciones y compartir pantalla»: en este sistema la ventana se graba y se "
+    "comparte como cualquier otra, con la casilla marcada o sin marcar. Antes de grabar o "
+    "compartir "
+    "la pantalla, oculta la ventana (Ctrl+Alt+T) o comparte solo otra ventana.");
