@@ -19,7 +19,7 @@ script_length_is() {
 # and what the other editor holds afterwards.
 drop_case() {
   local length="$1" expect_inserted="$2" expect_source="$3" window source_window
-  rm -rf "$WORK/home" "$WORK/source.txt" "$WORK/source.txt.ended"
+  rm -rf "$WORK/home" "$WORK/source.txt" "$WORK/source.txt.started" "$WORK/source.txt.ended"
   mkdir -p "$(dirname "$script")"
   head -c "$((length - 1))" /dev/zero | tr '\0' a >"$script"
   start_quillora
@@ -39,12 +39,16 @@ drop_case() {
   source_window="$(wait_for_window fuente)"
   wait_until [ -f "$WORK/source.txt" ] || fail "the other editor did not start"
 
-  # Press on the selected text, move past the drag distance and on to the
+  # Press on the selected text and move past the drag distance; once the
+  # other editor has begun the drag (a busy machine may take a while, and a
+  # release it has not seen the drag for ends nothing), move on to the
   # middle of the script's text area in small steps, as a hand would, and
   # let go there.
   read -r sx sy <<<"$(window_origin "$source_window")"
   read -r px py <<<"$(window_origin "$window")"
   xdotool mousemove --sync $((sx + 40)) $((sy + 12)) mousedown 1
+  xdotool mousemove --sync $((sx + 60)) $((sy + 12))
+  wait_until [ -f "$WORK/source.txt.started" ] || fail "no drag began from the other editor"
   for step in 1 2 3 4 5 6 7 8; do
     xdotool mousemove --sync $((sx + 40 + step * (px + 380 - sx - 40) / 8)) \
       $((sy + 12 + step * (py + 150 - sy - 12) / 8))

@@ -1,31 +1,39 @@
 // Another program's plain text editor holding some text, all of it
 // selected, for dragging onto the prompter. Writes its text to FILE at start
-// and after every change, so a test sees what a drop made it delete, and
-// creates FILE.ended once a drag from it is over and acted on.
+// and after every change, so a test sees what a drop made it delete; creates
+// FILE.started once a drag from it has begun, and FILE.ended once it is over
+// and acted on.
 #include <QApplication>
 #include <QFile>
 #include <QTextEdit>
 
 namespace {
 
-// Qt's text edit parents the drag to its viewport and deletes it once the
-// drop is answered and the editor has acted on the answer.
-class DragEnd : public QObject {
+// Qt's text edit parents the drag to its viewport when it begins and
+// deletes it once the drop is answered and the editor has acted on the
+// answer.
+class DragMarkers : public QObject {
 public:
-    explicit DragEnd(QString marker) : m_marker(std::move(marker)) {}
+    explicit DragMarkers(QString report) : m_report(std::move(report)) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::ChildRemoved) {
-            QFile file(m_marker);
-            file.open(QIODevice::WriteOnly);
-        }
+        if (event->type() == QEvent::ChildAdded)
+            mark(QStringLiteral(".started"));
+        else if (event->type() == QEvent::ChildRemoved)
+            mark(QStringLiteral(".ended"));
         return false;
     }
 
 private:
-    QString m_marker;
+    void mark(const QString& suffix)
+    {
+        QFile file(m_report + suffix);
+        file.open(QIODevice::WriteOnly);
+    }
+
+    QString m_report;
 };
 
 } // namespace
@@ -53,8 +61,8 @@ int main(int argc, char** argv)
     };
     QObject::connect(&editor, &QTextEdit::textChanged, write);
     write();
-    DragEnd dragEnd(report + QStringLiteral(".ended"));
-    editor.viewport()->installEventFilter(&dragEnd);
+    DragMarkers markers(report);
+    editor.viewport()->installEventFilter(&markers);
     editor.setGeometry(20, 780, 360, 160);
     editor.show();
     return application.exec();
