@@ -12,13 +12,18 @@ struct HotKey {
     quint32 keysym; // the X11 key symbol of the letter
     quint32 id;
     const char16_t* label;
+    // Where the desktop lists the program's shortcuts (the shortcuts
+    // portal): a name that stays the same every run, and what it does, as
+    // the help says it.
+    const char* name;
+    const char16_t* description;
 };
 
 // In registration order, which is also the order of the failed labels.
 inline constexpr std::array<HotKey, 3> kTable{{
-    {0x74, 1, u"\u2303\u2325T"}, // t: show or hide the panel
-    {0x70, 2, u"\u2303\u2325P"}, // p: play or pause
-    {0x63, 3, u"\u2303\u2325C"}, // c: click-through
+    {0x74, 1, u"\u2303\u2325T", "mostrar", u"Mostrar u ocultar la ventana"}, // t
+    {0x70, 2, u"\u2303\u2325P", "pausar", u"Pausar o seguir el texto"},      // p
+    {0x63, 3, u"\u2303\u2325C", "clics", u"Clics a través de la ventana"},   // c
 }};
 
 // The line written to standard error at every start:
