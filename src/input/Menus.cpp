@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
 #include "input/HotKeys.h"
+#include "platform/system/StdErr.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Keys.h"
 #include "platform/widgets/TextView.h"
@@ -313,6 +314,13 @@ void App::showShortcuts()
     QMessageBox alert(panel);
     alert.setWindowFlag(Qt::WindowStaysOnTopHint);
     alert.setText(help_text::kMessage);
-    alert.setInformativeText(help_text::informativeText(hotBindings));
+    const QString informative = help_text::informativeText(hotBindings);
+    alert.setInformativeText(informative);
+    // Test runs also write what the help says, a line each, for checks
+    // that cannot read the dialog.
+    if (testMode) {
+        for (const QString& line : informative.split(u'\n', Qt::SkipEmptyParts))
+            platform::writeErrorLine(QStringLiteral("ayuda: ") + line);
+    }
     alert.exec();
 }

@@ -87,8 +87,7 @@ protected:
         // portal of the private bus, each on a connection of its own.
         platform::HotKeyService::setFactory([this] {
             auto service = std::make_unique<PortalHotKeyService>(
-                bus->connect(QStringLiteral("prompter%1").arg(++connections)), appId,
-                fallback);
+                bus->connect(QStringLiteral("prompter%1").arg(++connections)), appId, fallback);
             last = service.get();
             return service;
         });
@@ -152,10 +151,9 @@ TEST_F(PortalHotKeysTest, BindsTheThreeAndReportsWhenThePortalAnswers)
         EXPECT_EQ(calls[1], QStringLiteral("register app.quillora.Quillora"));
         EXPECT_TRUE(calls[2].startsWith(QStringLiteral("create session ")));
         EXPECT_TRUE(calls[2].endsWith(QStringLiteral("/quillora")));
-        EXPECT_EQ(calls[3],
-                  QStringLiteral("bind mostrar:CTRL+ALT+T:Mostrar u ocultar la ventana "
-                                 "pausar:CTRL+ALT+P:Pausar o seguir el texto "
-                                 "clics:CTRL+ALT+C:Clics a través de la ventana"));
+        EXPECT_EQ(calls[3], QStringLiteral("bind mostrar:CTRL+ALT+T:Mostrar u ocultar la ventana "
+                                           "pausar:CTRL+ALT+P:Pausar o seguir el texto "
+                                           "clics:CTRL+ALT+C:Clics a través de la ventana"));
         EXPECT_EQ(calls.filter(QStringLiteral("refused")), QStringList{});
         EXPECT_FALSE(help(*app).contains(QStringLiteral("No disponibles")));
         portal.reset();
@@ -286,14 +284,16 @@ TEST_F(PortalHotKeysTest, EachActivationActsOnceAndOnTheNextTurnOfTheLoop)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app->clickThrough; }, 2000));
     EXPECT_EQ(
         traceLines(err).join(u'\n').toStdString(),
-        QStringList({
-                        QStringLiteral("hotkey 3 -> visible=true clickThrough=false playing=false"),
-                        QStringLiteral("  tras: visible=true clickThrough=true playing=false banner=true"),
-                        QStringLiteral("hotkey 1 -> visible=true clickThrough=true playing=false"),
-                        QStringLiteral("  tras: visible=false clickThrough=true playing=false banner=true"),
-                        QStringLiteral("hotkey 3 -> visible=false clickThrough=true playing=false"),
-                        QStringLiteral("  tras: visible=false clickThrough=false playing=false banner=false"),
-                    })
+        QStringList(
+            {
+                QStringLiteral("hotkey 3 -> visible=true clickThrough=false playing=false"),
+                QStringLiteral("  tras: visible=true clickThrough=true playing=false banner=true"),
+                QStringLiteral("hotkey 1 -> visible=true clickThrough=true playing=false"),
+                QStringLiteral("  tras: visible=false clickThrough=true playing=false banner=true"),
+                QStringLiteral("hotkey 3 -> visible=false clickThrough=true playing=false"),
+                QStringLiteral(
+                    "  tras: visible=false clickThrough=false playing=false banner=false"),
+            })
             .join(u'\n')
             .toStdString());
 }

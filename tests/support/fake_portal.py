@@ -151,7 +151,12 @@ class Portal(dbus.service.Object):
 
     def respond_soon(self, request, response, results):
         # After the method's reply, as the portal does.
-        GLib.idle_add(lambda: request.Response(dbus.UInt32(response), vardict(results)) and False)
+        def respond():
+            request.Response(dbus.UInt32(response), vardict(results))
+            self.bus.flush()
+            return False
+
+        GLib.idle_add(respond)
 
     @dbus.service.method(SHORTCUTS, in_signature="a{sv}", out_signature="o",
                          sender_keyword="sender")
@@ -252,6 +257,8 @@ class Portal(dbus.service.Object):
             say("changed %s %s" % (words[1], trigger))
         else:
             say("unknown command " + " ".join(words))
+        # Sent now, not with the next message that comes in.
+        self.bus.flush()
 
 
 def unknown_method(method):

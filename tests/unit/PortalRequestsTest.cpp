@@ -1,5 +1,6 @@
-#include "platform/HotKeyService.h"
 #include "platform/dbus/PortalRequests.h"
+
+#include "platform/HotKeyService.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,9 @@ TEST(RequestBook, AnswersEachRequestOnceAtItsPath)
     book.expect(QStringLiteral("/r/a"), [&](uint response, const QVariantMap& results) {
         answered << QStringLiteral("a %1 %2").arg(response).arg(results.value("x").toString());
     });
-    book.expect(QStringLiteral("/r/b"),
-                [&](uint response, const QVariantMap&) { answered << QStringLiteral("b %1").arg(response); });
+    book.expect(QStringLiteral("/r/b"), [&](uint response, const QVariantMap&) {
+        answered << QStringLiteral("b %1").arg(response);
+    });
     EXPECT_EQ(book.size(), 2);
 
     EXPECT_FALSE(book.answer(QStringLiteral("/r/other"), Success, {})) << "a stray answer";
@@ -101,7 +103,8 @@ TEST(RequestBook, AnAnswerMayMakeTheNextRequest)
     RequestBook book;
     bool secondAnswered = false;
     book.expect(QStringLiteral("/one"), [&](uint, const QVariantMap&) {
-        book.expect(QStringLiteral("/two"), [&](uint, const QVariantMap&) { secondAnswered = true; });
+        book.expect(QStringLiteral("/two"),
+                    [&](uint, const QVariantMap&) { secondAnswered = true; });
     });
     EXPECT_TRUE(book.answer(QStringLiteral("/one"), Success, {}));
     EXPECT_TRUE(book.waiting(QStringLiteral("/two")));
@@ -141,13 +144,21 @@ TEST(PortalBindings, FollowTheAnswer)
          Success,
          {bound("clics", QStringLiteral("Ctrl+Mayús+C")), bound("mostrar", t)},
          {"1:Ctrl+Alt+T", "2:-" + kNotAllowed, "3:Ctrl+Mayús+C"}},
-        {"bound without keys", Success, {bound("mostrar", QString()), bound("pausar", " ")},
+        {"bound without keys",
+         Success,
+         {bound("mostrar", QString()), bound("pausar", " ")},
          {"1:-" + kNotAllowed, "2:-" + kNotAllowed, "3:-" + kNotAllowed}},
-        {"a shortcut never asked for", Success, {bound("otro", t)},
+        {"a shortcut never asked for",
+         Success,
+         {bound("otro", t)},
          {"1:-" + kNotAllowed, "2:-" + kNotAllowed, "3:-" + kNotAllowed}},
-        {"cancelled", Cancelled, {bound("mostrar", t)},
+        {"cancelled",
+         Cancelled,
+         {bound("mostrar", t)},
          {"1:-" + kNotAllowed, "2:-" + kNotAllowed, "3:-" + kNotAllowed}},
-        {"ended otherwise", Ended, {},
+        {"ended otherwise",
+         Ended,
+         {},
          {"1:-" + kNotAllowed, "2:-" + kNotAllowed, "3:-" + kNotAllowed}},
     };
     for (const Case& c : cases)
@@ -171,9 +182,9 @@ TEST(HotKeyChoice, PortalOnWaylandWithAPortalThenX11ThenNone)
         HotKeySystem expected;
     };
     const Case cases[] = {
-        {true, true, true, HotKeySystem::Portal},   {true, true, false, HotKeySystem::Portal},
-        {true, false, true, HotKeySystem::X11},     {true, false, false, HotKeySystem::None},
-        {false, true, true, HotKeySystem::X11},     {false, true, false, HotKeySystem::None},
+        {true, true, true, HotKeySystem::Portal},  {true, true, false, HotKeySystem::Portal},
+        {true, false, true, HotKeySystem::X11},    {true, false, false, HotKeySystem::None},
+        {false, true, true, HotKeySystem::X11},    {false, true, false, HotKeySystem::None},
         {false, false, false, HotKeySystem::None},
     };
     for (const Case& c : cases)

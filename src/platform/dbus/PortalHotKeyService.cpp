@@ -1,7 +1,7 @@
 #include "platform/dbus/PortalHotKeyService.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -97,9 +97,8 @@ void PortalHotKeyService::registerApplication()
     // A program that is not sandboxed says who it is before any other call
     // to the portal. A portal without the registry answers with an error,
     // and then goes by the desktop entry the program was started from.
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
-                                                       kRegistryInterface,
-                                                       QStringLiteral("Register"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kPortalService, kPortalPath, kRegistryInterface, QStringLiteral("Register"));
     call << m_appId << QVariantMap();
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
@@ -266,8 +265,8 @@ const HotKeyRequest* PortalHotKeyService::requestNamed(const QString& name) cons
     return nullptr;
 }
 
-void PortalHotKeyService::onActivated(const QDBusObjectPath& session, const QString& id,
-                                      qulonglong, const QVariantMap&)
+void PortalHotKeyService::onActivated(const QDBusObjectPath& session, const QString& id, qulonglong,
+                                      const QVariantMap&)
 {
     if (session.path() != m_session)
         return;
@@ -286,8 +285,7 @@ void PortalHotKeyService::onDeactivated(const QDBusObjectPath& session, const QS
 void PortalHotKeyService::onShortcutsChanged(const QDBusMessage& message)
 {
     const QVariantList arguments = message.arguments();
-    if (arguments.size() < 2 ||
-        qdbus_cast<QDBusObjectPath>(arguments[0]).path() != m_session)
+    if (arguments.size() < 2 || qdbus_cast<QDBusObjectPath>(arguments[0]).path() != m_session)
         return;
     portal::applyChanges(m_bindings, m_requests, portal::shortcutsIn(arguments[1]));
     if (m_answered)

@@ -1,8 +1,8 @@
 #include "platform/dbus/PortalRequests.h"
 
+#include <QChar>
 #include <QDBusArgument>
 #include <QDBusMetaType>
-#include <QChar>
 #include <utility>
 
 namespace platform::portal {
@@ -119,8 +119,8 @@ std::vector<HotKeyBinding> bindingsFrom(const std::vector<HotKeyRequest>& reques
     return bindings;
 }
 
-void applyChanges(std::vector<HotKeyBinding>& bindings,
-                  const std::vector<HotKeyRequest>& requests, const Shortcuts& changed)
+void applyChanges(std::vector<HotKeyBinding>& bindings, const std::vector<HotKeyRequest>& requests,
+                  const Shortcuts& changed)
 {
     for (size_t i = 0; i < requests.size() && i < bindings.size(); ++i) {
         if (const auto trigger = triggerOf(changed, requests[i].name))

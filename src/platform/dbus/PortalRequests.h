@@ -60,8 +60,8 @@ std::vector<HotKeyBinding> bindingsFrom(const std::vector<HotKeyRequest>& reques
 
 // The same after a change the desktop announced: the listed shortcuts take
 // their new keys (none: refused), the others stay as they were.
-void applyChanges(std::vector<HotKeyBinding>& bindings,
-                  const std::vector<HotKeyRequest>& requests, const Shortcuts& changed);
+void applyChanges(std::vector<HotKeyBinding>& bindings, const std::vector<HotKeyRequest>& requests,
+                  const Shortcuts& changed);
 
 // Requests waiting for their response, by the object path the answer comes
 // from. Each one is entered before its call is made, at the path the portal
