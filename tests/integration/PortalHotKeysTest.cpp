@@ -115,12 +115,12 @@ protected:
     {
         return last->findChild<QTimer*>(QStringLiteral("portalAnswerTimeout"));
     }
-    // Waits for the portal to have written a line, and for what it sent
-    // before it to have arrived.
+    // Waits for the portal to have written a line: what it logs, it has
+    // done. (What it sent arrives in order, so a check of a later effect
+    // covers the earlier ones.)
     void waitForPortal(const QString& line)
     {
         ASSERT_TRUE(portal->waitForLine(line)) << portal->lines().join(u'\n').toStdString();
-        QTest::qWait(50); // the signals it sent are on their way
     }
 
     std::unique_ptr<PrivateBus> bus;
@@ -342,4 +342,15 @@ TEST_F(PortalHotKeysTest, WithoutTheShortcutsInterfaceTheFallbackRegisters)
     ASSERT_TRUE(waitForStatus(err));
     EXPECT_EQ(statusLines(err), QStringList{statusLine(0, {kT, kP, kC})});
     EXPECT_TRUE(help(*app).contains(QStringLiteral("(este escritorio no tiene atajos globales)")));
+}
+
+TEST_F(PortalHotKeysTest, TheSessionClosesWithTheController)
+{
+    startPortal();
+    StdErrCapture err;
+    auto app = launch();
+    ASSERT_TRUE(waitForStatus(err));
+    app.reset();
+    EXPECT_TRUE(portal->waitForLine(QStringLiteral("session closed")))
+        << portal->lines().join(u'\n').toStdString();
 }

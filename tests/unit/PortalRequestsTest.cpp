@@ -191,3 +191,24 @@ TEST(HotKeyChoice, PortalOnWaylandWithAPortalThenX11ThenNone)
         EXPECT_EQ(chooseHotKeySystem(c.wayland, c.portal, c.x11), c.expected)
             << c.wayland << c.portal << c.x11;
 }
+
+TEST(HotKeyChoice, AWaylandSessionIsToldByEitherVariable)
+{
+    const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray type = qgetenv("XDG_SESSION_TYPE");
+    struct Case {
+        const char *display, *type;
+        bool wayland;
+    };
+    const Case cases[] = {
+        {"", "", false},    {"wayland-0", "", true},    {"", "wayland", true},
+        {"", "x11", false}, {"wayland-0", "x11", true},
+    };
+    for (const Case& c : cases) {
+        qputenv("WAYLAND_DISPLAY", c.display);
+        qputenv("XDG_SESSION_TYPE", c.type);
+        EXPECT_EQ(isWaylandSession(), c.wayland) << c.display << " " << c.type;
+    }
+    qputenv("WAYLAND_DISPLAY", display);
+    qputenv("XDG_SESSION_TYPE", type);
+}
