@@ -40,8 +40,9 @@ enum Response : uint { Success = 0, Cancelled = 1, Ended = 2 };
 QString requestPath(const QString& uniqueName, const QString& token);
 QString sessionPath(const QString& uniqueName, const QString& token);
 
-// The Control+Alt+letter combination in the form of the shortcuts
-// specification: "CTRL+ALT+T". Nothing for a key symbol that is no letter.
+// The Control+Alt+letter combination as the portal takes a preferred
+// trigger (freedesktop.org's shortcut format): "CTRL+ALT+T". Nothing for a
+// key symbol that is no letter.
 QString preferredTrigger(quint32 keysym);
 
 // The shortcuts of a response's results (the "shortcuts" entry), or of a
