@@ -5,7 +5,9 @@ include(GNUInstallDirs)
 
 set(QUILLORA_DATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/data)
 
-install(FILES ${QUILLORA_DATA_DIR}/quillora.desktop
+# The desktop entry is named after the application id, the name portals and
+# the desktop match a running program against.
+install(FILES ${QUILLORA_DATA_DIR}/${QUILLORA_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${QUILLORA_DATA_DIR}/quillora.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -19,6 +19,8 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(clang-format-14)
   # A private session bus for the single-instance tests.
   packages+=(dbus-daemon)
+  # The stand-in desktop portal of the hot-key tests (tests/support/fake_portal.py).
+  packages+=(python3-dbus python3-gi)
   # A media-player client for the remote-control test.
   packages+=(playerctl)
   # A system tray (XEmbed) for the tray icon test.

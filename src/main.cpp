@@ -20,6 +20,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     QApplication::setOrganizationName(QStringLiteral("Quillora"));
+    // The desktop entry's name: how the desktop and its portals know the
+    // program.
+    QGuiApplication::setDesktopFileName(APP_ID);
     const QStringList arguments = QApplication::arguments();
     platform::quitOnTerminationSignals();
 

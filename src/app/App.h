@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HotKeyService.h"
 #include "platform/widgets/TextView.h"
 #include "storage/Defaults.h"
 #include "storage/ScriptFile.h"
@@ -113,7 +114,15 @@ public:
     // --- Hot keys ---
     // The platform's hot-key service, made by registerHotKeys.
     std::unique_ptr<platform::HotKeyService> hotKeyService;
+    // What became of each hot key, in table order: registered, with the
+    // keys the desktop bound, or refused and why. Unanswered until the
+    // service answers, which a desktop portal does in its own time; hotRefs
+    // and hotFailed follow it, and the status line is written at its first
+    // answer.
+    std::vector<platform::HotKeyBinding> hotBindings;
+    bool hotKeysReported = false;
     void registerHotKeys();
+    void takeHotKeyBindings(const std::vector<platform::HotKeyBinding>& bindings);
     void hotKey(int id);
 
     // --- Menus and help ---

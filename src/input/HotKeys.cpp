@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <algorithm>
 
 namespace hot_keys {
 
@@ -62,14 +63,43 @@ void App::registerHotKeys()
 {
     hotKeyService = platform::HotKeyService::create();
     hotKeyService->installHandler(&hotKeyHandler);
+    std::vector<platform::HotKeyRequest> requests;
+    hotBindings.clear();
     for (const hot_keys::HotKey& entry : hot_keys::kTable) {
-        // A refusal does not stop the others.
-        if (const auto reference = hotKeyService->registerHotKey(entry.keysym, quint32(entry.id)))
-            hotRefs.append(*reference);
+        requests.push_back({entry.keysym, quint32(entry.id), QString::fromLatin1(entry.name),
+                            QString::fromUtf16(entry.description)});
+        hotBindings.push_back(
+            {quint32(entry.id), std::nullopt, platform::HotKeyRefusal::NoAnswer, {}});
+    }
+    // A refusal does not stop the others. The answer may come at once or
+    // after the launch has finished; nothing here waits for it.
+    hotKeyService->registerHotKeys(requests,
+                                   [this](const std::vector<platform::HotKeyBinding>& bindings) {
+                                       takeHotKeyBindings(bindings);
+                                   });
+}
+
+void App::takeHotKeyBindings(const std::vector<platform::HotKeyBinding>& bindings)
+{
+    hotBindings = bindings;
+    hotRefs.clear();
+    hotFailed.clear();
+    for (const hot_keys::HotKey& entry : hot_keys::kTable) {
+        const auto binding =
+            std::find_if(bindings.begin(), bindings.end(), [&](const platform::HotKeyBinding& b) {
+                return b.id == quint32(entry.id);
+            });
+        if (binding != bindings.end() && binding->registered())
+            hotRefs.append(*binding->reference);
         else
             hotFailed.append(QString::fromUtf16(entry.label));
     }
-    platform::writeErrorLine(hot_keys::statusLine(hotRefs.size(), hotFailed));
+    // One line per start, with the first answer; later changes only show in
+    // the help.
+    if (!hotKeysReported) {
+        hotKeysReported = true;
+        platform::writeErrorLine(hot_keys::statusLine(hotRefs.size(), hotFailed));
+    }
 }
 
 void App::hotKey(int id)

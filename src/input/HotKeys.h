@@ -20,13 +20,18 @@ struct HotKey {
     quint32 keysym; // the X11 key symbol of the letter
     Id id;
     const char16_t* label;
+    // Where the desktop lists the program's shortcuts (the shortcuts
+    // portal): a name that stays the same every run, and what it does, as
+    // the help says it.
+    const char* name;
+    const char16_t* description;
 };
 
 // In registration order, which is also the order of the failed labels.
 inline constexpr std::array<HotKey, 3> kTable{{
-    {0x74, Id::ToggleVisible, u"\u2303\u2325T"},      // t
-    {0x70, Id::TogglePlay, u"\u2303\u2325P"},         // p
-    {0x63, Id::ToggleClickThrough, u"\u2303\u2325C"}, // c
+    {0x74, Id::ToggleVisible, u"\u2303\u2325T", "mostrar", u"Mostrar u ocultar la ventana"},    // t
+    {0x70, Id::TogglePlay, u"\u2303\u2325P", "pausar", u"Pausar o seguir el texto"},            // p
+    {0x63, Id::ToggleClickThrough, u"\u2303\u2325C", "clics", u"Clics a través de la ventana"}, // c
 }};
 
 // The line written to standard error at every start:

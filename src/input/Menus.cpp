@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
 #include "input/HotKeys.h"
+#include "platform/system/StdErr.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Keys.h"
 #include "platform/widgets/TextView.h"
@@ -21,7 +22,18 @@ namespace help_text {
 
 namespace {
 
-QString fixedText()
+// The keys that trigger a hot key: those the desktop bound, or the
+// combination asked for.
+QString shownKey(hot_keys::Id id, const std::vector<platform::HotKeyBinding>& hotKeys)
+{
+    for (const platform::HotKeyBinding& binding : hotKeys) {
+        if (binding.id == quint32(id) && binding.registered() && !binding.trigger.isEmpty())
+            return binding.trigger;
+    }
+    return hotKeyText(id);
+}
+
+QString fixedText(const std::vector<platform::HotKeyBinding>& hotKeys)
 {
     return QStringLiteral(
                "Funcionan aunque estés en otra app:\n\n"
@@ -33,12 +45,28 @@ QString fixedText()
                "\u2191 \u2193  Mover a mano\n"
                "\u2190 \u2192  Velocidad\n"
                "%4  Ocultar o mostrar los controles")
-        .arg(hotKeyText(hot_keys::Id::ToggleVisible), hotKeyText(hot_keys::Id::TogglePlay),
-             hotKeyText(hot_keys::Id::ToggleClickThrough),
+        .arg(shownKey(hot_keys::Id::ToggleVisible, hotKeys),
+             shownKey(hot_keys::Id::TogglePlay, hotKeys),
+             shownKey(hot_keys::Id::ToggleClickThrough, hotKeys),
              platform::keyLabel(Qt::CTRL | Qt::Key_K));
 }
 
-const QString kFailedPrefix = QStringLiteral("\n\nNo disponibles (ya los usa otra app): ");
+// The line that names the hot keys missing for one reason.
+QString failedPrefix(platform::HotKeyRefusal refusal)
+{
+    switch (refusal) {
+    case platform::HotKeyRefusal::Taken:
+        return QStringLiteral("\n\nNo disponibles (ya los usa otra app): ");
+    case platform::HotKeyRefusal::NotAllowed:
+        return QStringLiteral("\n\nNo disponibles (el escritorio no los ha permitido): ");
+    case platform::HotKeyRefusal::NoAnswer:
+        return QStringLiteral("\n\nNo disponibles (el escritorio no ha respondido): ");
+    case platform::HotKeyRefusal::Unsupported:
+        return QStringLiteral("\n\nNo disponibles (este escritorio no tiene atajos globales): ");
+    }
+    return {};
+}
+
 } // namespace
 
 QString captureNote(bool canExclude)
@@ -70,23 +98,39 @@ QString hotKeyText(hot_keys::Id id)
     return {};
 }
 
-QString informativeText(const QStringList& failedHotKeys)
+QString informativeText(const std::vector<platform::HotKeyBinding>& hotKeys)
 {
-    QString text = fixedText();
-    if (!failedHotKeys.isEmpty()) {
-        // The labels are the status line's; the user reads the keys.
+    QString text = fixedText(hotKeys);
+    for (const auto refusal :
+         {platform::HotKeyRefusal::Taken, platform::HotKeyRefusal::NotAllowed,
+          platform::HotKeyRefusal::NoAnswer, platform::HotKeyRefusal::Unsupported}) {
+        // The keys asked for, in table order: those are what is missing.
         QStringList shown;
-        for (const QString& label : failedHotKeys) {
-            QString key = label;
-            for (const hot_keys::HotKey& entry : hot_keys::kTable) {
-                if (label == QString::fromUtf16(entry.label))
-                    key = hotKeyText(entry.id);
+        for (const hot_keys::HotKey& entry : hot_keys::kTable) {
+            for (const platform::HotKeyBinding& binding : hotKeys) {
+                if (binding.id == quint32(entry.id) && !binding.registered() &&
+                    binding.refusal == refusal)
+                    shown << hotKeyText(entry.id);
             }
-            shown << key;
         }
-        text += kFailedPrefix + shown.join(QStringLiteral(", "));
+        if (!shown.isEmpty())
+            text += failedPrefix(refusal) + shown.join(QStringLiteral(", "));
     }
     return text + captureNote(platform::canExcludeFromCapture());
+}
+
+QString informativeText(const QStringList& failedHotKeys)
+{
+    // The labels are the status line's; the user reads the keys.
+    std::vector<platform::HotKeyBinding> hotKeys;
+    for (const hot_keys::HotKey& entry : hot_keys::kTable) {
+        platform::HotKeyBinding binding{
+            quint32(entry.id), quintptr(entry.id), platform::HotKeyRefusal::Taken, {}};
+        if (failedHotKeys.contains(QString::fromUtf16(entry.label)))
+            binding.reference.reset();
+        hotKeys.push_back(binding);
+    }
+    return informativeText(hotKeys);
 }
 
 } // namespace help_text
@@ -283,6 +327,13 @@ void App::showShortcuts()
     QMessageBox alert(panel);
     alert.setWindowFlag(Qt::WindowStaysOnTopHint);
     alert.setText(help_text::kMessage);
-    alert.setInformativeText(help_text::informativeText(hotFailed));
+    const QString informative = help_text::informativeText(hotBindings);
+    alert.setInformativeText(informative);
+    // Test runs also write what the help says, a line each, for checks
+    // that cannot read the dialog.
+    if (testMode) {
+        for (const QString& line : informative.split(u'\n', Qt::SkipEmptyParts))
+            platform::writeErrorLine(QStringLiteral("ayuda: ") + line);
+    }
     alert.exec();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "input/HotKeys.h"
+#include "platform/HotKeyService.h"
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The texts of the shortcuts help.
 namespace help_text {
@@ -20,6 +22,11 @@ QString captureNote(bool canExclude);
 
 // The informative text: the fixed help, then the hot keys that could not be
 // registered (only when there are any), then the note on screen capture.
+// The hot keys are named by the keys the desktop bound where it chose them,
+// and the ones missing are grouped by why they are.
+QString informativeText(const std::vector<platform::HotKeyBinding>& hotKeys);
+// The same where every label given was refused because another program
+// holds it, and the others are registered as asked.
 QString informativeText(const QStringList& failedHotKeys);
 
 } // namespace help_text

@@ -1,7 +1,11 @@
 #include "platform/HotKeyService.h"
 
+#include "platform/dbus/PortalHotKeyService.h"
 #include "platform/x11/X11.h"
 #include "platform/x11/XcbHotKeyService.h"
+
+#include <QDBusConnection>
+#include <QGuiApplication>
 
 namespace platform {
 
@@ -10,6 +14,15 @@ namespace {
 class NoHotKeyService : public HotKeyService {
 public:
     std::optional<quintptr> registerHotKey(quint32, quint32) override { return std::nullopt; }
+
+    void registerHotKeys(const std::vector<HotKeyRequest>& requests,
+                         BindingsHandler handler) override
+    {
+        std::vector<HotKeyBinding> bindings;
+        for (const HotKeyRequest& request : requests)
+            bindings.push_back({request.id, std::nullopt, HotKeyRefusal::Unsupported, {}});
+        handler(bindings);
+    }
 };
 
 HotKeyService::Factory& factoryOverride()
@@ -18,7 +31,29 @@ HotKeyService::Factory& factoryOverride()
     return factory;
 }
 
+std::unique_ptr<HotKeyService> x11OrNone()
+{
+    if (xcb_connection_t* connection = x11::connection())
+        return std::make_unique<XcbHotKeyService>(connection);
+    return std::make_unique<NoHotKeyService>();
+}
+
 } // namespace
+
+HotKeySystem chooseHotKeySystem(bool waylandSession, bool portalOnBus, bool x11)
+{
+    // Under a Wayland compositor X11 grabs see only keys pressed in X11
+    // windows; the portal's shortcuts work whichever window is in front.
+    if (waylandSession && portalOnBus)
+        return HotKeySystem::Portal;
+    return x11 ? HotKeySystem::X11 : HotKeySystem::None;
+}
+
+bool isWaylandSession()
+{
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+}
 
 HotKeyService::~HotKeyService() = default;
 
@@ -26,14 +61,37 @@ std::unique_ptr<HotKeyService> HotKeyService::create()
 {
     if (factoryOverride())
         return factoryOverride()();
-    if (xcb_connection_t* connection = x11::connection())
-        return std::make_unique<XcbHotKeyService>(connection);
+    const bool wayland = isWaylandSession();
+    // The bus is asked only on a Wayland session.
+    const bool portal = wayland && PortalHotKeyService::portalOnBus(QDBusConnection::sessionBus());
+    switch (chooseHotKeySystem(wayland, portal, x11::connection() != nullptr)) {
+    case HotKeySystem::Portal:
+        // The desktop entry is named after the application id.
+        return std::make_unique<PortalHotKeyService>(
+            QDBusConnection::sessionBus(), QGuiApplication::desktopFileName(), &x11OrNone);
+    case HotKeySystem::X11: return x11OrNone();
+    case HotKeySystem::None: break;
+    }
     return std::make_unique<NoHotKeyService>();
 }
 
 void HotKeyService::setFactory(Factory factory)
 {
     factoryOverride() = std::move(factory);
+}
+
+void HotKeyService::registerHotKeys(const std::vector<HotKeyRequest>& requests,
+                                    BindingsHandler handler)
+{
+    std::vector<HotKeyBinding> bindings;
+    for (const HotKeyRequest& request : requests) {
+        HotKeyBinding binding;
+        binding.id = request.id;
+        binding.reference = registerHotKey(request.keysym, request.id);
+        binding.refusal = HotKeyRefusal::Taken;
+        bindings.push_back(binding);
+    }
+    handler(bindings);
 }
 
 void HotKeyService::pressed(quint32 id) const

@@ -51,7 +51,7 @@ done
 
 root="$WORK/root"
 dpkg-deb -x "$deb" "$root"
-desktop="$root/usr/share/applications/quillora.desktop"
+desktop="$root/usr/share/applications/app.quillora.Quillora.desktop"
 metainfo="$root/usr/share/metainfo/app.quillora.Quillora.metainfo.xml"
 [[ -x "$root/usr/bin/quillora" ]] || fail "no /usr/bin/quillora in the package"
 [[ -f "$desktop" ]] || fail "no desktop entry in the package"

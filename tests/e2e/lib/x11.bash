@@ -170,9 +170,15 @@ map_state() {
   xwininfo -id "$1" | awk '/Map State:/ {print $3}'
 }
 
+# (A condition with a command substitution in it is a function of its own:
+# the arguments of wait_until are expanded once, before it polls.)
+has_map_state() {
+  [ "$(map_state "$1")" == "$2" ]
+}
+
 wait_for_map_state() {
   local window="$1" state="$2"
-  wait_until [ "$(map_state "$window")" == "$state" ] \
+  wait_until has_map_state "$window" "$state" \
     || fail "window $window is $(map_state "$window"), not $state"
 }
 
@@ -190,7 +196,7 @@ start_behind() {
   PIDS+=($!)
   BEHIND="$(wait_for_window behind)"
   xdotool windowactivate --sync "$BEHIND" >/dev/null 2>&1 || true
-  wait_until [ "$(xdotool getactivewindow 2>/dev/null)" == "$BEHIND" ] || fail "behind has no focus"
+  wait_until eval '[ "$(xdotool getactivewindow 2>/dev/null)" == "$BEHIND" ]' || fail "behind has no focus"
 }
 
 # The root positions of the presses the window behind received, one "X,Y"
@@ -247,7 +253,7 @@ press_traced() {
   local before="$1" after="$2" key="$3" seen
   seen="$(wc -l <"$WORK/stderr")"
   xdotool key "$key"
-  wait_until [ "$(traces_since "$seen" | wc -l)" -ge 2 ] || fail "no trace lines for $key"
+  wait_until eval '[ "$(traces_since "$seen" | wc -l)" -ge 2 ]' || fail "no trace lines for $key"
   [[ "$(traces_since "$seen")" == "$before"$'\n'"$after" ]] \
     || fail "$key wrote '$(traces_since "$seen")', not '$before' and '$after'"
 }

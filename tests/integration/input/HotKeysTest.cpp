@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/KeyPanel.h"
+#include "input/Menus.h"
 #include "platform/widgets/Views.h"
 #include "support/FakeHotKeyService.h"
 #include "support/HotKeyLabels.h"
@@ -53,6 +54,13 @@ TEST_F(HotKeysTest, WithoutAnXServerEveryRegistrationFails)
     EXPECT_EQ(statusLines(err),
               QStringList{QStringLiteral("atajos registrados: 0/3 fallidos: [\"\u2303\u2325T\", "
                                          "\"\u2303\u2325P\", \"\u2303\u2325C\"]")});
+    // No other program is to blame.
+    const QString help = help_text::informativeText(app->hotBindings);
+    EXPECT_TRUE(help.contains(QStringLiteral(
+        "No disponibles (este escritorio no tiene atajos globales): Ctrl+Alt+T, Ctrl+Alt+P, "
+        "Ctrl+Alt+C")))
+        << help.toStdString();
+    EXPECT_FALSE(help.contains(QStringLiteral("ya los usa otra app")));
 }
 
 TEST_F(HotKeysTest, APressActsOnTheNextTurnOfTheMainLoop)

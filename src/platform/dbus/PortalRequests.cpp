@@ -1,0 +1,179 @@
+#include "platform/dbus/PortalRequests.h"
+
+#include <QChar>
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <utility>
+
+namespace platform::portal {
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut)
+{
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut)
+{
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+void registerTypes()
+{
+    qDBusRegisterMetaType<Shortcut>();
+    qDBusRegisterMetaType<Shortcuts>();
+}
+
+namespace {
+
+QString senderPart(const QString& uniqueName)
+{
+    QString part = uniqueName.startsWith(u':') ? uniqueName.mid(1) : uniqueName;
+    return part.replace(u'.', u'_');
+}
+
+} // namespace
+
+QString requestPath(const QString& uniqueName, const QString& token)
+{
+    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+        .arg(senderPart(uniqueName), token);
+}
+
+QString sessionPath(const QString& uniqueName, const QString& token)
+{
+    return QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
+        .arg(senderPart(uniqueName), token);
+}
+
+QString preferredTrigger(quint32 keysym)
+{
+    if (keysym > 0x7F || !QChar::isLetter(char32_t(keysym)))
+        return {};
+    return QStringLiteral("CTRL+ALT+") + QChar(char16_t(keysym)).toUpper();
+}
+
+Shortcuts shortcutsOf(const QVariantMap& results)
+{
+    return shortcutsIn(results.value(QStringLiteral("shortcuts")));
+}
+
+Shortcuts shortcutsIn(const QVariant& value)
+{
+    if (!value.canConvert<QDBusArgument>())
+        return {};
+    const auto argument = value.value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("a(sa{sv})"))
+        return {};
+    Shortcuts shortcuts;
+    argument >> shortcuts;
+    return shortcuts;
+}
+
+namespace {
+
+// The keys a listed shortcut is triggered by, or nothing when it is not
+// listed; an empty text when it is listed without keys.
+std::optional<QString> triggerOf(const Shortcuts& shortcuts, const QString& name)
+{
+    for (const Shortcut& shortcut : shortcuts) {
+        if (shortcut.id == name)
+            return shortcut.properties.value(QStringLiteral("trigger_description")).toString();
+    }
+    return std::nullopt;
+}
+
+void bind(HotKeyBinding& binding, const QString& trigger, quintptr reference)
+{
+    if (trigger.trimmed().isEmpty()) {
+        binding.reference.reset();
+        binding.refusal = HotKeyRefusal::NotAllowed;
+        binding.trigger.clear();
+        return;
+    }
+    binding.reference = reference;
+    binding.trigger = trigger;
+}
+
+} // namespace
+
+std::vector<HotKeyBinding> bindingsFrom(const std::vector<HotKeyRequest>& requests, uint response,
+                                        const Shortcuts& bound)
+{
+    std::vector<HotKeyBinding> bindings;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        HotKeyBinding binding;
+        binding.id = requests[i].id;
+        binding.refusal = HotKeyRefusal::NotAllowed;
+        if (response == Success) {
+            if (const auto trigger = triggerOf(bound, requests[i].name))
+                bind(binding, *trigger, quintptr(i + 1));
+        }
+        bindings.push_back(binding);
+    }
+    return bindings;
+}
+
+void applyChanges(std::vector<HotKeyBinding>& bindings, const std::vector<HotKeyRequest>& requests,
+                  const Shortcuts& changed)
+{
+    for (size_t i = 0; i < requests.size() && i < bindings.size(); ++i) {
+        if (const auto trigger = triggerOf(changed, requests[i].name))
+            bind(bindings[i], *trigger, quintptr(i + 1));
+    }
+}
+
+QString RequestBook::nextToken()
+{
+    return QStringLiteral("quillora%1").arg(++m_counter);
+}
+
+void RequestBook::expect(const QString& path, Answer answer)
+{
+    m_waiting.insert(path, std::move(answer));
+}
+
+void RequestBook::moved(const QString& predicted, const QString& actual)
+{
+    if (predicted == actual || !m_waiting.contains(predicted))
+        return;
+    m_waiting.insert(actual, m_waiting.take(predicted));
+}
+
+bool RequestBook::answer(const QString& path, uint response, const QVariantMap& results)
+{
+    const auto found = m_waiting.find(path);
+    if (found == m_waiting.end())
+        return false;
+    // Taken out first: the answer may make the next request.
+    const Answer answer = std::move(found.value());
+    m_waiting.erase(found);
+    if (answer)
+        answer(response, results);
+    return true;
+}
+
+void RequestBook::drop(const QString& path)
+{
+    m_waiting.remove(path);
+}
+
+bool Presses::activated(const QString& id)
+{
+    if (m_held.contains(id))
+        return false;
+    m_held.insert(id);
+    return true;
+}
+
+void Presses::deactivated(const QString& id)
+{
+    m_held.remove(id);
+}
+
+} // namespace platform::portal

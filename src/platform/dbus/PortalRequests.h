@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/HotKeyService.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <vector>
+
+class QDBusArgument;
+
+// The bookkeeping of the desktop portal's request and response pattern, and
+// of its shortcuts, apart from the bus so that it can be checked on its own.
+namespace platform::portal {
+
+// A shortcut as the GlobalShortcuts interface passes it: its id and a
+// dictionary of properties (description, preferred_trigger,
+// trigger_description).
+struct Shortcut {
+    QString id;
+    QVariantMap properties;
+};
+using Shortcuts = QList<Shortcut>;
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut);
+const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut);
+// Makes the shortcut list known to the bus types; safe to call again.
+void registerTypes();
+
+// The response codes of org.freedesktop.portal.Request.Response.
+enum Response : uint { Success = 0, Cancelled = 1, Ended = 2 };
+
+// The portal names the object of a request, or of a session, after the
+// caller's unique bus name (":1.42" becomes "1_42") and the token the
+// caller chose, so the caller can listen on it before making the call.
+QString requestPath(const QString& uniqueName, const QString& token);
+QString sessionPath(const QString& uniqueName, const QString& token);
+
+// The Control+Alt+letter combination as the portal takes a preferred
+// trigger (freedesktop.org's shortcut format): "CTRL+ALT+T". Nothing for a
+// key symbol that is no letter.
+QString preferredTrigger(quint32 keysym);
+
+// The shortcuts of a response's results (the "shortcuts" entry), or of a
+// signal's argument; empty when there are none or they are not a shortcut
+// list.
+Shortcuts shortcutsOf(const QVariantMap& results);
+Shortcuts shortcutsIn(const QVariant& value);
+
+// What became of each request, from the answer to binding the shortcuts:
+// a request is registered when the answer lists its name with keys that
+// trigger it (given as the desktop names them); it is not when the user
+// cancelled, the request ended otherwise, the answer leaves it out or gives
+// it no keys.
+std::vector<HotKeyBinding> bindingsFrom(const std::vector<HotKeyRequest>& requests, uint response,
+                                        const Shortcuts& bound);
+
+// The same after a change the desktop announced: the listed shortcuts take
+// their new keys (none: refused), the others stay as they were.
+void applyChanges(std::vector<HotKeyBinding>& bindings, const std::vector<HotKeyRequest>& requests,
+                  const Shortcuts& changed);
+
+// Requests waiting for their response, by the object path the answer comes
+// from. Each one is entered before its call is made, at the path the portal
+// is predicted to use, and moved if the call's reply names another one (as
+// portals before version 0.9 did).
+class RequestBook {
+public:
+    using Answer = std::function<void(uint response, const QVariantMap& results)>;
+
+    // A new token for the next call, unique for this book: "quillora1", ...
+    QString nextToken();
+
+    void expect(const QString& path, Answer answer);
+    // The call's reply gave the request's real path.
+    void moved(const QString& predicted, const QString& actual);
+    // A response arrived at a path: the request waiting there is answered
+    // and forgotten. False when no request waits there (a stray answer, or
+    // a second one).
+    bool answer(const QString& path, uint response, const QVariantMap& results);
+    // The call itself failed: the request is forgotten unanswered.
+    void drop(const QString& path);
+
+    bool waiting(const QString& path) const { return m_waiting.contains(path); }
+    qsizetype size() const { return m_waiting.size(); }
+
+private:
+    int m_counter = 0;
+    QHash<QString, Answer> m_waiting;
+};
+
+// One action per press: a shortcut acts when it becomes active, and not
+// again until it has become inactive (a held key may be announced active
+// repeatedly).
+class Presses {
+public:
+    // True when this begins a press.
+    bool activated(const QString& id);
+    void deactivated(const QString& id);
+
+private:
+    QSet<QString> m_held;
+};
+
+} // namespace platform::portal
+
+Q_DECLARE_METATYPE(platform::portal::Shortcut)

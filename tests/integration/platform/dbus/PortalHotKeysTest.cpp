@@ -1,0 +1,356 @@
+#include "app/App.h"
+#include "app/KeyPanel.h"
+#include "input/HotKeys.h"
+#include "input/Menus.h"
+#include "platform/dbus/PortalHotKeyService.h"
+#include "support/FakeHotKeyService.h"
+#include "support/FakePortal.h"
+#include "support/PrivateBus.h"
+#include "support/Sandbox.h"
+#include "support/StdErrCapture.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+
+using platform::HotKeyRefusal;
+using platform::PortalHotKeyService;
+
+namespace {
+
+const QString kAppId = QStringLiteral("app.quillora.Quillora");
+
+QString statusLine(int registered, const QStringList& failed)
+{
+    return hot_keys::statusLine(registered, failed);
+}
+
+const QString kT = QStringLiteral("\u2303\u2325T");
+const QString kP = QStringLiteral("\u2303\u2325P");
+const QString kC = QStringLiteral("\u2303\u2325C");
+
+} // namespace
+
+TEST(HotKeyHelp, NamesTheBoundKeysAndWhyTheOthersAreMissing)
+{
+    using platform::HotKeyBinding;
+    const auto registered = [](quint32 id, const QString& trigger = {}) {
+        return HotKeyBinding{id, quintptr(id), HotKeyRefusal::NoAnswer, trigger};
+    };
+    const auto refused = [](quint32 id, HotKeyRefusal why) {
+        return HotKeyBinding{id, std::nullopt, why, {}};
+    };
+    const auto between = [](const std::vector<HotKeyBinding>& bindings) {
+        const QString text = help_text::informativeText(bindings);
+        const QString fixedEnd = QStringLiteral("Ctrl+K  Ocultar o mostrar los controles");
+        const qsizetype from = text.indexOf(fixedEnd) + fixedEnd.size();
+        return text.mid(from, text.indexOf(QStringLiteral("\n\n\u00AB")) - from);
+    };
+
+    // The keys the desktop bound, in place of the ones asked for.
+    const QString text = help_text::informativeText(
+        {registered(1, QStringLiteral("Ctrl+Alt+T")), refused(2, HotKeyRefusal::NotAllowed),
+         registered(3, QStringLiteral("Ctrl+Mayús+C"))});
+    EXPECT_TRUE(text.startsWith(QStringLiteral(
+        "Funcionan aunque estés en otra app:\n\nCtrl+Alt+T  Mostrar u ocultar la ventana\n"
+        "Ctrl+Alt+P  Pausar o seguir el texto\n"
+        "Ctrl+Mayús+C  Clics a través de la ventana (vuelve a pulsarlo para desactivarlo)\n")))
+        << text.toStdString();
+
+    const std::pair<std::vector<HotKeyBinding>, QString> cases[] = {
+        {{registered(1), registered(2), registered(3)}, QString()},
+        {{refused(1, HotKeyRefusal::Taken), registered(2), registered(3)},
+         QStringLiteral("\n\nNo disponibles (ya los usa otra app): Ctrl+Alt+T")},
+        {{registered(1), refused(2, HotKeyRefusal::NotAllowed), registered(3, "Ctrl+Mayús+C")},
+         QStringLiteral("\n\nNo disponibles (el escritorio no los ha permitido): Ctrl+Alt+P")},
+        {{refused(1, HotKeyRefusal::NoAnswer), refused(2, HotKeyRefusal::NoAnswer),
+          refused(3, HotKeyRefusal::NotAllowed)},
+         QStringLiteral("\n\nNo disponibles (el escritorio no los ha permitido): Ctrl+Alt+C"
+                        "\n\nNo disponibles (el escritorio no ha respondido): Ctrl+Alt+T, "
+                        "Ctrl+Alt+P")},
+        {{refused(1, HotKeyRefusal::Unsupported), refused(2, HotKeyRefusal::Unsupported),
+          refused(3, HotKeyRefusal::Unsupported)},
+         QStringLiteral("\n\nNo disponibles (este escritorio no tiene atajos globales): "
+                        "Ctrl+Alt+T, Ctrl+Alt+P, Ctrl+Alt+C")},
+    };
+    for (const auto& [bindings, failureLines] : cases)
+        EXPECT_EQ(between(bindings), failureLines) << failureLines.toStdString();
+}
+
+class PortalHotKeysTest : public Sandbox {
+protected:
+    void SetUp() override
+    {
+        Sandbox::SetUp();
+        bus = std::make_unique<PrivateBus>(home());
+        // Every controller launched here binds its hot keys through the
+        // portal of the private bus, each on a connection of its own.
+        platform::HotKeyService::setFactory([this] {
+            auto service = std::make_unique<PortalHotKeyService>(
+                bus->connect(QStringLiteral("prompter%1").arg(++connections)), appId, fallback);
+            last = service.get();
+            return service;
+        });
+    }
+    void TearDown() override
+    {
+        platform::HotKeyService::setFactory({});
+        portal.reset();
+        bus.reset();
+        Sandbox::TearDown();
+    }
+
+    void startPortal(const QStringList& options = {})
+    {
+        portal = std::make_unique<FakePortal>(bus->address(), options);
+    }
+    static QStringList statusLines(StdErrCapture& err) { return err.lines({"atajos "}); }
+    static QStringList traceLines(StdErrCapture& err) { return err.lines({"hotkey ", "  tras: "}); }
+    static bool waitForStatus(StdErrCapture& err)
+    {
+        return QTest::qWaitFor([&] { return !statusLines(err).isEmpty(); }, 5000);
+    }
+    QString help(const App& app) const { return help_text::informativeText(app.hotBindings); }
+    QTimer* answerTimer() const
+    {
+        return last->findChild<QTimer*>(QStringLiteral("portalAnswerTimeout"));
+    }
+    // Waits for the portal to have written a line: what it logs, it has
+    // done. (What it sent arrives in order, so a check of a later effect
+    // covers the earlier ones.)
+    void waitForPortal(const QString& line)
+    {
+        ASSERT_TRUE(portal->waitForLine(line)) << portal->lines().join(u'\n').toStdString();
+    }
+
+    std::unique_ptr<PrivateBus> bus;
+    std::unique_ptr<FakePortal> portal;
+    QString appId = kAppId;
+    platform::HotKeyService::Factory fallback;
+    PortalHotKeyService* last = nullptr;
+    int connections = 0;
+};
+
+TEST_F(PortalHotKeysTest, BindsTheThreeAndReportsWhenThePortalAnswers)
+{
+    for (const char* version : {"1", "2"}) {
+        startPortal({QStringLiteral("--version"), QString::fromLatin1(version)});
+        StdErrCapture err;
+        const auto app = launch();
+        EXPECT_EQ(statusLines(err), QStringList{}) << "the launch does not wait for the portal";
+        ASSERT_TRUE(waitForStatus(err));
+        EXPECT_EQ(statusLines(err), QStringList{statusLine(3, {})});
+        EXPECT_EQ(app->hotFailed, QStringList{});
+        EXPECT_EQ(app->hotRefs.size(), 3);
+        EXPECT_EQ(last->version(), QByteArray(version).toUInt());
+
+        // Who the program is, first; then the session and the three
+        // shortcuts with the keys asked for and the help's words.
+        const QStringList calls = portal->lines();
+        ASSERT_GE(calls.size(), 4);
+        EXPECT_EQ(calls[1], QStringLiteral("register app.quillora.Quillora"));
+        EXPECT_TRUE(calls[2].startsWith(QStringLiteral("create session ")));
+        EXPECT_TRUE(calls[2].endsWith(QStringLiteral("/quillora")));
+        EXPECT_EQ(calls[3], QStringLiteral("bind mostrar:CTRL+ALT+T:Mostrar u ocultar la ventana "
+                                           "pausar:CTRL+ALT+P:Pausar o seguir el texto "
+                                           "clics:CTRL+ALT+C:Clics a través de la ventana"));
+        EXPECT_EQ(calls.filter(QStringLiteral("refused")), QStringList{});
+        EXPECT_FALSE(help(*app).contains(QStringLiteral("No disponibles")));
+        portal.reset();
+    }
+}
+
+TEST_F(PortalHotKeysTest, WhatThePortalDidNotBindIsReportedAsNotAllowed)
+{
+    struct Case {
+        QStringList options;
+        QString line;
+        QString keysInHelp;
+        QString failureLine;
+    };
+    const QString all = QStringLiteral("Ctrl+Alt+T, Ctrl+Alt+P, Ctrl+Alt+C");
+    const Case cases[] = {
+        {{QStringLiteral("--answer"), QStringLiteral("partial")},
+         statusLine(2, {kP}),
+         QStringLiteral("Ctrl+Mayús+C  Clics a través de la ventana"),
+         QStringLiteral("No disponibles (el escritorio no los ha permitido): Ctrl+Alt+P\n")},
+        {{QStringLiteral("--answer"), QStringLiteral("refuse")},
+         statusLine(0, {kT, kP, kC}),
+         QStringLiteral("Ctrl+Alt+C  Clics a través de la ventana"),
+         QStringLiteral("No disponibles (el escritorio no los ha permitido): ") + all + u'\n'},
+        {{QStringLiteral("--answer"), QStringLiteral("end")},
+         statusLine(0, {kT, kP, kC}),
+         QStringLiteral("Ctrl+Alt+C  Clics a través de la ventana"),
+         QStringLiteral("No disponibles (el escritorio no los ha permitido): ") + all + u'\n'},
+        // A portal that puts its requests where the token does not say, as
+        // old ones did.
+        {{QStringLiteral("--other-paths")},
+         statusLine(3, {}),
+         QStringLiteral("Ctrl+Alt+T  Mostrar u ocultar la ventana"),
+         QString()},
+        // A portal without the registry goes by the desktop entry.
+        {{QStringLiteral("--no-registry")},
+         statusLine(3, {}),
+         QStringLiteral("Ctrl+Alt+T  Mostrar u ocultar la ventana"),
+         QString()},
+    };
+    for (const Case& c : cases) {
+        startPortal(c.options);
+        StdErrCapture err;
+        const auto app = launch();
+        ASSERT_TRUE(waitForStatus(err)) << c.options.join(u' ').toStdString();
+        EXPECT_EQ(statusLines(err), QStringList{c.line});
+        const QString text = help(*app);
+        EXPECT_TRUE(text.contains(c.keysInHelp)) << text.toStdString();
+        if (c.failureLine.isEmpty())
+            EXPECT_FALSE(text.contains(QStringLiteral("No disponibles"))) << text.toStdString();
+        else
+            EXPECT_TRUE(text.contains(c.failureLine)) << text.toStdString();
+        portal.reset();
+    }
+}
+
+TEST_F(PortalHotKeysTest, ASlowAnswerIsReportedWhenItArrives)
+{
+    startPortal({QStringLiteral("--answer"), QStringLiteral("wait")});
+    StdErrCapture err;
+    const auto app = launch();
+    waitForPortal(QStringLiteral("bind "));
+    EXPECT_EQ(statusLines(err), QStringList{});
+    EXPECT_TRUE(help(*app).contains(
+        QStringLiteral("No disponibles (el escritorio no ha respondido): Ctrl+Alt+T, Ctrl+Alt+P, "
+                       "Ctrl+Alt+C")))
+        << "the help opened meanwhile says the desktop has not answered";
+    ASSERT_NE(answerTimer(), nullptr);
+    EXPECT_TRUE(answerTimer()->isActive());
+    EXPECT_EQ(answerTimer()->interval(), PortalHotKeyService::kAnswerTimeoutMs);
+
+    portal->command(QStringLiteral("answer partial"));
+    ASSERT_TRUE(waitForStatus(err));
+    EXPECT_EQ(statusLines(err), QStringList{statusLine(2, {kP})});
+    EXPECT_FALSE(answerTimer()->isActive());
+}
+
+TEST_F(PortalHotKeysTest, NoAnswerInTimeCountsTheUnansweredAsFailedUntilTheAnswerComes)
+{
+    startPortal({QStringLiteral("--answer"), QStringLiteral("wait")});
+    StdErrCapture err;
+    const auto app = launch();
+    waitForPortal(QStringLiteral("bind "));
+    QMetaObject::invokeMethod(answerTimer(), "timeout");
+    EXPECT_EQ(statusLines(err), QStringList{statusLine(0, {kT, kP, kC})});
+    EXPECT_EQ(app->hotFailed, (QStringList{kT, kP, kC}));
+
+    // The desktop's dialog answered after all: the hot keys work, and the
+    // help says so. The status line stays the one of this start.
+    portal->command(QStringLiteral("answer bind"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->hotFailed.isEmpty(); }, 5000));
+    EXPECT_EQ(app->hotRefs.size(), 3);
+    EXPECT_FALSE(help(*app).contains(QStringLiteral("No disponibles")));
+    EXPECT_EQ(statusLines(err).size(), 1);
+}
+
+TEST_F(PortalHotKeysTest, APortalThatNeverAnswersLeavesTheLaunchAlone)
+{
+    startPortal({QStringLiteral("--answer"), QStringLiteral("silent")});
+    StdErrCapture err;
+    const auto app = launch();
+    EXPECT_TRUE(app->panel->isVisible()) << "launched without waiting";
+    waitForPortal(QStringLiteral("bind "));
+    EXPECT_EQ(statusLines(err), QStringList{});
+    QMetaObject::invokeMethod(answerTimer(), "timeout");
+    EXPECT_EQ(statusLines(err), QStringList{statusLine(0, {kT, kP, kC})});
+    EXPECT_TRUE(help(*app).contains(QStringLiteral("(el escritorio no ha respondido)")));
+}
+
+TEST_F(PortalHotKeysTest, EachActivationActsOnceAndOnTheNextTurnOfTheLoop)
+{
+    startPortal({QStringLiteral("--answer"), QStringLiteral("partial")});
+    StdErrCapture err;
+    const auto app = launch({QStringLiteral("--snapshot")}); // test mode: traces
+    ASSERT_TRUE(waitForStatus(err));
+
+    // Held: announced active twice before it is let go.
+    portal->command(QStringLiteral("activate clics"));
+    portal->command(QStringLiteral("activate clics"));
+    waitForPortal(QStringLiteral("activate clics"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->clickThrough; }, 2000));
+    portal->command(QStringLiteral("deactivate clics"));
+    portal->command(QStringLiteral("press mostrar"));
+    waitForPortal(QStringLiteral("press mostrar"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->panel->isVisible(); }, 2000));
+    portal->command(QStringLiteral("press clics"));
+    waitForPortal(QStringLiteral("press clics"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->clickThrough; }, 2000));
+    EXPECT_EQ(
+        traceLines(err).join(u'\n').toStdString(),
+        QStringList(
+            {
+                QStringLiteral("hotkey 3 -> visible=true clickThrough=false playing=false"),
+                QStringLiteral("  tras: visible=true clickThrough=true playing=false banner=true"),
+                QStringLiteral("hotkey 1 -> visible=true clickThrough=true playing=false"),
+                QStringLiteral("  tras: visible=false clickThrough=true playing=false banner=true"),
+                QStringLiteral("hotkey 3 -> visible=false clickThrough=true playing=false"),
+                QStringLiteral(
+                    "  tras: visible=false clickThrough=false playing=false banner=false"),
+            })
+            .join(u'\n')
+            .toStdString());
+}
+
+TEST_F(PortalHotKeysTest, KeysChangedInTheDesktopsSettingsShowInTheHelp)
+{
+    startPortal();
+    StdErrCapture err;
+    const auto app = launch();
+    ASSERT_TRUE(waitForStatus(err));
+    portal->command(QStringLiteral("change mostrar Ctrl+Alt+M"));
+    waitForPortal(QStringLiteral("changed mostrar"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return help(*app).contains(QStringLiteral("Ctrl+Alt+M  Mostrar u ocultar la ventana"));
+        },
+        2000))
+        << help(*app).toStdString();
+    EXPECT_EQ(statusLines(err).size(), 1);
+}
+
+TEST_F(PortalHotKeysTest, WithoutTheShortcutsInterfaceTheFallbackRegisters)
+{
+    startPortal({QStringLiteral("--no-shortcuts")});
+    {
+        FakeHotKeyService* grabs = nullptr;
+        fallback = [&grabs] {
+            auto service = std::make_unique<FakeHotKeyService>(QSet<quint32>{kKeysymT});
+            grabs = service.get();
+            return service;
+        };
+        StdErrCapture err;
+        const auto app = launch();
+        ASSERT_TRUE(waitForStatus(err));
+        EXPECT_EQ(statusLines(err), QStringList{statusLine(2, {kT})});
+        EXPECT_TRUE(help(*app).contains(QStringLiteral("(ya los usa otra app): Ctrl+Alt+T")));
+        // Its presses reach the controller.
+        ASSERT_NE(grabs, nullptr);
+        grabs->press(2);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(app->playing);
+    }
+    fallback = {};
+    StdErrCapture err;
+    const auto app = launch();
+    ASSERT_TRUE(waitForStatus(err));
+    EXPECT_EQ(statusLines(err), QStringList{statusLine(0, {kT, kP, kC})});
+    EXPECT_TRUE(help(*app).contains(QStringLiteral("(este escritorio no tiene atajos globales)")));
+}
+
+TEST_F(PortalHotKeysTest, TheSessionClosesWithTheController)
+{
+    startPortal();
+    StdErrCapture err;
+    auto app = launch();
+    ASSERT_TRUE(waitForStatus(err));
+    app.reset();
+    EXPECT_TRUE(portal->waitForLine(QStringLiteral("session closed")))
+        << portal->lines().join(u'\n').toStdString();
+}
