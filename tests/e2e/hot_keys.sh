@@ -53,7 +53,7 @@ press 'hotkey 2 -> visible=true clickThrough=false playing=false' \
 # Grown afterwards, the panel takes clicks over its whole new area too: the
 # bar, and the play button with it, has moved down into it.
 xdotool windowsize --sync "$panel" 760 660
-wait_until [ "$(xwininfo -id "$panel" | awk '/Height:/ {print $2}')" == 660 ] || fail "no resize"
+wait_until output_is 660 window_height "$panel" || fail "no resize"
 [[ "$(window_origin "$panel")" == "$px $py" ]] || fail "the panel moved"
 clicks_come_to_stay_in_panel "$play_x" "$((play_y + 200))" || fail "the panel's new area lets clicks through"
 xdotool windowactivate --sync "$BEHIND"

@@ -21,7 +21,7 @@ for round in $(seq "$rounds"); do
   # Whatever the first keys leave on disk is where this round starts.
   for _ in $(seq 20); do
     xdotool key 0
-    wait_up_to 1 [ "$(cat "$script")" != FIN ] && break
+    wait_up_to 1 output_is_not FIN cat "$script" && break
   done
   start="$(cat "$script")"
   [[ "$start" =~ ^0+FIN$ ]] || fail "round $round: edit mode did not start: '$start'"

@@ -33,7 +33,7 @@ position() { remote position; }
 # Whether awk finds the condition true of the position ($1).
 position_is() { [[ "$(position | awk "{ print ($1) ? \"yes\" : \"no\" }")" == yes ]]; }
 
-wait_until [ "$(remote status)" == Stopped ] || fail "no player, or not stopped: $(remote status)"
+wait_until output_is Stopped remote status || fail "no player, or not stopped: $(remote status)"
 [[ "$(remote metadata title)" == "Discurso de prueba" ]] || fail "title: $(remote metadata title)"
 # playerctl prints an object path quoted.
 [[ "$(remote metadata mpris:trackid)" == "'/app/quillora/Quillora/script'" ]] || fail "track: $(remote metadata mpris:trackid)"

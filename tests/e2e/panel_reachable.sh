@@ -15,14 +15,14 @@ printf 'QuilloraWin = "-700 -400 760 460"\n' >"$settings"
 # nearest place on screen.
 start_quillora
 panel="$(wait_for_window Quillora)"
-wait_until [ "$(window_origin "$panel")" == "0 0" ] || fail "opened at $(window_origin "$panel"), not 0 0"
+wait_until output_is "0 0" window_origin "$panel" || fail "opened at $(window_origin "$panel"), not 0 0"
 
 # Click-through takes the clicks off the panel, not the keyboard: Right
 # speeds it up (and stores it), Ctrl+Q quits.
 xdotool key ctrl+alt+c
 clicks_come_to_reach_behind 300 186 || fail "click-through did not start"
 xdotool windowactivate --sync "$panel"
-wait_until [ "$(xdotool getactivewindow)" == "$panel" ] || fail "the panel did not become active"
+wait_until output_is "$panel" xdotool getactivewindow || fail "the panel did not become active"
 xdotool key Right
 wait_until grep -qx 'speed = 50' "$settings" || fail "Right did not reach the panel: $(cat "$settings")"
 xdotool key ctrl+q

@@ -46,7 +46,7 @@ xdotool mousemove_relative --sync 20 10
 xdotool mousemove_relative --sync 40 20
 sleep 0.2
 xdotool mouseup 1
-wait_until [ "$(position)" != "$before" ] || fail "dragging the background did not move the panel"
+wait_until output_is_not "$before" position || fail "dragging the background did not move the panel"
 
 kill -0 "$QUILLORA_PID" || fail "the prompter exited"
 echo "1 passed, 0 failed"

@@ -39,7 +39,7 @@ for channel in bus socket; do
   wait_for_map_state "$panel" IsUnMapped
   start_again
   wait_for_map_state "$panel" IsViewable
-  wait_until [ "$(xdotool getactivewindow)" == "$panel" ] || fail "$channel: the panel came back without the keyboard"
+  wait_until output_is "$panel" xdotool getactivewindow || fail "$channel: the panel came back without the keyboard"
 
   # Minimised, it comes back restored.
   xdotool windowminimize --sync "$panel"

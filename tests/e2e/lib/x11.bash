@@ -158,6 +158,18 @@ wait_until() {
   wait_up_to 10 "$@"
 }
 
+# Whether a command prints the text (or does not). For waiting on a
+# command's output: `wait_until [ "$(command)" == text ]` would run the
+# command once, before the wait, and test the same answer every time.
+output_is() {
+  local expected="$1"
+  shift
+  [[ "$("$@")" == "$expected" ]]
+}
+output_is_not() {
+  ! output_is "$@"
+}
+
 # Waits for a line equal to the text in a file.
 wait_for_line() {
   local file="$1" text="$2"
@@ -185,6 +197,11 @@ wait_for_map_state() {
 # The root position of a window's top-left corner, as "X Y".
 window_origin() {
   xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'
+}
+
+# A window's height in pixels.
+window_height() {
+  xwininfo -id "$1" | awk '/Height:/ {print $2}'
 }
 
 # Starts another X client, a large window that records the button presses
