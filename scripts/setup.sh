@@ -25,6 +25,8 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(playerctl)
   # A system tray (XEmbed) for the tray icon test.
   packages+=(trayer)
+  # A compositing manager, as real desktops run, for bench/playback.sh.
+  packages+=(xcompmgr)
   # Reading snapshot images in the end-to-end tests.
   packages+=(python3)
   # Building, checking and installing the Debian package.
