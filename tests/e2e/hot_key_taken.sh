@@ -30,10 +30,7 @@ press 'hotkey 3 -> visible=true clickThrough=true playing=true' \
 # The menus in the panel's top strip: a click opens the first menu; two
 # steps right open "Ver" with its first item highlighted, and the second,
 # "Mostrar/ocultar ventana  ⌃⌥T", hides the panel.
-read -r px py <<<"$(window_origin "$panel")"
-open_menu_at $((px + 90)) $((py + 11))
-next_menu
-next_menu
+open_panel_menu "$panel" 3
 xdotool key Down Return
 wait_for_map_state "$panel" IsUnMapped
 kill -0 "$QUILLORA_PID" || fail "the prompter exited"

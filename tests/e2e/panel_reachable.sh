@@ -50,11 +50,7 @@ wait_for_map_state "$panel" IsViewable
 
 # The shortcuts help, from the fourth menu, then the panel hidden and shown
 # again: the help is still above it.
-read -r px py <<<"$(window_origin "$panel")"
-open_menu_at $((px + 90)) $((py + 11))
-next_menu
-next_menu
-next_menu
+open_panel_menu "$panel" 4
 xdotool key Return
 help_window() {
   local window

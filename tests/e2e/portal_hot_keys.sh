@@ -68,11 +68,7 @@ wait_for_map_state "$panel" IsViewable
 
 # The help, from the fourth menu; a test run writes its lines on standard
 # error as well.
-read -r px py <<<"$(window_origin "$panel")"
-open_menu_at $((px + 90)) $((py + 11))
-next_menu
-next_menu
-next_menu
+open_panel_menu "$panel" 4
 xdotool key Return
 wait_until grep -q '^ayuda: ' "$WORK/stderr" || fail "the help did not open"
 for line in 'Ctrl+Alt+T  Mostrar u ocultar la ventana' 'Ctrl+Alt+P  Pausar o seguir el texto' \

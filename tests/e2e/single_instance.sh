@@ -21,9 +21,7 @@ for channel in bus socket; do
 
   # Click-through from the Ver menu (its third item): clicks pass through,
   # and the banner covers the menu strip.
-  open_menu_at $((px + 90)) $((py + 11))
-  next_menu
-  next_menu
+  open_panel_menu "$panel" 3
   xdotool key Down Down Return
   clicks_come_to_reach_behind $((px + 300)) $((py + 186)) || fail "$channel: click-through did not start"
   start_again
@@ -32,9 +30,7 @@ for channel in bus socket; do
 
   # Hidden from the Ver menu (its second item), with no hot key to bring
   # it back.
-  open_menu_at $((px + 90)) $((py + 11))
-  next_menu
-  next_menu
+  open_panel_menu "$panel" 3
   xdotool key Down Return
   wait_for_map_state "$panel" IsUnMapped
   start_again

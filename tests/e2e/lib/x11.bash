@@ -321,6 +321,17 @@ next_menu() {
     || fail "the menu right of $from did not open"
 }
 
+# Opens the panel's menu of the strip by its place, counted from 1 (the
+# fourth is the help's).
+open_panel_menu() {
+  local panel="$1" place="$2" px py
+  read -r px py <<<"$(window_origin "$panel")"
+  open_menu_at $((px + 90)) $((py + 11))
+  for _ in $(seq 2 "$place"); do
+    next_menu
+  done
+}
+
 # Has another program hold Control+Alt and a letter, as one that uses the
 # combination would.
 take_hot_key() {
@@ -335,9 +346,8 @@ take_hot_key() {
 # Whether the panel's menu strip takes a click: the first menu opens (and is
 # closed again).
 menu_strip_opens() {
-  local panel="$1" px py
-  read -r px py <<<"$(window_origin "$panel")"
-  open_menu_at $((px + 90)) $((py + 11))
+  local panel="$1"
+  open_panel_menu "$panel" 1
   # The first closes the menu, the second leaves the strip's keyboard mode.
   xdotool key Escape Escape
   wait_until eval '! popup_is_open' || fail "the menu did not close"
