@@ -27,17 +27,15 @@ PortalHotKeyService::PortalHotKeyService(const QDBusConnection& bus, const QStri
     : m_bus(bus), m_appId(appId), m_fallbackFactory(std::move(fallback))
 {
     portal::registerTypes();
-    m_answerTimer.setObjectName(QStringLiteral("portalAnswerTimeout"));
-    m_answerTimer.setParent(this);
-    m_answerTimer.setSingleShot(true);
-    m_answerTimer.setInterval(kAnswerTimeoutMs);
-    connect(&m_answerTimer, &QTimer::timeout, this, &PortalHotKeyService::timedOut);
+    // A child by name, so that a test can fire it.
+    m_answerTimer->setObjectName(QStringLiteral("portalAnswerTimeout"));
+    m_answerTimer->setSingleShot(true);
+    m_answerTimer->setInterval(kAnswerTimeoutMs);
+    connect(m_answerTimer, &QTimer::timeout, this, &PortalHotKeyService::timedOut);
 }
 
 PortalHotKeyService::~PortalHotKeyService()
 {
-    // The timer is a member: it must not be deleted again as a child.
-    m_answerTimer.setParent(nullptr);
     if (m_listening)
         m_bus.disconnect(kPortalService, QString(), kRequestInterface, QStringLiteral("Response"),
                          this, SLOT(onResponse(QDBusMessage)));
@@ -78,7 +76,7 @@ void PortalHotKeyService::registerHotKeys(const std::vector<HotKeyRequest>& requ
         binding.refusal = HotKeyRefusal::NoAnswer;
         m_bindings.push_back(binding);
     }
-    m_answerTimer.start();
+    m_answerTimer->start();
     // Every request's answer, at whatever path it comes: listening before
     // the first call covers each request's predicted path, and the path an
     // older portal names in its reply, whose answer may already be on its
@@ -132,7 +130,7 @@ void PortalHotKeyService::readVersion()
 
 void PortalHotKeyService::useFallback()
 {
-    m_answerTimer.stop();
+    m_answerTimer->stop();
     m_fallback = m_fallbackFactory ? m_fallbackFactory() : nullptr;
     if (!m_fallback) {
         for (HotKeyBinding& binding : m_bindings)
@@ -241,7 +239,7 @@ void PortalHotKeyService::onResponse(const QDBusMessage& message)
 
 void PortalHotKeyService::deliver()
 {
-    m_answerTimer.stop();
+    m_answerTimer->stop();
     m_answered = true;
     if (m_handler)
         m_handler(m_bindings);

@@ -80,7 +80,7 @@ private:
     portal::RequestBook m_book;
     portal::Presses m_presses;
     bool m_listening = false;
-    QTimer m_answerTimer;
+    QTimer* const m_answerTimer = new QTimer(this);
     uint m_version = 0;
     QString m_session;
     bool m_answered = false;
