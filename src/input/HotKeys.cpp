@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <algorithm>
 
 namespace hot_keys {
 
@@ -85,11 +84,8 @@ void App::takeHotKeyBindings(const std::vector<platform::HotKeyBinding>& binding
     hotRefs.clear();
     hotFailed.clear();
     for (const hot_keys::HotKey& entry : hot_keys::kTable) {
-        const auto binding =
-            std::find_if(bindings.begin(), bindings.end(), [&](const platform::HotKeyBinding& b) {
-                return b.id == quint32(entry.id);
-            });
-        if (binding != bindings.end() && binding->registered())
+        const platform::HotKeyBinding* binding = platform::bindingFor(bindings, quint32(entry.id));
+        if (binding && binding->registered())
             hotRefs.append(*binding->reference);
         else
             hotFailed.append(QString::fromUtf16(entry.label));

@@ -26,10 +26,9 @@ namespace {
 // combination asked for.
 QString shownKey(hot_keys::Id id, const std::vector<platform::HotKeyBinding>& hotKeys)
 {
-    for (const platform::HotKeyBinding& binding : hotKeys) {
-        if (binding.id == quint32(id) && binding.registered() && !binding.trigger.isEmpty())
-            return binding.trigger;
-    }
+    const platform::HotKeyBinding* binding = platform::bindingFor(hotKeys, quint32(id));
+    if (binding && binding->registered() && !binding->trigger.isEmpty())
+        return binding->trigger;
     return hotKeyText(id);
 }
 
@@ -107,11 +106,10 @@ QString informativeText(const std::vector<platform::HotKeyBinding>& hotKeys)
         // The keys asked for, in table order: those are what is missing.
         QStringList shown;
         for (const hot_keys::HotKey& entry : hot_keys::kTable) {
-            for (const platform::HotKeyBinding& binding : hotKeys) {
-                if (binding.id == quint32(entry.id) && !binding.registered() &&
-                    binding.refusal == refusal)
-                    shown << hotKeyText(entry.id);
-            }
+            const platform::HotKeyBinding* binding =
+                platform::bindingFor(hotKeys, quint32(entry.id));
+            if (binding && !binding->registered() && binding->refusal == refusal)
+                shown << hotKeyText(entry.id);
         }
         if (!shown.isEmpty())
             text += failedPrefix(refusal) + shown.join(QStringLiteral(", "));

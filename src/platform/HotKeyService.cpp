@@ -6,6 +6,7 @@
 
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <algorithm>
 
 namespace platform {
 
@@ -39,6 +40,14 @@ std::unique_ptr<HotKeyService> x11OrNone()
 }
 
 } // namespace
+
+const HotKeyBinding* bindingFor(const std::vector<HotKeyBinding>& bindings, quint32 id)
+{
+    const auto found =
+        std::find_if(bindings.begin(), bindings.end(),
+                     [id](const HotKeyBinding& binding) { return binding.id == id; });
+    return found == bindings.end() ? nullptr : &*found;
+}
 
 HotKeySystem chooseHotKeySystem(bool waylandSession, bool portalOnBus, bool x11)
 {

@@ -39,6 +39,9 @@ struct HotKeyBinding {
     bool registered() const { return reference.has_value(); }
 };
 
+// The binding of the request with this id; nothing when there is none.
+const HotKeyBinding* bindingFor(const std::vector<HotKeyBinding>& bindings, quint32 id);
+
 // System-wide key combinations: Control+Alt and a key, acting whichever
 // window has the keyboard. One implementation per window system and one
 // that refuses every registration where there is none to ask (the offscreen
