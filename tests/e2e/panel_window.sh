@@ -39,14 +39,17 @@ for spot in "380 150" "650 440"; do
   [[ "$(position)" == "$before" ]] || fail "a click at $spot moved the panel: $before -> $(position)"
 done
 
-# A drag on the background (here the bar, by its hint label) moves it.
+# A drag on the background (here the bar, by its hint label) moves it. The
+# hand keeps moving until the panel follows: on a busy machine the prompter
+# may see the press only after the first moves, and the window manager
+# moves the panel only with the motion that comes once it has the drag.
 xdotool mousemove --window "$window" 650 440 mousedown 1
-sleep 0.1
-xdotool mousemove_relative --sync 20 10
-xdotool mousemove_relative --sync 40 20
-sleep 0.2
+for _ in $(seq 20); do
+  xdotool mousemove_relative --sync 6 3
+  wait_up_to 1 output_is_not "$before" position && break
+done
 xdotool mouseup 1
-wait_until output_is_not "$before" position || fail "dragging the background did not move the panel"
+output_is_not "$before" position || fail "dragging the background did not move the panel"
 
 kill -0 "$QUILLORA_PID" || fail "the prompter exited"
 echo "1 passed, 0 failed"
