@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QWindow>
 #include <limits>
 
 TextView::TextView(QWidget* parent) : QTextEdit(parent)
@@ -103,7 +104,7 @@ void TextView::setEditable(bool editable)
     invalidateTextLayer();
     updateOpaqueness();
     if (editable)
-        m_layers.release(); // editing paints directly; give the memory back
+        releaseLayers(); // editing paints directly; give the memory back
     // Editing paints through Qt at whole pixels: start it from a whole pixel
     // so the text does not jump by a fraction when the caret first moves.
     if (editable && m_offset != std::round(m_offset))
@@ -311,10 +312,10 @@ void TextView::setScrollOffset(double offset)
         const std::optional<QRegion> changed =
             m_layers.inkMovedBetween(TextLayerCache::positionOf(previous, ratio),
                                      TextLayerCache::positionOf(offset, ratio), layerViewport());
-        if (changed)
-            viewport()->update(*changed);
-        else
+        if (!changed)
             viewport()->update();
+        else if (!presentStep(*changed))
+            viewport()->update(*changed);
     }
     emit boundsChanged();
 }
@@ -660,6 +661,85 @@ TextLayerCache::Viewport TextView::layerViewport() const
     return {viewport()->size(), viewport()->devicePixelRatioF()};
 }
 
+void TextView::releaseLayers()
+{
+    m_layers.release();
+    if (m_presenter)
+        m_presenter->release();
+}
+
+void TextView::setLayerPresenter(std::unique_ptr<TextLayerPresenter> presenter)
+{
+    m_presenter = std::move(presenter);
+    viewport()->update(); // whatever the old one drew, Qt paints it again
+}
+
+bool TextView::presentsLayersOnWindow() const
+{
+    return m_presenter && !isEditable() && m_layersCarryBackdrop && isVisible() &&
+           viewport()->devicePixelRatioF() == 1 && window()->internalWinId() != 0;
+}
+
+QRegion TextView::regionUnderWidgetsAbove() const
+{
+    // Widgets are stacked in the order of their parent's children: every
+    // later sibling of the viewport or of one of its ancestors lies above.
+    QRegion covered;
+    for (const QWidget* w = viewport(); !w->isWindow(); w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size();
+             ++i) {
+            const auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
+            if (sibling && !sibling->isWindow() && sibling->isVisible())
+                covered += QRect(viewport()->mapFrom(parent, sibling->pos()), sibling->size());
+        }
+    }
+    return covered & viewport()->rect();
+}
+
+bool TextView::presentStep(const QRegion& changed)
+{
+    if (!presentsLayersOnWindow())
+        return false;
+    const TextLayerCache::Viewport area = layerViewport();
+    const TextLayerCache::Position position = TextLayerCache::positionOf(m_offset, area.ratio);
+    if (!m_layers.covers(position, area))
+        return false;
+    // Where a widget lies above the text, the text and it are blended in
+    // Qt's backing store: that part Qt paints.
+    const QRegion beneath = changed & regionUnderWidgetsAbove();
+    const QRegion bare = changed - beneath;
+    if (!bare.isEmpty()) {
+        if (!m_presenter->present(m_layers, position, bare, viewport()))
+            return false;
+        m_windowAheadOfBackingStore = true;
+        if (QWindow* handle = window()->windowHandle(); handle != m_watchedWindow) {
+            if (m_watchedWindow)
+                m_watchedWindow->removeEventFilter(this);
+            m_watchedWindow = handle;
+            if (handle)
+                handle->installEventFilter(this);
+        }
+    }
+    if (!beneath.isEmpty())
+        viewport()->update(beneath);
+    return true;
+}
+
+bool TextView::eventFilter(QObject* watched, QEvent* event)
+{
+    // An exposed window is refreshed from the backing store, which does not
+    // hold what the presenter drew: have the text painted into it first
+    // (the exposure's own pass paints what is marked dirty, then copies).
+    if (watched == m_watchedWindow && event->type() == QEvent::Expose &&
+        m_windowAheadOfBackingStore) {
+        m_windowAheadOfBackingStore = false;
+        viewport()->update();
+    }
+    return QTextEdit::eventFilter(watched, event);
+}
+
 bool TextView::usesTextLayers() const
 {
     return m_layers.isUsable(layerViewport());
@@ -732,7 +812,7 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
 
     const TextLayerCache::Viewport area = layerViewport();
     if (!m_layers.isUsable(area)) {
-        m_layers.release(); // a view grown past the budget gives their memory back
+        releaseLayers(); // a view grown past the budget gives their memory back
         // Without this the raster engine rounds every glyph to a whole pixel
         // and slow scrolling moves the text in visible one-pixel jerks.
         painter.setRenderHint(QPainter::VerticalSubpixelPositioning);

@@ -2,11 +2,13 @@
 #include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
+#include "platform/widgets/TextView.h"
 #include "platform/widgets/Views.h"
 #include "support/FakeClock.h"
 #include "support/PaintRecorder.h"
 #include "support/Sandbox.h"
 #include "support/Scripts.h"
+#include "ui/MiniMap.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -347,4 +349,123 @@ TEST_F(PlaybackTest, AStepTooSmallToSeeRepaintsNoText)
     // 3 points in all: twelve quarter-pixel moves, one repaint each.
     EXPECT_NEAR(text.count, 12, 1);
     EXPECT_NEAR(app->scroll->contentBounds().y(), 3.0, 1e-9) << "the position itself is exact";
+}
+
+namespace {
+
+// What a window system that shows the layers itself was asked to do.
+struct Presented {
+    std::vector<QRegion> regions; // one per step it was offered
+    int releases = 0;
+    bool accepts = true;
+};
+
+class RecordingPresenter : public TextLayerPresenter {
+public:
+    explicit RecordingPresenter(Presented& log) : m_log(log) {}
+    bool present(const TextLayerCache& layers, TextLayerCache::Position position,
+                 const QRegion& region, QWidget* target) override
+    {
+        EXPECT_FALSE(layers.layer(position.phase).isNull());
+        EXPECT_TRUE(target->rect().contains(region.boundingRect()));
+        m_log.regions.push_back(region);
+        return m_log.accepts;
+    }
+    void release() override { ++m_log.releases; }
+
+private:
+    Presented& m_log;
+};
+
+// The part of the text view's viewport that the panel's widgets above the
+// text cover: the counter, the link, the notices, the map and the bar.
+QRegion underWidgetsAbove(const App& app)
+{
+    QWidget* viewport = app.tv->viewport();
+    const QPoint origin = viewport->mapTo(viewport->window(), QPoint());
+    QRegion covered;
+    for (const QWidget* w : std::initializer_list<const QWidget*>{
+             app.counter, app.moreBtn, app.banner, app.saveNotice, app.mini, app.bar}) {
+        if (w && w->isVisible())
+            covered += QRect(w->mapTo(w->window(), QPoint()) - origin, w->size());
+    }
+    return covered & viewport->rect();
+}
+
+} // namespace
+
+TEST_F(PlaybackTest, AStepGoesToTheWindowSystemExceptWhereWidgetsLieAboveTheText)
+{
+    // Near the length limit the counter shows, over the foot of the text.
+    const auto app = launchWithScript(longScript(150).left(4600));
+    Presented log;
+    app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
+    QApplication::processEvents();
+    ASSERT_TRUE(app->tv->presentsLayersOnWindow());
+    const QRegion above = underWidgetsAbove(*app);
+    ASSERT_FALSE(above.isEmpty()) << "the counter lies over the text";
+    PaintRecorder text;
+    app->tv->viewport()->installEventFilter(&text);
+    app->togglePlay();
+    int stepsPaintedByQt = 0;
+    QRegion paintedUnderWidgets;
+    for (int i = 0; i < 300; ++i) {
+        step(*app, 1.0 / 60);
+        text.clear();
+        QApplication::processEvents();
+        if (!(text.painted - above).isEmpty())
+            ++stepsPaintedByQt;
+        paintedUnderWidgets += text.painted & above;
+    }
+    // 200 points: every step that moves the text by a quarter pixel goes to
+    // the window system, which is never asked to draw where a widget lies
+    // above; Qt paints only there, but for the one step that passes the end
+    // of the layers and draws them again.
+    EXPECT_GE(log.regions.size(), 290u);
+    for (const QRegion& region : log.regions)
+        EXPECT_TRUE((region & above).isEmpty());
+    EXPECT_LE(stepsPaintedByQt, 1);
+    EXPECT_FALSE(paintedUnderWidgets.isEmpty()) << "the text moves on under the counter";
+}
+
+TEST_F(PlaybackTest, QtPaintsTheStepsTheWindowSystemCannotShow)
+{
+    // Hidden, the bar leaves the text at the background's rounded corners:
+    // the layers carry no background and a copy would lose it. A refusing
+    // window system leaves the step to Qt too. Editing paints through Qt.
+    for (const std::string_view situation : {"the bar hidden", "the window system refuses"}) {
+        const auto app = launchWithScript(longScript());
+        Presented log;
+        app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
+        if (situation == "the bar hidden")
+            app->toggleBar();
+        log.accepts = situation != "the window system refuses";
+        QApplication::processEvents();
+        const QRegion above = underWidgetsAbove(*app);
+        PaintRecorder text;
+        app->tv->viewport()->installEventFilter(&text);
+        app->togglePlay();
+        int stepsPaintedByQt = 0;
+        for (int i = 0; i < 60; ++i) {
+            step(*app, 1.0 / 60);
+            text.clear();
+            QApplication::processEvents();
+            if (!(text.painted - above).isEmpty())
+                ++stepsPaintedByQt;
+        }
+        EXPECT_GE(stepsPaintedByQt, 55) << situation;
+        EXPECT_EQ(log.regions.empty(), situation == "the bar hidden") << situation;
+    }
+
+    const auto app = launchWithScript(longScript());
+    Presented log;
+    app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
+    QApplication::processEvents();
+    app->edit->click();
+    ASSERT_TRUE(app->tv->isEditable());
+    EXPECT_GE(log.releases, 1) << "the window system's layers are given back";
+    for (const double offset : {10.0, 20.5, 31.25})
+        app->scrollTo(offset);
+    QApplication::processEvents();
+    EXPECT_TRUE(log.regions.empty());
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/widgets/TextLayerCache.h"
+
+#include <QRegion>
+
+class QWidget;
+
+// Shows a text view's layers on its window without Qt's painting: a window
+// system that can keep the layers itself (X11 with RENDER, as pictures on
+// the server) copies the right one into the window, and a step of the text
+// sends no pixels. The text view decides what to show where; the presenter
+// only carries it out. Installed from outside the widget kit, which knows no
+// window system.
+class TextLayerPresenter {
+public:
+    virtual ~TextLayerPresenter() = default;
+
+    // Copies the layer of the position's phase, at that position, into the
+    // region (the target's device pixels, from its top-left corner) of the
+    // target's native window, replacing what is there. The layers are sent
+    // to the window system first if they were drawn since the last time.
+    // False when it could not: the caller then paints the region itself.
+    virtual bool present(const TextLayerCache& layers, TextLayerCache::Position position,
+                         const QRegion& region, QWidget* target) = 0;
+    // The window system's copies are not needed for now.
+    virtual void release() = 0;
+};

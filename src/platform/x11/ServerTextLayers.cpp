@@ -1,0 +1,218 @@
+#include "platform/x11/ServerTextLayers.h"
+
+#include "platform/x11/X11.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+#include <xcb/render.h>
+
+namespace platform {
+
+namespace {
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T> Reply<T> owned(T* reply)
+{
+    return Reply<T>(reply, &std::free);
+}
+
+// The picture format of a visual, or none.
+xcb_render_pictformat_t formatOfVisual(const xcb_render_query_pict_formats_reply_t* formats,
+                                       xcb_visualid_t visual)
+{
+    for (auto screen = xcb_render_query_pict_formats_screens_iterator(formats); screen.rem;
+         xcb_render_pictscreen_next(&screen)) {
+        for (auto depth = xcb_render_pictscreen_depths_iterator(screen.data); depth.rem;
+             xcb_render_pictdepth_next(&depth)) {
+            for (auto v = xcb_render_pictdepth_visuals_iterator(depth.data); v.rem;
+                 xcb_render_pictvisual_next(&v)) {
+                if (v.data->visual == visual)
+                    return v.data->format;
+            }
+        }
+    }
+    return XCB_NONE;
+}
+
+// The standard ARGB32 format: QImage's premultiplied ARGB32 as it lies in
+// memory on a little-endian machine.
+xcb_render_pictformat_t argb32Format(const xcb_render_query_pict_formats_reply_t* formats)
+{
+    for (auto f = xcb_render_query_pict_formats_formats_iterator(formats); f.rem;
+         xcb_render_pictforminfo_next(&f)) {
+        const xcb_render_pictforminfo_t& info = *f.data;
+        const xcb_render_directformat_t& d = info.direct;
+        if (info.type == XCB_RENDER_PICT_TYPE_DIRECT && info.depth == 32 && d.alpha_shift == 24 &&
+            d.alpha_mask == 0xff && d.red_shift == 16 && d.red_mask == 0xff && d.green_shift == 8 &&
+            d.green_mask == 0xff && d.blue_shift == 0 && d.blue_mask == 0xff)
+            return info.id;
+    }
+    return XCB_NONE;
+}
+
+class ServerLayers : public TextLayerPresenter {
+public:
+    ServerLayers(xcb_connection_t* connection, Reply<xcb_render_query_pict_formats_reply_t> formats,
+                 xcb_render_pictformat_t argb32)
+        : m_connection(connection), m_formats(std::move(formats)), m_argb32(argb32)
+    {
+    }
+    ~ServerLayers() override
+    {
+        // Qt may have closed its connection first, at the very end.
+        if (x11::connection() != m_connection)
+            return;
+        release();
+        if (m_windowPicture)
+            xcb_render_free_picture(m_connection, m_windowPicture);
+        xcb_flush(m_connection);
+    }
+
+    bool present(const TextLayerCache& layers, TextLayerCache::Position position,
+                 const QRegion& region, QWidget* target) override
+    {
+        const xcb_window_t window = xcb_window_t(target->window()->internalWinId());
+        if (!window || !pictureForWindow(window) || !upload(layers))
+            return false;
+        const QPoint origin = target->mapTo(target->window(), QPoint(0, 0));
+        const QPointF source = layers.sourceOffset(position);
+        const xcb_render_picture_t layer = m_pictures[size_t(position.phase)];
+        for (const QRect& r : region)
+            xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_SRC, layer, XCB_NONE,
+                                 m_windowPicture, int16_t(r.x() + int(source.x())),
+                                 int16_t(r.y() + int(source.y())), 0, 0,
+                                 int16_t(origin.x() + r.x()), int16_t(origin.y() + r.y()),
+                                 uint16_t(r.width()), uint16_t(r.height()));
+        xcb_flush(m_connection);
+        return true;
+    }
+
+    void release() override
+    {
+        for (size_t i = 0; i < m_pixmaps.size(); ++i) {
+            if (m_pictures[i])
+                xcb_render_free_picture(m_connection, m_pictures[i]);
+            if (m_pixmaps[i])
+                xcb_free_pixmap(m_connection, m_pixmaps[i]);
+            m_pictures[i] = XCB_NONE;
+            m_pixmaps[i] = XCB_NONE;
+        }
+        if (m_gc)
+            xcb_free_gc(m_connection, m_gc);
+        m_gc = XCB_NONE;
+        m_size = QSize();
+        m_uploadedRenders = -1;
+    }
+
+private:
+    // A picture of the window in the format of its visual.
+    bool pictureForWindow(xcb_window_t window)
+    {
+        if (window == m_window)
+            return m_windowPicture != XCB_NONE;
+        if (m_windowPicture)
+            xcb_render_free_picture(m_connection, m_windowPicture);
+        m_window = window;
+        m_windowPicture = XCB_NONE;
+        const auto attributes = owned(xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+        if (!attributes)
+            return false;
+        const xcb_render_pictformat_t format = formatOfVisual(m_formats.get(), attributes->visual);
+        if (!format)
+            return false;
+        m_windowPicture = xcb_generate_id(m_connection);
+        xcb_render_create_picture(m_connection, m_windowPicture, window, format, 0, nullptr);
+        return true;
+    }
+
+    // Sends the layers to the server if they were drawn since last time.
+    bool upload(const TextLayerCache& layers)
+    {
+        if (layers.renders() == m_uploadedRenders && layers.layer(0).size() == m_size)
+            return true;
+        const QSize size = layers.layer(0).size();
+        if (size.isEmpty() || size.width() > 32767 || size.height() > 32767)
+            return false;
+        if (size != m_size) {
+            release();
+            for (size_t i = 0; i < m_pixmaps.size(); ++i) {
+                m_pixmaps[i] = xcb_generate_id(m_connection);
+                xcb_create_pixmap(m_connection, 32, m_pixmaps[i], rootWindow(),
+                                  uint16_t(size.width()), uint16_t(size.height()));
+                m_pictures[i] = xcb_generate_id(m_connection);
+                xcb_render_create_picture(m_connection, m_pictures[i], m_pixmaps[i], m_argb32, 0,
+                                          nullptr);
+            }
+            m_gc = xcb_generate_id(m_connection);
+            xcb_create_gc(m_connection, m_gc, m_pixmaps[0], 0, nullptr);
+            m_size = size;
+        }
+        // As many rows per request as the server takes.
+        const uint32_t stride = uint32_t(size.width()) * 4;
+        const uint32_t maximumBytes = xcb_get_maximum_request_length(m_connection) * 4 - 64;
+        const int rowsPerRequest = int(std::max<uint32_t>(1, maximumBytes / stride));
+        for (size_t i = 0; i < m_pixmaps.size(); ++i) {
+            const QImage& image = layers.layer(int(i));
+            for (int y = 0; y < size.height(); y += rowsPerRequest) {
+                const int rows = std::min(rowsPerRequest, size.height() - y);
+                xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_pixmaps[i], m_gc,
+                              uint16_t(size.width()), uint16_t(rows), 0, int16_t(y), 0, 32,
+                              stride * uint32_t(rows), image.constScanLine(y));
+            }
+        }
+        m_uploadedRenders = layers.renders();
+        return true;
+    }
+
+    xcb_window_t rootWindow() const
+    {
+        return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+
+    xcb_connection_t* m_connection;
+    Reply<xcb_render_query_pict_formats_reply_t> m_formats;
+    xcb_render_pictformat_t m_argb32;
+    xcb_window_t m_window = XCB_NONE;
+    xcb_render_picture_t m_windowPicture = XCB_NONE;
+    std::array<xcb_pixmap_t, TextLayerCache::kPhases> m_pixmaps{};
+    std::array<xcb_render_picture_t, TextLayerCache::kPhases> m_pictures{};
+    xcb_gcontext_t m_gc = XCB_NONE;
+    QSize m_size;
+    int m_uploadedRenders = -1;
+};
+
+} // namespace
+
+std::unique_ptr<TextLayerPresenter> serverTextLayers()
+{
+    xcb_connection_t* connection = x11::connection();
+    if (!connection)
+        return nullptr;
+    // The layers' bytes go to the server as they lie in memory.
+    if (xcb_get_setup(connection)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
+        QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return nullptr;
+    const xcb_query_extension_reply_t* render = xcb_get_extension_data(connection, &xcb_render_id);
+    if (!render || !render->present)
+        return nullptr;
+    const auto version = owned(xcb_render_query_version_reply(
+        connection, xcb_render_query_version(connection, 0, 11), nullptr));
+    if (!version)
+        return nullptr;
+    auto formats = owned(xcb_render_query_pict_formats_reply(
+        connection, xcb_render_query_pict_formats(connection), nullptr));
+    if (!formats)
+        return nullptr;
+    const xcb_render_pictformat_t argb32 = argb32Format(formats.get());
+    if (!argb32)
+        return nullptr;
+    return std::make_unique<ServerLayers>(connection, std::move(formats), argb32);
+}
+
+} // namespace platform
