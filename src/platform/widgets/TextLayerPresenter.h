@@ -23,6 +23,9 @@ public:
     // False when it could not: the caller then paints the region itself.
     virtual bool present(const TextLayerCache& layers, TextLayerCache::Position position,
                          const QRegion& region, QWidget* target) = 0;
+    // Sends the layers drawn since they were last sent, ahead of the steps
+    // that will need them.
+    virtual void upload(const TextLayerCache& layers) = 0;
     // The window system's copies are not needed for now.
     virtual void release() = 0;
 };

@@ -823,8 +823,19 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
     }
 
     const TextLayerCache::Position position = TextLayerCache::positionOf(m_offset, area.ratio);
-    m_layers.prepare(position, area, m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent),
-                     [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); });
+    const bool drawn = m_layers.prepare(
+        position, area, m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent),
+        [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); });
+    // New layers go to the window system once this frame is on screen, not
+    // in the step that first needs them: sending them takes a while.
+    if (drawn && m_presenter)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (presentsLayersOnWindow())
+                    m_presenter->upload(m_layers);
+            },
+            Qt::QueuedConnection);
     // With the backdrop in the layer, a copy replaces a blend.
     if (m_layersCarryBackdrop)
         painter.setCompositionMode(QPainter::CompositionMode_Source);

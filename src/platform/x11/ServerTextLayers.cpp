@@ -77,7 +77,7 @@ public:
                  const QRegion& region, QWidget* target) override
     {
         const xcb_window_t window = xcb_window_t(target->window()->internalWinId());
-        if (!window || !pictureForWindow(window) || !upload(layers))
+        if (!window || !pictureForWindow(window) || !upload(layers, position.phase))
             return false;
         const QPoint origin = target->mapTo(target->window(), QPoint(0, 0));
         const QPointF source = layers.sourceOffset(position);
@@ -90,6 +90,13 @@ public:
                                  uint16_t(r.width()), uint16_t(r.height()));
         xcb_flush(m_connection);
         return true;
+    }
+
+    void upload(const TextLayerCache& layers) override
+    {
+        for (int phase = 0; phase < TextLayerCache::kPhases; ++phase)
+            upload(layers, phase);
+        xcb_flush(m_connection);
     }
 
     void release() override
@@ -106,7 +113,7 @@ public:
             xcb_free_gc(m_connection, m_gc);
         m_gc = XCB_NONE;
         m_size = QSize();
-        m_uploadedRenders = -1;
+        m_uploadedRenders.fill(-1);
     }
 
 private:
@@ -131,12 +138,13 @@ private:
         return true;
     }
 
-    // Sends the layers to the server if they were drawn since last time.
-    bool upload(const TextLayerCache& layers)
+    // Sends a layer to the server if it was drawn since it was last sent.
+    bool upload(const TextLayerCache& layers, int phase)
     {
-        if (layers.renders() == m_uploadedRenders && layers.layer(0).size() == m_size)
+        const QImage& image = layers.layer(phase);
+        const QSize size = image.size();
+        if (layers.renders() == m_uploadedRenders[size_t(phase)] && size == m_size)
             return true;
-        const QSize size = layers.layer(0).size();
         if (size.isEmpty() || size.width() > 32767 || size.height() > 32767)
             return false;
         if (size != m_size) {
@@ -157,16 +165,13 @@ private:
         const uint32_t stride = uint32_t(size.width()) * 4;
         const uint32_t maximumBytes = xcb_get_maximum_request_length(m_connection) * 4 - 64;
         const int rowsPerRequest = int(std::max<uint32_t>(1, maximumBytes / stride));
-        for (size_t i = 0; i < m_pixmaps.size(); ++i) {
-            const QImage& image = layers.layer(int(i));
-            for (int y = 0; y < size.height(); y += rowsPerRequest) {
-                const int rows = std::min(rowsPerRequest, size.height() - y);
-                xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_pixmaps[i], m_gc,
-                              uint16_t(size.width()), uint16_t(rows), 0, int16_t(y), 0, 32,
-                              stride * uint32_t(rows), image.constScanLine(y));
-            }
+        for (int y = 0; y < size.height(); y += rowsPerRequest) {
+            const int rows = std::min(rowsPerRequest, size.height() - y);
+            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_pixmaps[size_t(phase)], m_gc,
+                          uint16_t(size.width()), uint16_t(rows), 0, int16_t(y), 0, 32,
+                          stride * uint32_t(rows), image.constScanLine(y));
         }
-        m_uploadedRenders = layers.renders();
+        m_uploadedRenders[size_t(phase)] = layers.renders();
         return true;
     }
 
@@ -184,7 +189,8 @@ private:
     std::array<xcb_render_picture_t, TextLayerCache::kPhases> m_pictures{};
     xcb_gcontext_t m_gc = XCB_NONE;
     QSize m_size;
-    int m_uploadedRenders = -1;
+    // For each layer, the drawing of the cache it holds.
+    std::array<int, TextLayerCache::kPhases> m_uploadedRenders{-1, -1, -1, -1};
 };
 
 } // namespace

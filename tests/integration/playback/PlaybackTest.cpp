@@ -356,6 +356,7 @@ namespace {
 // What a window system that shows the layers itself was asked to do.
 struct Presented {
     std::vector<QRegion> regions; // one per step it was offered
+    int uploads = 0;
     int releases = 0;
     bool accepts = true;
 };
@@ -370,6 +371,11 @@ public:
         EXPECT_TRUE(target->rect().contains(region.boundingRect()));
         m_log.regions.push_back(region);
         return m_log.accepts;
+    }
+    void upload(const TextLayerCache& layers) override
+    {
+        EXPECT_TRUE(layers.isValid());
+        ++m_log.uploads;
     }
     void release() override { ++m_log.releases; }
 
@@ -425,6 +431,7 @@ TEST_F(PlaybackTest, AStepGoesToTheWindowSystemExceptWhereWidgetsLieAboveTheText
     for (const QRegion& region : log.regions)
         EXPECT_TRUE((region & above).isEmpty());
     EXPECT_LE(stepsPaintedByQt, 1);
+    EXPECT_GE(log.uploads, 1) << "the layers go to the window system when they are drawn";
     EXPECT_FALSE(paintedUnderWidgets.isEmpty()) << "the text moves on under the counter";
 }
 
