@@ -2,9 +2,21 @@
 
 #include "platform/widgets/TextLayerCache.h"
 
+#include <QImage>
+#include <QList>
 #include <QRegion>
 
 class QWidget;
+
+// A widget that lies above the text, as a presenter blends it over the text:
+// what the widget paints on its own (premultiplied ARGB32, transparent where
+// it paints nothing), where it lies in the target's pixels, and a number that
+// changes whenever the picture does.
+struct TextOverlay {
+    QRect rect;
+    QImage image;
+    quint64 revision = 0;
+};
 
 // Shows a text view's layers on its window without Qt's painting: a window
 // system that can keep the layers itself (X11 with RENDER, as pictures on
@@ -18,11 +30,13 @@ public:
 
     // Copies the layer of the position's phase, at that position, into the
     // region (the target's device pixels, from its top-left corner) of the
-    // target's native window, replacing what is there. The layers are sent
-    // to the window system first if they were drawn since the last time.
-    // False when it could not: the caller then paints the region itself.
+    // target's native window, replacing what is there, and blends the
+    // overlays, in their order, over it within the region. The layers and
+    // overlays are sent to the window system first if they are new. False
+    // when it could not: the caller then paints the region itself.
     virtual bool present(const TextLayerCache& layers, TextLayerCache::Position position,
-                         const QRegion& region, QWidget* target) = 0;
+                         const QRegion& region, QWidget* target,
+                         const QList<TextOverlay>& overlays) = 0;
     // Sends the layers drawn since they were last sent, ahead of the steps
     // that will need them.
     virtual void upload(const TextLayerCache& layers) = 0;

@@ -680,22 +680,27 @@ bool TextView::presentsLayersOnWindow() const
            viewport()->devicePixelRatioF() == 1 && window()->internalWinId() != 0;
 }
 
-QRegion TextView::regionUnderWidgetsAbove() const
+std::vector<QWidget*> TextView::widgetsAbove() const
 {
     // Widgets are stacked in the order of their parent's children: every
-    // later sibling of the viewport or of one of its ancestors lies above.
-    QRegion covered;
+    // later sibling of the viewport or of one of its ancestors lies above,
+    // and the farther ancestors' above the nearer ones': found in this
+    // order, they come from the lowest to the highest.
+    std::vector<QWidget*> above;
+    const QRect area = viewport()->rect();
     for (const QWidget* w = viewport(); !w->isWindow(); w = w->parentWidget()) {
         const QWidget* parent = w->parentWidget();
         const QObjectList& siblings = parent->children();
         for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size();
              ++i) {
-            const auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
-            if (sibling && !sibling->isWindow() && sibling->isVisible())
-                covered += QRect(viewport()->mapFrom(parent, sibling->pos()), sibling->size());
+            auto* sibling = qobject_cast<QWidget*>(siblings[i]);
+            if (sibling && !sibling->isWindow() && sibling->isVisible() &&
+                area.intersects(
+                    QRect(viewport()->mapFrom(parent, sibling->pos()), sibling->size())))
+                above.push_back(sibling);
         }
     }
-    return covered & viewport()->rect();
+    return above;
 }
 
 bool TextView::presentStep(const QRegion& changed)
@@ -706,24 +711,26 @@ bool TextView::presentStep(const QRegion& changed)
     const TextLayerCache::Position position = TextLayerCache::positionOf(m_offset, area.ratio);
     if (!m_layers.covers(position, area))
         return false;
-    // Where a widget lies above the text, the text and it are blended in
-    // Qt's backing store: that part Qt paints.
-    const QRegion beneath = changed & regionUnderWidgetsAbove();
-    const QRegion bare = changed - beneath;
-    if (!bare.isEmpty()) {
-        if (!m_presenter->present(m_layers, position, bare, viewport()))
-            return false;
-        m_windowAheadOfBackingStore = true;
-        if (QWindow* handle = window()->windowHandle(); handle != m_watchedWindow) {
-            if (m_watchedWindow)
-                m_watchedWindow->removeEventFilter(this);
-            m_watchedWindow = handle;
-            if (handle)
-                handle->installEventFilter(this);
-        }
+    if (changed.isEmpty())
+        return true;
+    // The widgets above the text are blended over it where it changed, as
+    // Qt's backing store would: a step paints nothing through Qt.
+    const std::vector<QWidget*> above = widgetsAbove();
+    QList<TextOverlay> overlays;
+    for (QWidget* widget : above)
+        overlays.append(m_overlays.snapshot(
+            widget, viewport()->mapFrom(widget->parentWidget(), widget->pos())));
+    m_overlays.keepOnly(above);
+    if (!m_presenter->present(m_layers, position, changed, viewport(), overlays))
+        return false;
+    m_windowAheadOfBackingStore = true;
+    if (QWindow* handle = window()->windowHandle(); handle != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = handle;
+        if (handle)
+            handle->installEventFilter(this);
     }
-    if (!beneath.isEmpty())
-        viewport()->update(beneath);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/widgets/EditGate.h"
+#include "platform/widgets/OverlaySnapshots.h"
 #include "platform/widgets/TextLayerCache.h"
 #include "platform/widgets/TextLayerPresenter.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWindow;
 class TextView;
@@ -130,10 +132,10 @@ public:
     // How often the layers were drawn (tests and benchmarks read it).
     int textLayerRenders() const { return m_layers.renders(); }
     // Where the window system can show the layers itself, a step sends it
-    // no pixels: the presenter copies the layer into the window wherever no
-    // other widget lies above the text, and Qt paints only the rest. That
-    // takes layers that carry the backdrop (a copy, not a blend) and a
-    // device pixel ratio of one; otherwise, and while editing, Qt paints.
+    // no pixels and Qt paints nothing: the presenter copies the layer into
+    // the window and blends the widgets above the text (the counter, the
+    // link), drawn once each, over it. That takes layers that carry the backdrop (a copy, not a
+    // blend) and a device pixel ratio of one; otherwise, and while editing, Qt paints.
     void setLayerPresenter(std::unique_ptr<TextLayerPresenter> presenter);
     TextLayerPresenter* layerPresenter() const { return m_presenter.get(); }
     // Whether a step would now go to the presenter.
@@ -211,8 +213,9 @@ private:
     TextLayerCache::Viewport layerViewport() const;
     // Shows the change of a step through the presenter, where it can.
     bool presentStep(const QRegion& changed);
-    // The part of the viewport that widgets stacked above the text cover.
-    QRegion regionUnderWidgetsAbove() const;
+    // The visible widgets stacked above the text that reach into it, from
+    // the lowest to the highest.
+    std::vector<QWidget*> widgetsAbove() const;
     void releaseLayers();
     bool backdropCoversViewport() const;
     void updateOpaqueness();
@@ -238,6 +241,7 @@ private:
     double m_backdropRadius = 0;
     bool m_layersCarryBackdrop = false;
     std::unique_ptr<TextLayerPresenter> m_presenter;
+    OverlaySnapshots m_overlays;
     // The presenter drew into the window what the backing store lacks: the
     // window's next exposure must be painted afresh, not copied from it.
     bool m_windowAheadOfBackingStore = false;

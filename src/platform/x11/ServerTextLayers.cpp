@@ -74,7 +74,8 @@ public:
     }
 
     bool present(const TextLayerCache& layers, TextLayerCache::Position position,
-                 const QRegion& region, QWidget* target) override
+                 const QRegion& region, QWidget* target,
+                 const QList<TextOverlay>& overlays) override
     {
         const xcb_window_t window = xcb_window_t(target->window()->internalWinId());
         if (!window || !pictureForWindow(window) || !upload(layers, position.phase))
@@ -88,6 +89,20 @@ public:
                                  int16_t(r.y() + int(source.y())), 0, 0,
                                  int16_t(origin.x() + r.x()), int16_t(origin.y() + r.y()),
                                  uint16_t(r.width()), uint16_t(r.height()));
+        // Sent in one batch with the copy above, the server takes all of it
+        // before it shows the window again: no frame lacks the overlays.
+        keepOverlays(overlays);
+        for (const TextOverlay& overlay : overlays) {
+            const xcb_render_picture_t picture = overlayPicture(overlay);
+            if (!picture)
+                continue;
+            for (const QRect& r : region& overlay.rect)
+                xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_OVER, picture, XCB_NONE,
+                                     m_windowPicture, int16_t(r.x() - overlay.rect.x()),
+                                     int16_t(r.y() - overlay.rect.y()), 0, 0,
+                                     int16_t(origin.x() + r.x()), int16_t(origin.y() + r.y()),
+                                     uint16_t(r.width()), uint16_t(r.height()));
+        }
         xcb_flush(m_connection);
         return true;
     }
@@ -109,6 +124,7 @@ public:
             m_pictures[i] = XCB_NONE;
             m_pixmaps[i] = XCB_NONE;
         }
+        keepOverlays({});
         if (m_gc)
             xcb_free_gc(m_connection, m_gc);
         m_gc = XCB_NONE;
@@ -161,18 +177,59 @@ private:
             xcb_create_gc(m_connection, m_gc, m_pixmaps[0], 0, nullptr);
             m_size = size;
         }
-        // As many rows per request as the server takes.
-        const uint32_t stride = uint32_t(size.width()) * 4;
-        const uint32_t maximumBytes = xcb_get_maximum_request_length(m_connection) * 4 - 64;
-        const int rowsPerRequest = int(std::max<uint32_t>(1, maximumBytes / stride));
-        for (int y = 0; y < size.height(); y += rowsPerRequest) {
-            const int rows = std::min(rowsPerRequest, size.height() - y);
-            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_pixmaps[size_t(phase)], m_gc,
-                          uint16_t(size.width()), uint16_t(rows), 0, int16_t(y), 0, 32,
-                          stride * uint32_t(rows), image.constScanLine(y));
-        }
+        putImage(m_pixmaps[size_t(phase)], image);
         m_uploadedRenders[size_t(phase)] = layers.renders();
         return true;
+    }
+
+    // Sends an image of the size of the drawable into it, in as many rows
+    // per request as the server takes.
+    void putImage(xcb_drawable_t drawable, const QImage& image)
+    {
+        const uint32_t stride = uint32_t(image.width()) * 4;
+        const uint32_t maximumBytes = xcb_get_maximum_request_length(m_connection) * 4 - 64;
+        const int rowsPerRequest = int(std::max<uint32_t>(1, maximumBytes / stride));
+        for (int y = 0; y < image.height(); y += rowsPerRequest) {
+            const int rows = std::min(rowsPerRequest, image.height() - y);
+            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, m_gc,
+                          uint16_t(image.width()), uint16_t(rows), 0, int16_t(y), 0, 32,
+                          stride * uint32_t(rows), image.constScanLine(y));
+        }
+    }
+
+    // The server's copy of an overlay, sent if it is new; none for one the
+    // server cannot take.
+    xcb_render_picture_t overlayPicture(const TextOverlay& overlay)
+    {
+        for (const ServerOverlay& kept : m_overlays)
+            if (kept.revision == overlay.revision)
+                return kept.picture;
+        const QImage& image = overlay.image;
+        if (!m_gc || image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied ||
+            image.width() > 32767 || image.height() > 32767)
+            return XCB_NONE;
+        ServerOverlay kept{overlay.revision, xcb_generate_id(m_connection),
+                           xcb_generate_id(m_connection)};
+        xcb_create_pixmap(m_connection, 32, kept.pixmap, rootWindow(), uint16_t(image.width()),
+                          uint16_t(image.height()));
+        putImage(kept.pixmap, image);
+        xcb_render_create_picture(m_connection, kept.picture, kept.pixmap, m_argb32, 0, nullptr);
+        m_overlays.push_back(kept);
+        return kept.picture;
+    }
+
+    // Frees the server's copies of overlays that are not among these.
+    void keepOverlays(const QList<TextOverlay>& overlays)
+    {
+        std::erase_if(m_overlays, [&](const ServerOverlay& kept) {
+            if (std::ranges::any_of(overlays, [&](const TextOverlay& overlay) {
+                    return overlay.revision == kept.revision;
+                }))
+                return false;
+            xcb_render_free_picture(m_connection, kept.picture);
+            xcb_free_pixmap(m_connection, kept.pixmap);
+            return true;
+        });
     }
 
     xcb_window_t rootWindow() const
@@ -189,6 +246,12 @@ private:
     std::array<xcb_render_picture_t, TextLayerCache::kPhases> m_pictures{};
     xcb_gcontext_t m_gc = XCB_NONE;
     QSize m_size;
+    struct ServerOverlay {
+        quint64 revision;
+        xcb_pixmap_t pixmap;
+        xcb_render_picture_t picture;
+    };
+    std::vector<ServerOverlay> m_overlays;
     // For each layer, the drawing of the cache it holds.
     std::array<int, TextLayerCache::kPhases> m_uploadedRenders{-1, -1, -1, -1};
 };

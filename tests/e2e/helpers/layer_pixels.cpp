@@ -5,6 +5,7 @@
 #include "app/KeyPanel.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/TextView.h"
+#include "platform/widgets/Views.h"
 #include "platform/x11/ServerTextLayers.h"
 #include "support/Sandbox.h"
 #include "support/Scripts.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -58,6 +60,16 @@ int largestDifference(const QImage& a, const QImage& b)
     return largest;
 }
 
+// The image with a rectangle of it blanked.
+QImage withoutRect(QImage image, const QRect& rect)
+{
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect, Qt::black);
+    painter.end();
+    return image;
+}
+
 void settle()
 {
     for (int i = 0; i < 3; ++i) {
@@ -73,7 +85,9 @@ class LayerPixels : public Sandbox {};
 TEST_F(LayerPixels, TheServerShowsWhatQtPaints)
 {
     ASSERT_NE(connection(), nullptr) << "runs on X11 only";
-    writeFile(scriptPath(), longScript().toUtf8());
+    // Near the length limit the counter shows over the foot of the text, and
+    // the server blends it there.
+    writeFile(scriptPath(), longScript(150).left(4600).toUtf8());
     const auto app = launch();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app->panel));
     TextView* text = app->tv;
@@ -82,6 +96,11 @@ TEST_F(LayerPixels, TheServerShowsWhatQtPaints)
     ASSERT_TRUE(text->presentsLayersOnWindow());
     const auto window = xcb_window_t(app->panel->winId());
     const QRect area(text->viewport()->mapTo(app->panel, QPoint()), text->viewport()->size());
+    ASSERT_TRUE(app->counter->isVisible());
+    const QRect counter = QRect(app->counter->mapTo(app->panel, QPoint()), app->counter->size())
+                              .translated(-area.topLeft()) &
+                          QRect(QPoint(), area.size());
+    ASSERT_FALSE(counter.isEmpty());
 
     // Whole, quarter and in-between positions, near the top and far down.
     for (const double offset : {3.0, 12.25, 12.5, 40.75, 300.6, 1234.1}) {
@@ -107,7 +126,11 @@ TEST_F(LayerPixels, TheServerShowsWhatQtPaints)
         settle();
         const QImage qt = windowPixels(window, area);
         // The layers carry the background here: both copy the same pixels.
-        EXPECT_EQ(largestDifference(server, qt), 0) << "offset " << offset;
+        // Over the counter both blend it, and may round apart by one.
+        EXPECT_LE(largestDifference(server.copy(counter), qt.copy(counter)), 1)
+            << "offset " << offset;
+        EXPECT_EQ(largestDifference(withoutRect(server, counter), withoutRect(qt, counter)), 0)
+            << "offset " << offset;
         text->setLayerPresenter(platform::serverTextLayers());
         settle();
     }

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -355,7 +356,8 @@ namespace {
 
 // What a window system that shows the layers itself was asked to do.
 struct Presented {
-    std::vector<QRegion> regions; // one per step it was offered
+    std::vector<QRegion> regions;             // one per step it was offered
+    std::vector<QList<TextOverlay>> overlays; // and what it was to blend over it
     int uploads = 0;
     int releases = 0;
     bool accepts = true;
@@ -365,11 +367,13 @@ class RecordingPresenter : public TextLayerPresenter {
 public:
     explicit RecordingPresenter(Presented& log) : m_log(log) {}
     bool present(const TextLayerCache& layers, TextLayerCache::Position position,
-                 const QRegion& region, QWidget* target) override
+                 const QRegion& region, QWidget* target,
+                 const QList<TextOverlay>& overlays) override
     {
         EXPECT_FALSE(layers.layer(position.phase).isNull());
         EXPECT_TRUE(target->rect().contains(region.boundingRect()));
         m_log.regions.push_back(region);
+        m_log.overlays.push_back(overlays);
         return m_log.accepts;
     }
     void upload(const TextLayerCache& layers) override
@@ -400,7 +404,7 @@ QRegion underWidgetsAbove(const App& app)
 
 } // namespace
 
-TEST_F(PlaybackTest, AStepGoesToTheWindowSystemExceptWhereWidgetsLieAboveTheText)
+TEST_F(PlaybackTest, AStepGoesToTheWindowSystemWithTheWidgetsAboveTheTextDrawnOnce)
 {
     // Near the length limit the counter shows, over the foot of the text.
     const auto app = launchWithScript(longScript(150).left(4600));
@@ -408,31 +412,48 @@ TEST_F(PlaybackTest, AStepGoesToTheWindowSystemExceptWhereWidgetsLieAboveTheText
     app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
     QApplication::processEvents();
     ASSERT_TRUE(app->tv->presentsLayersOnWindow());
-    const QRegion above = underWidgetsAbove(*app);
-    ASSERT_FALSE(above.isEmpty()) << "the counter lies over the text";
+    QWidget* viewport = app->tv->viewport();
+    const QRect counter(viewport->mapFrom(app->counter->parentWidget(), app->counter->pos()),
+                        app->counter->size());
+    ASSERT_TRUE(underWidgetsAbove(*app).intersects(counter)) << "the counter lies over the text";
     PaintRecorder text;
-    app->tv->viewport()->installEventFilter(&text);
+    viewport->installEventFilter(&text);
+    PaintRecorder counterPaints;
+    app->counter->installEventFilter(&counterPaints);
     app->togglePlay();
     int stepsPaintedByQt = 0;
-    QRegion paintedUnderWidgets;
     for (int i = 0; i < 300; ++i) {
         step(*app, 1.0 / 60);
         text.clear();
         QApplication::processEvents();
-        if (!(text.painted - above).isEmpty())
-            ++stepsPaintedByQt;
-        paintedUnderWidgets += text.painted & above;
+        stepsPaintedByQt += !text.painted.isEmpty();
     }
     // 200 points: every step that moves the text by a quarter pixel goes to
-    // the window system, which is never asked to draw where a widget lies
-    // above; Qt paints only there, but for the one step that passes the end
-    // of the layers and draws them again.
+    // the window system, with the counter to blend over it; Qt paints none
+    // of them, but for the one step that passes the end of the layers and
+    // draws them again.
     EXPECT_GE(log.regions.size(), 290u);
-    for (const QRegion& region : log.regions)
-        EXPECT_TRUE((region & above).isEmpty());
     EXPECT_LE(stepsPaintedByQt, 1);
+    EXPECT_LE(counterPaints.count, 2) << "drawn once for the overlay, once with the new layers";
     EXPECT_GE(log.uploads, 1) << "the layers go to the window system when they are drawn";
-    EXPECT_FALSE(paintedUnderWidgets.isEmpty()) << "the text moves on under the counter";
+    std::set<quint64> revisions;
+    for (const QList<TextOverlay>& overlays : log.overlays) {
+        ASSERT_EQ(overlays.size(), 1) << "only the counter lies above the text";
+        EXPECT_EQ(overlays[0].rect, counter);
+        EXPECT_EQ(overlays[0].image.size(), counter.size());
+        revisions.insert(overlays[0].revision);
+    }
+    EXPECT_LE(revisions.size(), 2u);
+
+    // A new look of the counter gives the window system a new picture.
+    const QImage before = log.overlays.back()[0].image;
+    app->counter->setText(QStringLiteral(" 1 / 2 "));
+    QApplication::processEvents();
+    step(*app, 1.0);
+    QApplication::processEvents();
+    ASSERT_FALSE(log.overlays.back().isEmpty());
+    EXPECT_FALSE(revisions.contains(log.overlays.back()[0].revision));
+    EXPECT_NE(log.overlays.back()[0].image, before);
 }
 
 TEST_F(PlaybackTest, QtPaintsTheStepsTheWindowSystemCannotShow)
