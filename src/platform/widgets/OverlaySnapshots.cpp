@@ -14,10 +14,16 @@ TextOverlay OverlaySnapshots::snapshot(QWidget* widget, QPoint topLeft)
         m_drawing = true;
         widget->render(&snapshot.image, QPoint(), QRegion(), QWidget::DrawChildren);
         m_drawing = false;
-        snapshot.revision = ++m_lastRevision;
+        snapshot.revision = newRevision();
         snapshot.stale = false;
     }
     return {QRect(topLeft, widget->size()), snapshot.image, snapshot.revision};
+}
+
+quint64 OverlaySnapshots::newRevision()
+{
+    static quint64 last = 0; // the GUI thread's only
+    return ++last;
 }
 
 void OverlaySnapshots::keepOnly(const std::vector<QWidget*>& widgets)

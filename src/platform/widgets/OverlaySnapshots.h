@@ -21,6 +21,8 @@ public:
     TextOverlay snapshot(QWidget* widget, QPoint topLeft);
     // Gives the pictures of widgets not named since the last call back.
     void keepOnly(const std::vector<QWidget*>& widgets);
+    // A revision that no picture had before, for pictures made elsewhere.
+    static quint64 newRevision();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,6 +37,5 @@ private:
     Snapshot& snapshotOf(QWidget* widget);
 
     std::vector<Snapshot> m_snapshots;
-    quint64 m_lastRevision = 0;
     bool m_drawing = false; // the paints a snapshot's own drawing sends
 };

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QRegion>
+#include <optional>
 
 class QWidget;
 
@@ -30,12 +31,15 @@ public:
 
     // Copies the layer of the position's phase, at that position, into the
     // region (the target's device pixels, from its top-left corner) of the
-    // target's native window, replacing what is there, and blends the
-    // overlays, in their order, over it within the region. The layers and
-    // overlays are sent to the window system first if they are new. False
-    // when it could not: the caller then paints the region itself.
+    // target's native window, replacing what is there, or blends it over
+    // what lies beneath the text when that is given (layers without the
+    // background); then blends the overlays, in their order, over it within
+    // the region. The layers and pictures are sent to the window system
+    // first if they are new. False when it could not: the caller then
+    // paints the region itself.
     virtual bool present(const TextLayerCache& layers, TextLayerCache::Position position,
                          const QRegion& region, QWidget* target,
+                         const std::optional<TextOverlay>& beneath,
                          const QList<TextOverlay>& overlays) = 0;
     // Sends the layers drawn since they were last sent, ahead of the steps
     // that will need them.

@@ -676,8 +676,31 @@ void TextView::setLayerPresenter(std::unique_ptr<TextLayerPresenter> presenter)
 
 bool TextView::presentsLayersOnWindow() const
 {
-    return m_presenter && !isEditable() && m_layersCarryBackdrop && isVisible() &&
+    // Without the background in the layers, what lies beneath the text must
+    // be known: the backdrop, over the window's transparent pixels.
+    const bool backdropKnown =
+        m_layersCarryBackdrop || (!m_drawsBackground && !m_backdropRect.isEmpty());
+    return m_presenter && !isEditable() && backdropKnown && isVisible() &&
            viewport()->devicePixelRatioF() == 1 && window()->internalWinId() != 0;
+}
+
+std::optional<TextOverlay> TextView::beneathText()
+{
+    if (m_layersCarryBackdrop)
+        return std::nullopt;
+    const QSize size = viewport()->size();
+    if (m_beneath.image.size() != size) {
+        // The backdrop as the view behind paints it over the window's
+        // transparent pixels: the same rounded fill, in whole-pixel steps.
+        m_beneath.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_beneath.image.fill(Qt::transparent);
+        QPainter painter(&m_beneath.image);
+        platform::fillRoundedRect(painter, m_backdropRect, m_backdropRadius, m_backdrop,
+                                  QRegion(QRect(QPoint(), size)));
+        m_beneath.rect = QRect(QPoint(), size);
+        m_beneath.revision = OverlaySnapshots::newRevision();
+    }
+    return m_beneath;
 }
 
 std::vector<QWidget*> TextView::widgetsAbove() const
@@ -721,7 +744,7 @@ bool TextView::presentStep(const QRegion& changed)
         overlays.append(m_overlays.snapshot(
             widget, viewport()->mapFrom(widget->parentWidget(), widget->pos())));
     m_overlays.keepOnly(above);
-    if (!m_presenter->present(m_layers, position, changed, viewport(), overlays))
+    if (!m_presenter->present(m_layers, position, changed, viewport(), beneathText(), overlays))
         return false;
     m_windowAheadOfBackingStore = true;
     if (QWindow* handle = window()->windowHandle(); handle != m_watchedWindow) {
@@ -759,6 +782,7 @@ void TextView::setBackdrop(const QColor& fill, const QRectF& rect, double radius
     m_backdrop = fill;
     m_backdropRect = rect;
     m_backdropRadius = radius;
+    m_beneath = {};
     invalidateTextLayer();
     updateOpaqueness();
     viewport()->update();

@@ -133,9 +133,10 @@ public:
     int textLayerRenders() const { return m_layers.renders(); }
     // Where the window system can show the layers itself, a step sends it
     // no pixels and Qt paints nothing: the presenter copies the layer into
-    // the window and blends the widgets above the text (the counter, the
-    // link), drawn once each, over it. That takes layers that carry the backdrop (a copy, not a
-    // blend) and a device pixel ratio of one; otherwise, and while editing, Qt paints.
+    // the window (or blends it over the backdrop, where the layers cannot
+    // carry it) and blends the widgets above the text (the counter, the
+    // link), drawn once each, over it. That takes a known backdrop and a
+    // device pixel ratio of one; otherwise, and while editing, Qt paints.
     void setLayerPresenter(std::unique_ptr<TextLayerPresenter> presenter);
     TextLayerPresenter* layerPresenter() const { return m_presenter.get(); }
     // Whether a step would now go to the presenter.
@@ -216,6 +217,8 @@ private:
     // The visible widgets stacked above the text that reach into it, from
     // the lowest to the highest.
     std::vector<QWidget*> widgetsAbove() const;
+    // What lies beneath the text, for layers that do not carry it.
+    std::optional<TextOverlay> beneathText();
     void releaseLayers();
     bool backdropCoversViewport() const;
     void updateOpaqueness();
@@ -242,6 +245,7 @@ private:
     bool m_layersCarryBackdrop = false;
     std::unique_ptr<TextLayerPresenter> m_presenter;
     OverlaySnapshots m_overlays;
+    TextOverlay m_beneath; // drawn for the viewport's size and the backdrop
     // The presenter drew into the window what the backing store lacks: the
     // window's next exposure must be painted afresh, not copied from it.
     bool m_windowAheadOfBackingStore = false;

@@ -74,24 +74,38 @@ public:
     }
 
     bool present(const TextLayerCache& layers, TextLayerCache::Position position,
-                 const QRegion& region, QWidget* target,
+                 const QRegion& region, QWidget* target, const std::optional<TextOverlay>& beneath,
                  const QList<TextOverlay>& overlays) override
     {
         const xcb_window_t window = xcb_window_t(target->window()->internalWinId());
         if (!window || !pictureForWindow(window) || !upload(layers, position.phase))
             return false;
+        QList<TextOverlay> pictures = overlays;
+        if (beneath)
+            pictures.prepend(*beneath);
+        keepOverlays(pictures);
+        const xcb_render_picture_t underlay = beneath ? overlayPicture(*beneath) : XCB_NONE;
+        if (beneath && !underlay)
+            return false;
         const QPoint origin = target->mapTo(target->window(), QPoint(0, 0));
         const QPointF source = layers.sourceOffset(position);
         const xcb_render_picture_t layer = m_pictures[size_t(position.phase)];
-        for (const QRect& r : region)
-            xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_SRC, layer, XCB_NONE,
-                                 m_windowPicture, int16_t(r.x() + int(source.x())),
-                                 int16_t(r.y() + int(source.y())), 0, 0,
-                                 int16_t(origin.x() + r.x()), int16_t(origin.y() + r.y()),
-                                 uint16_t(r.width()), uint16_t(r.height()));
-        // Sent in one batch with the copy above, the server takes all of it
-        // before it shows the window again: no frame lacks the overlays.
-        keepOverlays(overlays);
+        // Sent in one batch, the server takes all of it before it shows the
+        // window again: no frame lacks the background or the overlays.
+        for (const QRect& r : region) {
+            const auto x = int16_t(origin.x() + r.x());
+            const auto y = int16_t(origin.y() + r.y());
+            const auto width = uint16_t(r.width());
+            const auto height = uint16_t(r.height());
+            if (underlay)
+                xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_SRC, underlay, XCB_NONE,
+                                     m_windowPicture, int16_t(r.x() - beneath->rect.x()),
+                                     int16_t(r.y() - beneath->rect.y()), 0, 0, x, y, width, height);
+            xcb_render_composite(m_connection,
+                                 underlay ? XCB_RENDER_PICT_OP_OVER : XCB_RENDER_PICT_OP_SRC, layer,
+                                 XCB_NONE, m_windowPicture, int16_t(r.x() + int(source.x())),
+                                 int16_t(r.y() + int(source.y())), 0, 0, x, y, width, height);
+        }
         for (const TextOverlay& overlay : overlays) {
             const xcb_render_picture_t picture = overlayPicture(overlay);
             if (!picture)

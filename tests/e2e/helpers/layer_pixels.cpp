@@ -93,45 +93,57 @@ TEST_F(LayerPixels, TheServerShowsWhatQtPaints)
     TextView* text = app->tv;
     ASSERT_NE(text->layerPresenter(), nullptr) << "Xvfb has RENDER";
     settle();
-    ASSERT_TRUE(text->presentsLayersOnWindow());
     const auto window = xcb_window_t(app->panel->winId());
-    const QRect area(text->viewport()->mapTo(app->panel, QPoint()), text->viewport()->size());
-    ASSERT_TRUE(app->counter->isVisible());
-    const QRect counter = QRect(app->counter->mapTo(app->panel, QPoint()), app->counter->size())
-                              .translated(-area.topLeft()) &
-                          QRect(QPoint(), area.size());
-    ASSERT_FALSE(counter.isEmpty());
-
-    // Whole, quarter and in-between positions, near the top and far down.
-    for (const double offset : {3.0, 12.25, 12.5, 40.75, 300.6, 1234.1}) {
-        // Come to the offset in quarter-pixel steps, as playback does: the
-        // last steps are the server's alone.
-        app->scrollTo(offset - 2);
+    // Shown, the bar keeps the text off the background's rounded corners and
+    // the layers carry the background: the server copies them. Hidden, they
+    // do not, and the server blends them over the background as Qt does.
+    for (const bool barShown : {true, false}) {
+        if (!barShown)
+            app->toggleBar();
         settle();
-        const QImage start = windowPixels(window, area);
-        for (int k = 1; k <= 8; ++k) {
-            app->scrollTo(offset - 2 + k * 0.25);
+        ASSERT_TRUE(text->presentsLayersOnWindow());
+        const char* const bar = barShown ? "bar shown" : "bar hidden";
+        const QRect area(text->viewport()->mapTo(app->panel, QPoint()), text->viewport()->size());
+        ASSERT_TRUE(app->counter->isVisible());
+        const QRect counter = QRect(app->counter->mapTo(app->panel, QPoint()), app->counter->size())
+                                  .translated(-area.topLeft()) &
+                              QRect(QPoint(), area.size());
+        ASSERT_FALSE(counter.isEmpty());
+
+        // Whole, quarter and in-between positions, near the top and far down.
+        for (const double offset : {3.0, 12.25, 12.5, 40.75, 300.6, 1234.1}) {
+            // Come to the offset in quarter-pixel steps, as playback does:
+            // the last steps are the server's alone.
+            app->scrollTo(offset - 2);
+            settle();
+            const QImage start = windowPixels(window, area);
+            for (int k = 1; k <= 8; ++k) {
+                app->scrollTo(offset - 2 + k * 0.25);
+                settle();
+            }
+            app->scrollTo(offset);
+            settle();
+            const QImage server = windowPixels(window, area);
+            ASSERT_FALSE(server.isNull());
+            EXPECT_GT(largestDifference(start, server), 0)
+                << bar << ": the text moved, offset " << offset;
+
+            // The same offset painted by Qt alone, into its backing store
+            // and then sent to the window.
+            text->setLayerPresenter(nullptr);
+            text->viewport()->repaint();
+            settle();
+            const QImage qt = windowPixels(window, area);
+            // A copy gives the same pixels; where both blend (the counter,
+            // and the text over the background with the bar hidden), they
+            // may round apart by one.
+            EXPECT_LE(largestDifference(server.copy(counter), qt.copy(counter)), 1)
+                << bar << ", offset " << offset;
+            EXPECT_LE(largestDifference(withoutRect(server, counter), withoutRect(qt, counter)),
+                      barShown ? 0 : 1)
+                << bar << ", offset " << offset;
+            text->setLayerPresenter(platform::serverTextLayers());
             settle();
         }
-        app->scrollTo(offset);
-        settle();
-        const QImage server = windowPixels(window, area);
-        ASSERT_FALSE(server.isNull());
-        EXPECT_GT(largestDifference(start, server), 0) << "the text moved, offset " << offset;
-
-        // The same offset painted by Qt alone, into its backing store and
-        // then sent to the window.
-        text->setLayerPresenter(nullptr);
-        text->viewport()->repaint();
-        settle();
-        const QImage qt = windowPixels(window, area);
-        // The layers carry the background here: both copy the same pixels.
-        // Over the counter both blend it, and may round apart by one.
-        EXPECT_LE(largestDifference(server.copy(counter), qt.copy(counter)), 1)
-            << "offset " << offset;
-        EXPECT_EQ(largestDifference(withoutRect(server, counter), withoutRect(qt, counter)), 0)
-            << "offset " << offset;
-        text->setLayerPresenter(platform::serverTextLayers());
-        settle();
     }
 }

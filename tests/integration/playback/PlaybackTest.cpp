@@ -356,8 +356,9 @@ namespace {
 
 // What a window system that shows the layers itself was asked to do.
 struct Presented {
-    std::vector<QRegion> regions;             // one per step it was offered
-    std::vector<QList<TextOverlay>> overlays; // and what it was to blend over it
+    std::vector<QRegion> regions;                    // one per step it was offered
+    std::vector<QList<TextOverlay>> overlays;        // and what it was to blend over it
+    std::vector<std::optional<TextOverlay>> beneath; // or under it
     int uploads = 0;
     int releases = 0;
     bool accepts = true;
@@ -367,9 +368,10 @@ class RecordingPresenter : public TextLayerPresenter {
 public:
     explicit RecordingPresenter(Presented& log) : m_log(log) {}
     bool present(const TextLayerCache& layers, TextLayerCache::Position position,
-                 const QRegion& region, QWidget* target,
+                 const QRegion& region, QWidget* target, const std::optional<TextOverlay>& beneath,
                  const QList<TextOverlay>& overlays) override
     {
+        m_log.beneath.push_back(beneath);
         EXPECT_FALSE(layers.layer(position.phase).isNull());
         EXPECT_TRUE(target->rect().contains(region.boundingRect()));
         m_log.regions.push_back(region);
@@ -456,18 +458,49 @@ TEST_F(PlaybackTest, AStepGoesToTheWindowSystemWithTheWidgetsAboveTheTextDrawnOn
     EXPECT_NE(log.overlays.back()[0].image, before);
 }
 
-TEST_F(PlaybackTest, QtPaintsTheStepsTheWindowSystemCannotShow)
+TEST_F(PlaybackTest, WithTheBarHiddenTheWindowSystemIsGivenTheBackdropBeneathTheText)
 {
     // Hidden, the bar leaves the text at the background's rounded corners:
-    // the layers carry no background and a copy would lose it. A refusing
-    // window system leaves the step to Qt too. Editing paints through Qt.
-    for (const std::string_view situation : {"the bar hidden", "the window system refuses"}) {
+    // the layers carry no background, and a copy would lose it.
+    const auto app = launchWithScript(longScript());
+    Presented log;
+    app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
+    app->toggleBar();
+    QApplication::processEvents();
+    ASSERT_TRUE(app->tv->presentsLayersOnWindow());
+    PaintRecorder text;
+    app->tv->viewport()->installEventFilter(&text);
+    app->togglePlay();
+    int stepsPaintedByQt = 0;
+    for (int i = 0; i < 60; ++i) {
+        step(*app, 1.0 / 60);
+        text.clear();
+        QApplication::processEvents();
+        stepsPaintedByQt += !text.painted.isEmpty();
+    }
+    EXPECT_EQ(stepsPaintedByQt, 0);
+    ASSERT_GE(log.beneath.size(), 55u);
+    const std::optional<TextOverlay>& beneath = log.beneath.back();
+    ASSERT_TRUE(beneath);
+    const QSize size = app->tv->viewport()->size();
+    EXPECT_EQ(beneath->rect, QRect(QPoint(), size));
+    // The backdrop's fill in the middle, nothing past its rounded corner.
+    const QColor middle = beneath->image.pixelColor(size.width() / 2, size.height() / 2);
+    EXPECT_EQ(middle.rgba(), app->bg->layerBackgroundColor().rgba());
+    EXPECT_EQ(beneath->image.pixelColor(0, size.height() - 1).alpha(), 0);
+    for (const std::optional<TextOverlay>& each : log.beneath)
+        EXPECT_EQ(each->revision, beneath->revision) << "drawn once";
+}
+
+TEST_F(PlaybackTest, QtPaintsTheStepsTheWindowSystemCannotShow)
+{
+    // A refusing window system leaves the step to Qt. Editing paints
+    // through Qt.
+    for (const std::string_view situation : {"the window system refuses"}) {
         const auto app = launchWithScript(longScript());
         Presented log;
         app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
-        if (situation == "the bar hidden")
-            app->toggleBar();
-        log.accepts = situation != "the window system refuses";
+        log.accepts = false;
         QApplication::processEvents();
         const QRegion above = underWidgetsAbove(*app);
         PaintRecorder text;
@@ -482,7 +515,7 @@ TEST_F(PlaybackTest, QtPaintsTheStepsTheWindowSystemCannotShow)
                 ++stepsPaintedByQt;
         }
         EXPECT_GE(stepsPaintedByQt, 55) << situation;
-        EXPECT_EQ(log.regions.empty(), situation == "the bar hidden") << situation;
+        EXPECT_FALSE(log.regions.empty()) << situation;
     }
 
     const auto app = launchWithScript(longScript());
