@@ -34,16 +34,21 @@ public:
     // target's native window, replacing what is there, or blends it over
     // what lies beneath the text when that is given (layers without the
     // background); then blends the overlays, in their order, over it within
-    // the region. The layers and pictures are sent to the window system
-    // first if they are new. False when it could not: the caller then
-    // paints the region itself.
+    // the region. The pictures beneath and above are sent to the window
+    // system first if they are new; the layers are not, as sending them
+    // would hold up the step: false when they are not there yet, or when it
+    // could not show the step, and the caller then paints the region itself
+    // (and sends the layers later).
     virtual bool present(const TextLayerCache& layers, TextLayerCache::Position position,
                          const QRegion& region, QWidget* target,
                          const std::optional<TextOverlay>& beneath,
                          const QList<TextOverlay>& overlays) = 0;
-    // Sends the layers drawn since they were last sent, ahead of the steps
-    // that will need them.
-    virtual void upload(const TextLayerCache& layers) = 0;
+    // Sends the layers drawn since they were last sent, and the pictures
+    // beneath and above the text that are new, ahead of the steps that will
+    // need them, and learns what it needs of the target's window.
+    virtual void upload(const TextLayerCache& layers, QWidget* target,
+                        const std::optional<TextOverlay>& beneath,
+                        const QList<TextOverlay>& overlays) = 0;
     // The window system's copies are not needed for now.
     virtual void release() = 0;
 };

@@ -684,6 +684,17 @@ bool TextView::presentsLayersOnWindow() const
            viewport()->devicePixelRatioF() == 1 && window()->internalWinId() != 0;
 }
 
+QList<TextOverlay> TextView::overlaysAbove()
+{
+    const std::vector<QWidget*> above = widgetsAbove();
+    QList<TextOverlay> overlays;
+    for (QWidget* widget : above)
+        overlays.append(m_overlays.snapshot(
+            widget, viewport()->mapFrom(widget->parentWidget(), widget->pos())));
+    m_overlays.keepOnly(above);
+    return overlays;
+}
+
 std::optional<TextOverlay> TextView::beneathText()
 {
     if (m_layersCarryBackdrop)
@@ -738,14 +749,11 @@ bool TextView::presentStep(const QRegion& changed)
         return true;
     // The widgets above the text are blended over it where it changed, as
     // Qt's backing store would: a step paints nothing through Qt.
-    const std::vector<QWidget*> above = widgetsAbove();
-    QList<TextOverlay> overlays;
-    for (QWidget* widget : above)
-        overlays.append(m_overlays.snapshot(
-            widget, viewport()->mapFrom(widget->parentWidget(), widget->pos())));
-    m_overlays.keepOnly(above);
-    if (!m_presenter->present(m_layers, position, changed, viewport(), beneathText(), overlays))
+    if (!m_presenter->present(m_layers, position, changed, viewport(), beneathText(),
+                              overlaysAbove())) {
+        uploadLayersSoon(); // the layers may not be there yet
         return false;
+    }
     m_windowAheadOfBackingStore = true;
     if (QWindow* handle = window()->windowHandle(); handle != m_watchedWindow) {
         if (m_watchedWindow)
@@ -755,6 +763,23 @@ bool TextView::presentStep(const QRegion& changed)
             handle->installEventFilter(this);
     }
     return true;
+}
+
+void TextView::uploadLayersSoon()
+{
+    // Once this frame is on screen, not in a step: sending them takes a
+    // while, and so does drawing the widgets above the text the first time.
+    if (!m_presenter || m_uploadPending)
+        return;
+    m_uploadPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_uploadPending = false;
+            if (m_presenter && m_layers.isValid() && presentsLayersOnWindow())
+                m_presenter->upload(m_layers, viewport(), beneathText(), overlaysAbove());
+        },
+        Qt::QueuedConnection);
 }
 
 bool TextView::eventFilter(QObject* watched, QEvent* event)
@@ -857,16 +882,8 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
     const bool drawn = m_layers.prepare(
         position, area, m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent),
         [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); });
-    // New layers go to the window system once this frame is on screen, not
-    // in the step that first needs them: sending them takes a while.
-    if (drawn && m_presenter)
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (presentsLayersOnWindow())
-                    m_presenter->upload(m_layers);
-            },
-            Qt::QueuedConnection);
+    if (drawn)
+        uploadLayersSoon();
     // With the backdrop in the layer, a copy replaces a blend.
     if (m_layersCarryBackdrop)
         painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -217,6 +217,11 @@ private:
     // The visible widgets stacked above the text that reach into it, from
     // the lowest to the highest.
     std::vector<QWidget*> widgetsAbove() const;
+    // Has the presenter send the drawn layers after the events at hand.
+    void uploadLayersSoon();
+    // The widgets above the text as the presenter blends them, each drawn
+    // again if it changed.
+    QList<TextOverlay> overlaysAbove();
     // What lies beneath the text, for layers that do not carry it.
     std::optional<TextOverlay> beneathText();
     void releaseLayers();
@@ -246,6 +251,7 @@ private:
     std::unique_ptr<TextLayerPresenter> m_presenter;
     OverlaySnapshots m_overlays;
     TextOverlay m_beneath; // drawn for the viewport's size and the backdrop
+    bool m_uploadPending = false;
     // The presenter drew into the window what the backing store lacks: the
     // window's next exposure must be painted afresh, not copied from it.
     bool m_windowAheadOfBackingStore = false;

@@ -78,12 +78,9 @@ public:
                  const QList<TextOverlay>& overlays) override
     {
         const xcb_window_t window = xcb_window_t(target->window()->internalWinId());
-        if (!window || !pictureForWindow(window) || !upload(layers, position.phase))
+        if (!window || !isOnServer(layers, position.phase) || !pictureForWindow(window))
             return false;
-        QList<TextOverlay> pictures = overlays;
-        if (beneath)
-            pictures.prepend(*beneath);
-        keepOverlays(pictures);
+        keepOverlays(beneath, overlays);
         const xcb_render_picture_t underlay = beneath ? overlayPicture(*beneath) : XCB_NONE;
         if (beneath && !underlay)
             return false;
@@ -121,10 +118,19 @@ public:
         return true;
     }
 
-    void upload(const TextLayerCache& layers) override
+    void upload(const TextLayerCache& layers, QWidget* target,
+                const std::optional<TextOverlay>& beneath,
+                const QList<TextOverlay>& overlays) override
     {
+        if (const auto window = xcb_window_t(target->window()->internalWinId()))
+            pictureForWindow(window); // asks the server for the window's visual
         for (int phase = 0; phase < TextLayerCache::kPhases; ++phase)
             upload(layers, phase);
+        keepOverlays(beneath, overlays);
+        if (beneath)
+            overlayPicture(*beneath);
+        for (const TextOverlay& overlay : overlays)
+            overlayPicture(overlay);
         xcb_flush(m_connection);
     }
 
@@ -138,7 +144,7 @@ public:
             m_pictures[i] = XCB_NONE;
             m_pixmaps[i] = XCB_NONE;
         }
-        keepOverlays({});
+        keepOverlays(std::nullopt, {});
         if (m_gc)
             xcb_free_gc(m_connection, m_gc);
         m_gc = XCB_NONE;
@@ -168,12 +174,19 @@ private:
         return true;
     }
 
+    // Whether the server holds a layer as it was last drawn.
+    bool isOnServer(const TextLayerCache& layers, int phase) const
+    {
+        return layers.renders() == m_uploadedRenders[size_t(phase)] &&
+               layers.layer(phase).size() == m_size;
+    }
+
     // Sends a layer to the server if it was drawn since it was last sent.
     bool upload(const TextLayerCache& layers, int phase)
     {
         const QImage& image = layers.layer(phase);
         const QSize size = image.size();
-        if (layers.renders() == m_uploadedRenders[size_t(phase)] && size == m_size)
+        if (isOnServer(layers, phase))
             return true;
         if (size.isEmpty() || size.width() > 32767 || size.height() > 32767)
             return false;
@@ -232,11 +245,12 @@ private:
         return kept.picture;
     }
 
-    // Frees the server's copies of overlays that are not among these.
-    void keepOverlays(const QList<TextOverlay>& overlays)
+    // Frees the server's copies of pictures that are none of these.
+    void keepOverlays(const std::optional<TextOverlay>& beneath, const QList<TextOverlay>& overlays)
     {
         std::erase_if(m_overlays, [&](const ServerOverlay& kept) {
-            if (std::ranges::any_of(overlays, [&](const TextOverlay& overlay) {
+            if ((beneath && beneath->revision == kept.revision) ||
+                std::ranges::any_of(overlays, [&](const TextOverlay& overlay) {
                     return overlay.revision == kept.revision;
                 }))
                 return false;

@@ -378,7 +378,8 @@ public:
         m_log.overlays.push_back(overlays);
         return m_log.accepts;
     }
-    void upload(const TextLayerCache& layers) override
+    void upload(const TextLayerCache& layers, QWidget*, const std::optional<TextOverlay>&,
+                const QList<TextOverlay>&) override
     {
         EXPECT_TRUE(layers.isValid());
         ++m_log.uploads;
