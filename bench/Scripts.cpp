@@ -11,7 +11,9 @@ namespace bench {
 
 std::unique_ptr<IsolatedHome> isolate()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // QUILLORA_BENCH_PLATFORM=xcb, with DISPLAY set, runs on an X server.
+    const QByteArray platform = qgetenv("QUILLORA_BENCH_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     auto home = std::make_unique<IsolatedHome>();
     if (!home->isValid())
         qFatal("no temporary home for the benchmarks");

@@ -11,9 +11,10 @@
 namespace bench {
 
 // Benchmarks run on the offscreen platform in the tests' throw-away HOME, so
-// they neither need a display nor touch the user's script and settings.
-// Call before the application object is made; the folder lives as long as
-// the returned object.
+// they neither need a display nor touch the user's script and settings; with
+// QUILLORA_BENCH_PLATFORM set (xcb), on that platform instead. Call before
+// the application object is made; the folder lives as long as the returned
+// object.
 std::unique_ptr<IsolatedHome> isolate();
 
 // The demo paragraphs repeated to the given length in UTF-16 units.

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  libxcb1-dev libxcb-xfixes0-dev libxcb-shape0-dev
+  libxcb1-dev libxcb-xfixes0-dev libxcb-shape0-dev libxcb-render0-dev
   fonts-dejavu-core
   # The symbols DejaVu lacks, such as the pause sign in the help.
   fonts-symbola

@@ -12,6 +12,7 @@
 #include "platform/widgets/Keys.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
+#include "platform/x11/ServerTextLayers.h"
 #include "platform/x11/WindowSystem.h"
 #include "storage/ScriptFile.h"
 #include "testmodes/TestModes.h"
@@ -141,6 +142,9 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // The scroll view with its text view, holding the loaded script
     scroll = ScrollView::scrollableTextView();
     tv = scroll->documentView();
+    // On X11 the text layers are kept on the server and a step is copied
+    // there; elsewhere, and without RENDER, Qt paints every frame.
+    tv->setLayerPresenter(platform::serverTextLayers());
     configureScrollView();
     tv->setString(loadScript());
     scroll->setParent(root);

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace minimap {
 
@@ -62,6 +63,16 @@ QColor markColor(const App& app)
     return mark;
 }
 
+// The band is drawn on the text's grid of quarter pixels. While the script
+// plays it moves a few hundredths of a pixel a step, which changes no pixel
+// that anyone can see; so the strip repaints only when the band reaches the
+// next quarter, a few times a second, not in every step.
+QRectF onQuarterPixels(QRectF band, double ratio)
+{
+    band.moveTop(std::round(band.top() * ratio * 4) / (ratio * 4));
+    return band;
+}
+
 // The pixels a band touches: its border is antialiased.
 QRect pixelsOf(const QRectF& band)
 {
@@ -81,16 +92,21 @@ MiniMap::MarkInputs MiniMap::markInputs() const
 
 QRectF MiniMap::currentBand() const
 {
-    return minimap::bandFor(app->scroll->contentBounds(),
-                            minimap::scaleFor(height(), app->tv->frameHeight()), width());
+    return onQuarterPixels(minimap::bandFor(app->scroll->contentBounds(),
+                                            minimap::scaleFor(height(), app->tv->frameHeight()),
+                                            width()),
+                           devicePixelRatioF());
 }
 
 void MiniMap::redraw()
 {
-    if (app && app->tv && m_drawnFrom == markInputs())
-        update(QRegion(pixelsOf(m_drawnBand)) + pixelsOf(currentBand()));
-    else
+    if (!app || !app->tv || m_drawnFrom != markInputs()) {
         update();
+        return;
+    }
+    const QRectF band = currentBand();
+    if (band != m_drawnBand)
+        update(QRegion(pixelsOf(m_drawnBand)) + pixelsOf(band));
 }
 
 void MiniMap::paintEvent(QPaintEvent* event)
@@ -99,7 +115,7 @@ void MiniMap::paintEvent(QPaintEvent* event)
         return;
     const TextView* text = app->tv;
     QPainter painter(this);
-    // The strip repaints on every playback step; its rounded backdrop only
+    // The strip repaints often while the script plays; its rounded backdrop only
     // changes with its size, so it is drawn once per size.
     if (m_backdrop.size() != size() * devicePixelRatio()) {
         m_backdrop = QImage(size() * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
@@ -130,7 +146,8 @@ void MiniMap::paintEvent(QPaintEvent* event)
         m_drawnFrom = inputs;
     else if (m_drawnFrom != inputs)
         m_drawnFrom.reset();
-    m_drawnBand = geometry.band;
+    const QRectF band = onQuarterPixels(geometry.band, devicePixelRatioF());
+    m_drawnBand = band;
 
     const QColor mark = inputs.color;
     // Marks are square-cornered and about a pixel high: filled on whole
@@ -145,10 +162,10 @@ void MiniMap::paintEvent(QPaintEvent* event)
     QColor fill = GOLD;
     fill.setAlphaF(0.18f);
     painter.setBrush(fill);
-    painter.drawRoundedRect(geometry.band, 3, 3);
+    painter.drawRoundedRect(band, 3, 3);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(GOLD, 1.5));
-    painter.drawRoundedRect(geometry.band.adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
+    painter.drawRoundedRect(band.adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
 }
 
 void MiniMap::mousePressEvent(QMouseEvent* event)

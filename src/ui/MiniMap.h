@@ -49,7 +49,8 @@ public:
 
     // Marks the strip for redraw. When only the part in view has moved
     // since the strip was last drawn, only the band's old and new places
-    // are marked: the marks around them look the same.
+    // are marked: the marks around them look the same; and nothing is, while
+    // the band has not moved by a quarter pixel.
     void redraw();
 
 protected:
@@ -73,7 +74,8 @@ private:
     QRectF currentBand() const;
 
     QImage m_backdrop;
-    // What the last paint drew from, and where it put the band.
+    // What the last paint drew from, and where it put the band (on quarter
+    // pixels).
     std::optional<MarkInputs> m_drawnFrom;
     QRectF m_drawnBand;
 };

@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QWindow>
 #include <limits>
 
 TextView::TextView(QWidget* parent) : QTextEdit(parent)
@@ -103,7 +104,7 @@ void TextView::setEditable(bool editable)
     invalidateTextLayer();
     updateOpaqueness();
     if (editable)
-        m_layers.release(); // editing paints directly; give the memory back
+        releaseLayers(); // editing paints directly; give the memory back
     // Editing paints through Qt at whole pixels: start it from a whole pixel
     // so the text does not jump by a fraction when the caret first moves.
     if (editable && m_offset != std::round(m_offset))
@@ -311,10 +312,10 @@ void TextView::setScrollOffset(double offset)
         const std::optional<QRegion> changed =
             m_layers.inkMovedBetween(TextLayerCache::positionOf(previous, ratio),
                                      TextLayerCache::positionOf(offset, ratio), layerViewport());
-        if (changed)
-            viewport()->update(*changed);
-        else
+        if (!changed)
             viewport()->update();
+        else if (!presentStep(*changed))
+            viewport()->update(*changed);
     }
     emit boundsChanged();
 }
@@ -660,6 +661,140 @@ TextLayerCache::Viewport TextView::layerViewport() const
     return {viewport()->size(), viewport()->devicePixelRatioF()};
 }
 
+void TextView::releaseLayers()
+{
+    m_layers.release();
+    if (m_presenter)
+        m_presenter->release();
+}
+
+void TextView::setLayerPresenter(std::unique_ptr<TextLayerPresenter> presenter)
+{
+    m_presenter = std::move(presenter);
+    viewport()->update(); // whatever the old one drew, Qt paints it again
+}
+
+bool TextView::presentsLayersOnWindow() const
+{
+    // Without the background in the layers, what lies beneath the text must
+    // be known: the backdrop, over the window's transparent pixels.
+    const bool backdropKnown =
+        m_layersCarryBackdrop || (!m_drawsBackground && !m_backdropRect.isEmpty());
+    return m_presenter && !isEditable() && backdropKnown && isVisible() &&
+           viewport()->devicePixelRatioF() == 1 && window()->internalWinId() != 0;
+}
+
+QList<TextOverlay> TextView::overlaysAbove()
+{
+    const std::vector<QWidget*> above = widgetsAbove();
+    QList<TextOverlay> overlays;
+    for (QWidget* widget : above)
+        overlays.append(m_overlays.snapshot(
+            widget, viewport()->mapFrom(widget->parentWidget(), widget->pos())));
+    m_overlays.keepOnly(above);
+    return overlays;
+}
+
+std::optional<TextOverlay> TextView::beneathText()
+{
+    if (m_layersCarryBackdrop)
+        return std::nullopt;
+    const QSize size = viewport()->size();
+    if (m_beneath.image.size() != size) {
+        // The backdrop as the view behind paints it over the window's
+        // transparent pixels: the same rounded fill, in whole-pixel steps.
+        m_beneath.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_beneath.image.fill(Qt::transparent);
+        QPainter painter(&m_beneath.image);
+        platform::fillRoundedRect(painter, m_backdropRect, m_backdropRadius, m_backdrop,
+                                  QRegion(QRect(QPoint(), size)));
+        m_beneath.rect = QRect(QPoint(), size);
+        m_beneath.revision = OverlaySnapshots::newRevision();
+    }
+    return m_beneath;
+}
+
+std::vector<QWidget*> TextView::widgetsAbove() const
+{
+    // Widgets are stacked in the order of their parent's children: every
+    // later sibling of the viewport or of one of its ancestors lies above,
+    // and the farther ancestors' above the nearer ones': found in this
+    // order, they come from the lowest to the highest.
+    std::vector<QWidget*> above;
+    const QRect area = viewport()->rect();
+    for (const QWidget* w = viewport(); !w->isWindow(); w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size();
+             ++i) {
+            auto* sibling = qobject_cast<QWidget*>(siblings[i]);
+            if (sibling && !sibling->isWindow() && sibling->isVisible() &&
+                area.intersects(
+                    QRect(viewport()->mapFrom(parent, sibling->pos()), sibling->size())))
+                above.push_back(sibling);
+        }
+    }
+    return above;
+}
+
+bool TextView::presentStep(const QRegion& changed)
+{
+    if (!presentsLayersOnWindow())
+        return false;
+    const TextLayerCache::Viewport area = layerViewport();
+    const TextLayerCache::Position position = TextLayerCache::positionOf(m_offset, area.ratio);
+    if (!m_layers.covers(position, area))
+        return false;
+    if (changed.isEmpty())
+        return true;
+    // The widgets above the text are blended over it where it changed, as
+    // Qt's backing store would: a step paints nothing through Qt.
+    if (!m_presenter->present(m_layers, position, changed, viewport(), beneathText(),
+                              overlaysAbove())) {
+        uploadLayersSoon(); // the layers may not be there yet
+        return false;
+    }
+    m_windowAheadOfBackingStore = true;
+    if (QWindow* handle = window()->windowHandle(); handle != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = handle;
+        if (handle)
+            handle->installEventFilter(this);
+    }
+    return true;
+}
+
+void TextView::uploadLayersSoon()
+{
+    // Once this frame is on screen, not in a step: sending them takes a
+    // while, and so does drawing the widgets above the text the first time.
+    if (!m_presenter || m_uploadPending)
+        return;
+    m_uploadPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_uploadPending = false;
+            if (m_presenter && m_layers.isValid() && presentsLayersOnWindow())
+                m_presenter->upload(m_layers, viewport(), beneathText(), overlaysAbove());
+        },
+        Qt::QueuedConnection);
+}
+
+bool TextView::eventFilter(QObject* watched, QEvent* event)
+{
+    // An exposed window is refreshed from the backing store, which does not
+    // hold what the presenter drew: have the text painted into it first
+    // (the exposure's own pass paints what is marked dirty, then copies).
+    if (watched == m_watchedWindow && event->type() == QEvent::Expose &&
+        m_windowAheadOfBackingStore) {
+        m_windowAheadOfBackingStore = false;
+        viewport()->update();
+    }
+    return QTextEdit::eventFilter(watched, event);
+}
+
 bool TextView::usesTextLayers() const
 {
     return m_layers.isUsable(layerViewport());
@@ -672,6 +807,7 @@ void TextView::setBackdrop(const QColor& fill, const QRectF& rect, double radius
     m_backdrop = fill;
     m_backdropRect = rect;
     m_backdropRadius = radius;
+    m_beneath = {};
     invalidateTextLayer();
     updateOpaqueness();
     viewport()->update();
@@ -732,7 +868,7 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
 
     const TextLayerCache::Viewport area = layerViewport();
     if (!m_layers.isUsable(area)) {
-        m_layers.release(); // a view grown past the budget gives their memory back
+        releaseLayers(); // a view grown past the budget gives their memory back
         // Without this the raster engine rounds every glyph to a whole pixel
         // and slow scrolling moves the text in visible one-pixel jerks.
         painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
@@ -743,8 +879,11 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
     }
 
     const TextLayerCache::Position position = TextLayerCache::positionOf(m_offset, area.ratio);
-    m_layers.prepare(position, area, m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent),
-                     [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); });
+    const bool drawn = m_layers.prepare(
+        position, area, m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent),
+        [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); });
+    if (drawn)
+        uploadLayersSoon();
     // With the backdrop in the layer, a copy replaces a blend.
     if (m_layersCarryBackdrop)
         painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -1,15 +1,21 @@
 #pragma once
 
 #include "platform/widgets/EditGate.h"
+#include "platform/widgets/OverlaySnapshots.h"
 #include "platform/widgets/TextLayerCache.h"
+#include "platform/widgets/TextLayerPresenter.h"
 
 #include <QList>
+#include <QPointer>
 #include <QRectF>
 #include <QTextEdit>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
+class QWindow;
 class TextView;
 
 // Receives the two change hooks of the text view. Both are called for changes
@@ -125,6 +131,16 @@ public:
     void setBackdrop(const QColor& fill, const QRectF& rect, double radius);
     // How often the layers were drawn (tests and benchmarks read it).
     int textLayerRenders() const { return m_layers.renders(); }
+    // Where the window system can show the layers itself, a step sends it
+    // no pixels and Qt paints nothing: the presenter copies the layer into
+    // the window (or blends it over the backdrop, where the layers cannot
+    // carry it) and blends the widgets above the text (the counter, the
+    // link), drawn once each, over it. That takes a known backdrop and a
+    // device pixel ratio of one; otherwise, and while editing, Qt paints.
+    void setLayerPresenter(std::unique_ptr<TextLayerPresenter> presenter);
+    TextLayerPresenter* layerPresenter() const { return m_presenter.get(); }
+    // Whether a step would now go to the presenter.
+    bool presentsLayersOnWindow() const;
 
     // Every line of the laid-out text, laying it out first if needed; or
     // only the lines that reach into [top, bottom] of the text container.
@@ -166,6 +182,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The edit gate's host: the text, and the delegate as its judge.
@@ -195,6 +212,19 @@ private:
     void drawDocument(QPainter& painter, const QRectF& documentClip) const;
     void invalidateTextLayer();
     TextLayerCache::Viewport layerViewport() const;
+    // Shows the change of a step through the presenter, where it can.
+    bool presentStep(const QRegion& changed);
+    // The visible widgets stacked above the text that reach into it, from
+    // the lowest to the highest.
+    std::vector<QWidget*> widgetsAbove() const;
+    // Has the presenter send the drawn layers after the events at hand.
+    void uploadLayersSoon();
+    // The widgets above the text as the presenter blends them, each drawn
+    // again if it changed.
+    QList<TextOverlay> overlaysAbove();
+    // What lies beneath the text, for layers that do not carry it.
+    std::optional<TextOverlay> beneathText();
+    void releaseLayers();
     bool backdropCoversViewport() const;
     void updateOpaqueness();
 
@@ -218,4 +248,12 @@ private:
     QRectF m_backdropRect;
     double m_backdropRadius = 0;
     bool m_layersCarryBackdrop = false;
+    std::unique_ptr<TextLayerPresenter> m_presenter;
+    OverlaySnapshots m_overlays;
+    TextOverlay m_beneath; // drawn for the viewport's size and the backdrop
+    bool m_uploadPending = false;
+    // The presenter drew into the window what the backing store lacks: the
+    // window's next exposure must be painted afresh, not copied from it.
+    bool m_windowAheadOfBackingStore = false;
+    QPointer<QWindow> m_watchedWindow;
 };

@@ -2,16 +2,19 @@
 #include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
+#include "platform/widgets/TextView.h"
 #include "platform/widgets/Views.h"
 #include "support/FakeClock.h"
 #include "support/PaintRecorder.h"
 #include "support/Sandbox.h"
 #include "support/Scripts.h"
+#include "ui/MiniMap.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -347,4 +350,184 @@ TEST_F(PlaybackTest, AStepTooSmallToSeeRepaintsNoText)
     // 3 points in all: twelve quarter-pixel moves, one repaint each.
     EXPECT_NEAR(text.count, 12, 1);
     EXPECT_NEAR(app->scroll->contentBounds().y(), 3.0, 1e-9) << "the position itself is exact";
+}
+
+namespace {
+
+// What a window system that shows the layers itself was asked to do.
+struct Presented {
+    std::vector<QRegion> regions;                    // one per step it was offered
+    std::vector<QList<TextOverlay>> overlays;        // and what it was to blend over it
+    std::vector<std::optional<TextOverlay>> beneath; // or under it
+    int uploads = 0;
+    int releases = 0;
+    bool accepts = true;
+};
+
+class RecordingPresenter : public TextLayerPresenter {
+public:
+    explicit RecordingPresenter(Presented& log) : m_log(log) {}
+    bool present(const TextLayerCache& layers, TextLayerCache::Position position,
+                 const QRegion& region, QWidget* target, const std::optional<TextOverlay>& beneath,
+                 const QList<TextOverlay>& overlays) override
+    {
+        m_log.beneath.push_back(beneath);
+        EXPECT_FALSE(layers.layer(position.phase).isNull());
+        EXPECT_TRUE(target->rect().contains(region.boundingRect()));
+        m_log.regions.push_back(region);
+        m_log.overlays.push_back(overlays);
+        return m_log.accepts;
+    }
+    void upload(const TextLayerCache& layers, QWidget*, const std::optional<TextOverlay>&,
+                const QList<TextOverlay>&) override
+    {
+        EXPECT_TRUE(layers.isValid());
+        ++m_log.uploads;
+    }
+    void release() override { ++m_log.releases; }
+
+private:
+    Presented& m_log;
+};
+
+// The part of the text view's viewport that the panel's widgets above the
+// text cover: the counter, the link, the notices, the map and the bar.
+QRegion underWidgetsAbove(const App& app)
+{
+    QWidget* viewport = app.tv->viewport();
+    const QPoint origin = viewport->mapTo(viewport->window(), QPoint());
+    QRegion covered;
+    for (const QWidget* w : std::initializer_list<const QWidget*>{
+             app.counter, app.moreBtn, app.banner, app.saveNotice, app.mini, app.bar}) {
+        if (w && w->isVisible())
+            covered += QRect(w->mapTo(w->window(), QPoint()) - origin, w->size());
+    }
+    return covered & viewport->rect();
+}
+
+} // namespace
+
+TEST_F(PlaybackTest, AStepGoesToTheWindowSystemWithTheWidgetsAboveTheTextDrawnOnce)
+{
+    // Near the length limit the counter shows, over the foot of the text.
+    const auto app = launchWithScript(longScript(150).left(4600));
+    Presented log;
+    app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
+    QApplication::processEvents();
+    ASSERT_TRUE(app->tv->presentsLayersOnWindow());
+    QWidget* viewport = app->tv->viewport();
+    const QRect counter(viewport->mapFrom(app->counter->parentWidget(), app->counter->pos()),
+                        app->counter->size());
+    ASSERT_TRUE(underWidgetsAbove(*app).intersects(counter)) << "the counter lies over the text";
+    PaintRecorder text;
+    viewport->installEventFilter(&text);
+    PaintRecorder counterPaints;
+    app->counter->installEventFilter(&counterPaints);
+    app->togglePlay();
+    int stepsPaintedByQt = 0;
+    for (int i = 0; i < 300; ++i) {
+        step(*app, 1.0 / 60);
+        text.clear();
+        QApplication::processEvents();
+        stepsPaintedByQt += !text.painted.isEmpty();
+    }
+    // 200 points: every step that moves the text by a quarter pixel goes to
+    // the window system, with the counter to blend over it; Qt paints none
+    // of them, but for the one step that passes the end of the layers and
+    // draws them again.
+    EXPECT_GE(log.regions.size(), 290u);
+    EXPECT_LE(stepsPaintedByQt, 1);
+    EXPECT_LE(counterPaints.count, 2) << "drawn once for the overlay, once with the new layers";
+    EXPECT_GE(log.uploads, 1) << "the layers go to the window system when they are drawn";
+    std::set<quint64> revisions;
+    for (const QList<TextOverlay>& overlays : log.overlays) {
+        ASSERT_EQ(overlays.size(), 1) << "only the counter lies above the text";
+        EXPECT_EQ(overlays[0].rect, counter);
+        EXPECT_EQ(overlays[0].image.size(), counter.size());
+        revisions.insert(overlays[0].revision);
+    }
+    EXPECT_LE(revisions.size(), 2u);
+
+    // A new look of the counter gives the window system a new picture.
+    const QImage before = log.overlays.back()[0].image;
+    app->counter->setText(QStringLiteral(" 1 / 2 "));
+    QApplication::processEvents();
+    step(*app, 1.0);
+    QApplication::processEvents();
+    ASSERT_FALSE(log.overlays.back().isEmpty());
+    EXPECT_FALSE(revisions.contains(log.overlays.back()[0].revision));
+    EXPECT_NE(log.overlays.back()[0].image, before);
+}
+
+TEST_F(PlaybackTest, WithTheBarHiddenTheWindowSystemIsGivenTheBackdropBeneathTheText)
+{
+    // Hidden, the bar leaves the text at the background's rounded corners:
+    // the layers carry no background, and a copy would lose it.
+    const auto app = launchWithScript(longScript());
+    Presented log;
+    app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
+    app->toggleBar();
+    QApplication::processEvents();
+    ASSERT_TRUE(app->tv->presentsLayersOnWindow());
+    PaintRecorder text;
+    app->tv->viewport()->installEventFilter(&text);
+    app->togglePlay();
+    int stepsPaintedByQt = 0;
+    for (int i = 0; i < 60; ++i) {
+        step(*app, 1.0 / 60);
+        text.clear();
+        QApplication::processEvents();
+        stepsPaintedByQt += !text.painted.isEmpty();
+    }
+    EXPECT_EQ(stepsPaintedByQt, 0);
+    ASSERT_GE(log.beneath.size(), 55u);
+    const std::optional<TextOverlay>& beneath = log.beneath.back();
+    ASSERT_TRUE(beneath);
+    const QSize size = app->tv->viewport()->size();
+    EXPECT_EQ(beneath->rect, QRect(QPoint(), size));
+    // The backdrop's fill in the middle, nothing past its rounded corner.
+    const QColor middle = beneath->image.pixelColor(size.width() / 2, size.height() / 2);
+    EXPECT_EQ(middle.rgba(), app->bg->layerBackgroundColor().rgba());
+    EXPECT_EQ(beneath->image.pixelColor(0, size.height() - 1).alpha(), 0);
+    for (const std::optional<TextOverlay>& each : log.beneath)
+        EXPECT_EQ(each->revision, beneath->revision) << "drawn once";
+}
+
+TEST_F(PlaybackTest, QtPaintsTheStepsTheWindowSystemCannotShow)
+{
+    // A refusing window system leaves the step to Qt. Editing paints
+    // through Qt.
+    for (const std::string_view situation : {"the window system refuses"}) {
+        const auto app = launchWithScript(longScript());
+        Presented log;
+        app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
+        log.accepts = false;
+        QApplication::processEvents();
+        const QRegion above = underWidgetsAbove(*app);
+        PaintRecorder text;
+        app->tv->viewport()->installEventFilter(&text);
+        app->togglePlay();
+        int stepsPaintedByQt = 0;
+        for (int i = 0; i < 60; ++i) {
+            step(*app, 1.0 / 60);
+            text.clear();
+            QApplication::processEvents();
+            if (!(text.painted - above).isEmpty())
+                ++stepsPaintedByQt;
+        }
+        EXPECT_GE(stepsPaintedByQt, 55) << situation;
+        EXPECT_FALSE(log.regions.empty()) << situation;
+    }
+
+    const auto app = launchWithScript(longScript());
+    Presented log;
+    app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
+    QApplication::processEvents();
+    app->edit->click();
+    ASSERT_TRUE(app->tv->isEditable());
+    EXPECT_GE(log.releases, 1) << "the window system's layers are given back";
+    for (const double offset : {10.0, 20.5, 31.25})
+        app->scrollTo(offset);
+    QApplication::processEvents();
+    EXPECT_TRUE(log.regions.empty());
 }

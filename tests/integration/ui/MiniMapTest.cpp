@@ -11,6 +11,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -26,6 +27,24 @@ QString demoLike()
 }
 
 } // namespace
+
+// What an action redrew of the strip, failing for any pixel it changed
+// without redrawing it.
+QRegion redrawnBy(QWidget& strip, PaintRecorder& paints, const std::function<void()>& action,
+                  const char* what)
+{
+    const QImage before = strip.grab().toImage();
+    paints.clear();
+    action();
+    QApplication::processEvents();
+    const QRegion redrawn = paints.painted;
+    const QImage after = strip.grab().toImage();
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y) && !redrawn.contains(QPoint(x, y)))
+                ADD_FAILURE() << what << ": (" << x << ", " << y << ") changed but was not redrawn";
+    return redrawn;
+}
 
 class MiniMapTest : public Sandbox {
 protected:
@@ -146,9 +165,7 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
         std::function<void()> action;
         bool small; // only the band moves, a little
     } cases[] = {
-        {"a playback step", [&] { app->scrollTo(position(*app) + 40.0 / 60); }, true},
-        {"a step of a sixtieth of a point", [&] { app->scrollTo(position(*app) + 1.0 / 60); },
-         true},
+        {"a second of playback", [&] { app->scrollTo(position(*app) + 40); }, true},
         {"a key's line", [&] { app->scrollTo(position(*app) + 60); }, true},
         {"a jump to the end", [&] { app->scrollTo(end(*app)); }, false},
         {"a jump back", [&] { app->scrollTo(0); }, false},
@@ -169,22 +186,36 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
          false},
     };
     for (const auto& c : cases) {
-        const QImage before = strip->grab().toImage();
-        paints.clear();
-        c.action();
-        QApplication::processEvents();
-        const QRegion changed = paints.painted;
-        const QImage after = strip->grab().toImage();
-        for (int y = 0; y < after.height(); ++y)
-            for (int x = 0; x < after.width(); ++x)
-                if (before.pixel(x, y) != after.pixel(x, y) && !changed.contains(QPoint(x, y)))
-                    FAIL() << c.what << ": (" << x << ", " << y << ") changed but was not redrawn";
+        const QRegion changed = redrawnBy(*strip, paints, c.action, c.what);
         const qint64 area = areaOf(changed);
         if (c.small) {
             EXPECT_LT(area, stripArea / 4) << c.what;
         }
         EXPECT_GT(area, 0) << c.what;
     }
+}
+
+TEST_F(MiniMapTest, TheBandMovesOnQuarterPixelsAndSmallerStepsRedrawNothing)
+{
+    writeFile(scriptPath(), (demoLike() + QStringLiteral("\n\n")).repeated(4).toUtf8());
+    const auto app = launch();
+    QWidget* strip = app->mini;
+    PaintRecorder paints;
+    strip->installEventFilter(&paints);
+    QApplication::processEvents();
+    // A point of text moves the band by some hundredths of a pixel here.
+    const double scale = minimap::scaleFor(strip->height(), app->tv->frameHeight());
+    ASSERT_LT(scale, 0.1);
+    const int steps = 60;
+    int redraws = 0;
+    for (int i = 0; i < steps; ++i)
+        redraws += !redrawnBy(
+                        *strip, paints, [&] { app->scrollTo(position(*app) + 1); }, "a step")
+                        .isEmpty();
+    // The band came a quarter pixel further about every 1 / (4 * scale)
+    // steps, and only those steps redrew it.
+    EXPECT_NEAR(redraws, std::floor(steps * scale * 4), 1.5);
+    EXPECT_GT(redraws, 0);
 }
 
 TEST_F(MiniMapTest, TheStripDrawsOneMarkPerLineAndTheBand)

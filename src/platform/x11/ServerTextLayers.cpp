@@ -1,0 +1,315 @@
+#include "platform/x11/ServerTextLayers.h"
+
+#include "platform/x11/X11.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+#include <xcb/render.h>
+
+namespace platform {
+
+namespace {
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T> Reply<T> owned(T* reply)
+{
+    return Reply<T>(reply, &std::free);
+}
+
+// The picture format of a visual, or none.
+xcb_render_pictformat_t formatOfVisual(const xcb_render_query_pict_formats_reply_t* formats,
+                                       xcb_visualid_t visual)
+{
+    for (auto screen = xcb_render_query_pict_formats_screens_iterator(formats); screen.rem;
+         xcb_render_pictscreen_next(&screen)) {
+        for (auto depth = xcb_render_pictscreen_depths_iterator(screen.data); depth.rem;
+             xcb_render_pictdepth_next(&depth)) {
+            for (auto v = xcb_render_pictdepth_visuals_iterator(depth.data); v.rem;
+                 xcb_render_pictvisual_next(&v)) {
+                if (v.data->visual == visual)
+                    return v.data->format;
+            }
+        }
+    }
+    return XCB_NONE;
+}
+
+// The standard ARGB32 format: QImage's premultiplied ARGB32 as it lies in
+// memory on a little-endian machine.
+xcb_render_pictformat_t argb32Format(const xcb_render_query_pict_formats_reply_t* formats)
+{
+    for (auto f = xcb_render_query_pict_formats_formats_iterator(formats); f.rem;
+         xcb_render_pictforminfo_next(&f)) {
+        const xcb_render_pictforminfo_t& info = *f.data;
+        const xcb_render_directformat_t& d = info.direct;
+        if (info.type == XCB_RENDER_PICT_TYPE_DIRECT && info.depth == 32 && d.alpha_shift == 24 &&
+            d.alpha_mask == 0xff && d.red_shift == 16 && d.red_mask == 0xff && d.green_shift == 8 &&
+            d.green_mask == 0xff && d.blue_shift == 0 && d.blue_mask == 0xff)
+            return info.id;
+    }
+    return XCB_NONE;
+}
+
+class ServerLayers : public TextLayerPresenter {
+public:
+    ServerLayers(xcb_connection_t* connection, Reply<xcb_render_query_pict_formats_reply_t> formats,
+                 xcb_render_pictformat_t argb32)
+        : m_connection(connection), m_formats(std::move(formats)), m_argb32(argb32)
+    {
+    }
+    ~ServerLayers() override
+    {
+        // Qt may have closed its connection first, at the very end.
+        if (x11::connection() != m_connection)
+            return;
+        release();
+        if (m_windowPicture)
+            xcb_render_free_picture(m_connection, m_windowPicture);
+        xcb_flush(m_connection);
+    }
+
+    bool present(const TextLayerCache& layers, TextLayerCache::Position position,
+                 const QRegion& region, QWidget* target, const std::optional<TextOverlay>& beneath,
+                 const QList<TextOverlay>& overlays) override
+    {
+        const xcb_window_t window = xcb_window_t(target->window()->internalWinId());
+        if (!window || !isOnServer(layers, position.phase) || !pictureForWindow(window))
+            return false;
+        keepOverlays(beneath, overlays);
+        const xcb_render_picture_t underlay = beneath ? overlayPicture(*beneath) : XCB_NONE;
+        if (beneath && !underlay)
+            return false;
+        const QPoint origin = target->mapTo(target->window(), QPoint(0, 0));
+        const QPointF source = layers.sourceOffset(position);
+        const xcb_render_picture_t layer = m_pictures[size_t(position.phase)];
+        // Sent in one batch, the server takes all of it before it shows the
+        // window again: no frame lacks the background or the overlays.
+        for (const QRect& r : region) {
+            const auto x = int16_t(origin.x() + r.x());
+            const auto y = int16_t(origin.y() + r.y());
+            const auto width = uint16_t(r.width());
+            const auto height = uint16_t(r.height());
+            if (underlay)
+                xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_SRC, underlay, XCB_NONE,
+                                     m_windowPicture, int16_t(r.x() - beneath->rect.x()),
+                                     int16_t(r.y() - beneath->rect.y()), 0, 0, x, y, width, height);
+            xcb_render_composite(m_connection,
+                                 underlay ? XCB_RENDER_PICT_OP_OVER : XCB_RENDER_PICT_OP_SRC, layer,
+                                 XCB_NONE, m_windowPicture, int16_t(r.x() + int(source.x())),
+                                 int16_t(r.y() + int(source.y())), 0, 0, x, y, width, height);
+        }
+        for (const TextOverlay& overlay : overlays) {
+            const xcb_render_picture_t picture = overlayPicture(overlay);
+            if (!picture)
+                continue;
+            for (const QRect& r : region& overlay.rect)
+                xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_OVER, picture, XCB_NONE,
+                                     m_windowPicture, int16_t(r.x() - overlay.rect.x()),
+                                     int16_t(r.y() - overlay.rect.y()), 0, 0,
+                                     int16_t(origin.x() + r.x()), int16_t(origin.y() + r.y()),
+                                     uint16_t(r.width()), uint16_t(r.height()));
+        }
+        xcb_flush(m_connection);
+        return true;
+    }
+
+    void upload(const TextLayerCache& layers, QWidget* target,
+                const std::optional<TextOverlay>& beneath,
+                const QList<TextOverlay>& overlays) override
+    {
+        if (const auto window = xcb_window_t(target->window()->internalWinId()))
+            pictureForWindow(window); // asks the server for the window's visual
+        for (int phase = 0; phase < TextLayerCache::kPhases; ++phase)
+            upload(layers, phase);
+        keepOverlays(beneath, overlays);
+        if (beneath)
+            overlayPicture(*beneath);
+        for (const TextOverlay& overlay : overlays)
+            overlayPicture(overlay);
+        xcb_flush(m_connection);
+    }
+
+    void release() override
+    {
+        for (size_t i = 0; i < m_pixmaps.size(); ++i) {
+            if (m_pictures[i])
+                xcb_render_free_picture(m_connection, m_pictures[i]);
+            if (m_pixmaps[i])
+                xcb_free_pixmap(m_connection, m_pixmaps[i]);
+            m_pictures[i] = XCB_NONE;
+            m_pixmaps[i] = XCB_NONE;
+        }
+        keepOverlays(std::nullopt, {});
+        if (m_gc)
+            xcb_free_gc(m_connection, m_gc);
+        m_gc = XCB_NONE;
+        m_size = QSize();
+        m_uploadedRenders.fill(-1);
+    }
+
+private:
+    // A picture of the window in the format of its visual.
+    bool pictureForWindow(xcb_window_t window)
+    {
+        if (window == m_window)
+            return m_windowPicture != XCB_NONE;
+        if (m_windowPicture)
+            xcb_render_free_picture(m_connection, m_windowPicture);
+        m_window = window;
+        m_windowPicture = XCB_NONE;
+        const auto attributes = owned(xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+        if (!attributes)
+            return false;
+        const xcb_render_pictformat_t format = formatOfVisual(m_formats.get(), attributes->visual);
+        if (!format)
+            return false;
+        m_windowPicture = xcb_generate_id(m_connection);
+        xcb_render_create_picture(m_connection, m_windowPicture, window, format, 0, nullptr);
+        return true;
+    }
+
+    // Whether the server holds a layer as it was last drawn.
+    bool isOnServer(const TextLayerCache& layers, int phase) const
+    {
+        return layers.renders() == m_uploadedRenders[size_t(phase)] &&
+               layers.layer(phase).size() == m_size;
+    }
+
+    // Sends a layer to the server if it was drawn since it was last sent.
+    bool upload(const TextLayerCache& layers, int phase)
+    {
+        const QImage& image = layers.layer(phase);
+        const QSize size = image.size();
+        if (isOnServer(layers, phase))
+            return true;
+        if (size.isEmpty() || size.width() > 32767 || size.height() > 32767)
+            return false;
+        if (size != m_size) {
+            release();
+            for (size_t i = 0; i < m_pixmaps.size(); ++i) {
+                m_pixmaps[i] = xcb_generate_id(m_connection);
+                xcb_create_pixmap(m_connection, 32, m_pixmaps[i], rootWindow(),
+                                  uint16_t(size.width()), uint16_t(size.height()));
+                m_pictures[i] = xcb_generate_id(m_connection);
+                xcb_render_create_picture(m_connection, m_pictures[i], m_pixmaps[i], m_argb32, 0,
+                                          nullptr);
+            }
+            m_gc = xcb_generate_id(m_connection);
+            xcb_create_gc(m_connection, m_gc, m_pixmaps[0], 0, nullptr);
+            m_size = size;
+        }
+        putImage(m_pixmaps[size_t(phase)], image);
+        m_uploadedRenders[size_t(phase)] = layers.renders();
+        return true;
+    }
+
+    // Sends an image of the size of the drawable into it, in as many rows
+    // per request as the server takes.
+    void putImage(xcb_drawable_t drawable, const QImage& image)
+    {
+        const uint32_t stride = uint32_t(image.width()) * 4;
+        const uint32_t maximumBytes = xcb_get_maximum_request_length(m_connection) * 4 - 64;
+        const int rowsPerRequest = int(std::max<uint32_t>(1, maximumBytes / stride));
+        for (int y = 0; y < image.height(); y += rowsPerRequest) {
+            const int rows = std::min(rowsPerRequest, image.height() - y);
+            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, m_gc,
+                          uint16_t(image.width()), uint16_t(rows), 0, int16_t(y), 0, 32,
+                          stride * uint32_t(rows), image.constScanLine(y));
+        }
+    }
+
+    // The server's copy of an overlay, sent if it is new; none for one the
+    // server cannot take.
+    xcb_render_picture_t overlayPicture(const TextOverlay& overlay)
+    {
+        for (const ServerOverlay& kept : m_overlays)
+            if (kept.revision == overlay.revision)
+                return kept.picture;
+        const QImage& image = overlay.image;
+        if (!m_gc || image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied ||
+            image.width() > 32767 || image.height() > 32767)
+            return XCB_NONE;
+        ServerOverlay kept{overlay.revision, xcb_generate_id(m_connection),
+                           xcb_generate_id(m_connection)};
+        xcb_create_pixmap(m_connection, 32, kept.pixmap, rootWindow(), uint16_t(image.width()),
+                          uint16_t(image.height()));
+        putImage(kept.pixmap, image);
+        xcb_render_create_picture(m_connection, kept.picture, kept.pixmap, m_argb32, 0, nullptr);
+        m_overlays.push_back(kept);
+        return kept.picture;
+    }
+
+    // Frees the server's copies of pictures that are none of these.
+    void keepOverlays(const std::optional<TextOverlay>& beneath, const QList<TextOverlay>& overlays)
+    {
+        std::erase_if(m_overlays, [&](const ServerOverlay& kept) {
+            if ((beneath && beneath->revision == kept.revision) ||
+                std::ranges::any_of(overlays, [&](const TextOverlay& overlay) {
+                    return overlay.revision == kept.revision;
+                }))
+                return false;
+            xcb_render_free_picture(m_connection, kept.picture);
+            xcb_free_pixmap(m_connection, kept.pixmap);
+            return true;
+        });
+    }
+
+    xcb_window_t rootWindow() const
+    {
+        return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+
+    xcb_connection_t* m_connection;
+    Reply<xcb_render_query_pict_formats_reply_t> m_formats;
+    xcb_render_pictformat_t m_argb32;
+    xcb_window_t m_window = XCB_NONE;
+    xcb_render_picture_t m_windowPicture = XCB_NONE;
+    std::array<xcb_pixmap_t, TextLayerCache::kPhases> m_pixmaps{};
+    std::array<xcb_render_picture_t, TextLayerCache::kPhases> m_pictures{};
+    xcb_gcontext_t m_gc = XCB_NONE;
+    QSize m_size;
+    struct ServerOverlay {
+        quint64 revision;
+        xcb_pixmap_t pixmap;
+        xcb_render_picture_t picture;
+    };
+    std::vector<ServerOverlay> m_overlays;
+    // For each layer, the drawing of the cache it holds.
+    std::array<int, TextLayerCache::kPhases> m_uploadedRenders{-1, -1, -1, -1};
+};
+
+} // namespace
+
+std::unique_ptr<TextLayerPresenter> serverTextLayers()
+{
+    xcb_connection_t* connection = x11::connection();
+    if (!connection)
+        return nullptr;
+    // The layers' bytes go to the server as they lie in memory.
+    if (xcb_get_setup(connection)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
+        QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return nullptr;
+    const xcb_query_extension_reply_t* render = xcb_get_extension_data(connection, &xcb_render_id);
+    if (!render || !render->present)
+        return nullptr;
+    const auto version = owned(xcb_render_query_version_reply(
+        connection, xcb_render_query_version(connection, 0, 11), nullptr));
+    if (!version)
+        return nullptr;
+    auto formats = owned(xcb_render_query_pict_formats_reply(
+        connection, xcb_render_query_pict_formats(connection), nullptr));
+    if (!formats)
+        return nullptr;
+    const xcb_render_pictformat_t argb32 = argb32Format(formats.get());
+    if (!argb32)
+        return nullptr;
+    return std::make_unique<ServerLayers>(connection, std::move(formats), argb32);
+}
+
+} // namespace platform
