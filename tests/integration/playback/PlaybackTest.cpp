@@ -49,6 +49,23 @@ protected:
         ASSERT_NE(app.timer, nullptr);
         QMetaObject::invokeMethod(app.timer, "timeout");
     }
+    // Plays a number of sixtieth-of-a-second steps; how many of them Qt
+    // painted the text for, outside the part ignored.
+    int playStepsPaintedByQt(App& app, int steps, const QRegion& ignored = {})
+    {
+        PaintRecorder text;
+        app.tv->viewport()->installEventFilter(&text);
+        if (!app.playing)
+            app.togglePlay();
+        int painted = 0;
+        for (int i = 0; i < steps; ++i) {
+            step(app, 1.0 / 60);
+            text.clear();
+            QApplication::processEvents();
+            painted += !(text.painted - ignored).isEmpty();
+        }
+        return painted;
+    }
 
     FakeClock clock;
 };
@@ -419,18 +436,9 @@ TEST_F(PlaybackTest, AStepGoesToTheWindowSystemWithTheWidgetsAboveTheTextDrawnOn
     const QRect counter(viewport->mapFrom(app->counter->parentWidget(), app->counter->pos()),
                         app->counter->size());
     ASSERT_TRUE(underWidgetsAbove(*app).intersects(counter)) << "the counter lies over the text";
-    PaintRecorder text;
-    viewport->installEventFilter(&text);
     PaintRecorder counterPaints;
     app->counter->installEventFilter(&counterPaints);
-    app->togglePlay();
-    int stepsPaintedByQt = 0;
-    for (int i = 0; i < 300; ++i) {
-        step(*app, 1.0 / 60);
-        text.clear();
-        QApplication::processEvents();
-        stepsPaintedByQt += !text.painted.isEmpty();
-    }
+    const int stepsPaintedByQt = playStepsPaintedByQt(*app, 300);
     // 200 points: every step that moves the text by a quarter pixel goes to
     // the window system, with the counter to blend over it; Qt paints none
     // of them, but for the one step that passes the end of the layers and
@@ -469,17 +477,7 @@ TEST_F(PlaybackTest, WithTheBarHiddenTheWindowSystemIsGivenTheBackdropBeneathThe
     app->toggleBar();
     QApplication::processEvents();
     ASSERT_TRUE(app->tv->presentsLayersOnWindow());
-    PaintRecorder text;
-    app->tv->viewport()->installEventFilter(&text);
-    app->togglePlay();
-    int stepsPaintedByQt = 0;
-    for (int i = 0; i < 60; ++i) {
-        step(*app, 1.0 / 60);
-        text.clear();
-        QApplication::processEvents();
-        stepsPaintedByQt += !text.painted.isEmpty();
-    }
-    EXPECT_EQ(stepsPaintedByQt, 0);
+    EXPECT_EQ(playStepsPaintedByQt(*app, 60), 0);
     ASSERT_GE(log.beneath.size(), 55u);
     const std::optional<TextOverlay>& beneath = log.beneath.back();
     ASSERT_TRUE(beneath);
@@ -495,30 +493,18 @@ TEST_F(PlaybackTest, WithTheBarHiddenTheWindowSystemIsGivenTheBackdropBeneathThe
 
 TEST_F(PlaybackTest, QtPaintsTheStepsTheWindowSystemCannotShow)
 {
-    // A refusing window system leaves the step to Qt. Editing paints
-    // through Qt.
-    for (const std::string_view situation : {"the window system refuses"}) {
+    // A refusing window system leaves the step to Qt.
+    {
         const auto app = launchWithScript(longScript());
         Presented log;
         app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
         log.accepts = false;
         QApplication::processEvents();
-        const QRegion above = underWidgetsAbove(*app);
-        PaintRecorder text;
-        app->tv->viewport()->installEventFilter(&text);
-        app->togglePlay();
-        int stepsPaintedByQt = 0;
-        for (int i = 0; i < 60; ++i) {
-            step(*app, 1.0 / 60);
-            text.clear();
-            QApplication::processEvents();
-            if (!(text.painted - above).isEmpty())
-                ++stepsPaintedByQt;
-        }
-        EXPECT_GE(stepsPaintedByQt, 55) << situation;
-        EXPECT_FALSE(log.regions.empty()) << situation;
+        EXPECT_GE(playStepsPaintedByQt(*app, 60, underWidgetsAbove(*app)), 55);
+        EXPECT_FALSE(log.regions.empty());
     }
 
+    // Editing paints through Qt.
     const auto app = launchWithScript(longScript());
     Presented log;
     app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));

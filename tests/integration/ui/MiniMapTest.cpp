@@ -53,6 +53,12 @@ protected:
         writeFile(scriptPath(), demoLike().toUtf8());
         return launch();
     }
+    // A script four times the demo's, whose band is short and slow.
+    std::unique_ptr<App> launchLongDemo()
+    {
+        writeFile(scriptPath(), (demoLike() + QStringLiteral("\n\n")).repeated(4).toUtf8());
+        return launch();
+    }
     double position(const App& app) const { return app.scroll->contentBounds().y(); }
     double end(const App& app) const
     {
@@ -152,8 +158,7 @@ TEST_F(MiniMapTest, EveryScrollAndEveryResizeOfTheTextRedrawsTheStrip)
 
 TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChanged)
 {
-    writeFile(scriptPath(), (demoLike() + QStringLiteral("\n\n")).repeated(4).toUtf8());
-    const auto app = launch();
+    const auto app = launchLongDemo();
     QWidget* strip = app->mini;
     PaintRecorder paints;
     strip->installEventFilter(&paints);
@@ -197,8 +202,7 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
 
 TEST_F(MiniMapTest, TheBandMovesOnQuarterPixelsAndSmallerStepsRedrawNothing)
 {
-    writeFile(scriptPath(), (demoLike() + QStringLiteral("\n\n")).repeated(4).toUtf8());
-    const auto app = launch();
+    const auto app = launchLongDemo();
     QWidget* strip = app->mini;
     PaintRecorder paints;
     strip->installEventFilter(&paints);
