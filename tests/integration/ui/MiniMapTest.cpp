@@ -53,12 +53,17 @@ protected:
         writeFile(scriptPath(), demoLike().toUtf8());
         return launch();
     }
-    // A script four times the demo's, whose band is short and slow.
+    // A script four times the demo's, whose band is short and slow, with
+    // stripPaints recording the strip's paints from its first one on.
     std::unique_ptr<App> launchLongDemo()
     {
         writeFile(scriptPath(), (demoLike() + QStringLiteral("\n\n")).repeated(4).toUtf8());
-        return launch();
+        auto app = launch();
+        app->mini->installEventFilter(&stripPaints);
+        QApplication::processEvents();
+        return app;
     }
+    PaintRecorder stripPaints;
     double position(const App& app) const { return app.scroll->contentBounds().y(); }
     double end(const App& app) const
     {
@@ -160,9 +165,6 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
 {
     const auto app = launchLongDemo();
     QWidget* strip = app->mini;
-    PaintRecorder paints;
-    strip->installEventFilter(&paints);
-    QApplication::processEvents();
 
     const qint64 stripArea = qint64(strip->width()) * strip->height();
     const struct {
@@ -191,7 +193,7 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
          false},
     };
     for (const auto& c : cases) {
-        const QRegion changed = redrawnBy(*strip, paints, c.action, c.what);
+        const QRegion changed = redrawnBy(*strip, stripPaints, c.action, c.what);
         const qint64 area = areaOf(changed);
         if (c.small) {
             EXPECT_LT(area, stripArea / 4) << c.what;
@@ -204,9 +206,6 @@ TEST_F(MiniMapTest, TheBandMovesOnQuarterPixelsAndSmallerStepsRedrawNothing)
 {
     const auto app = launchLongDemo();
     QWidget* strip = app->mini;
-    PaintRecorder paints;
-    strip->installEventFilter(&paints);
-    QApplication::processEvents();
     // A point of text moves the band by some hundredths of a pixel here.
     const double scale = minimap::scaleFor(strip->height(), app->tv->frameHeight());
     ASSERT_LT(scale, 0.1);
@@ -214,7 +213,7 @@ TEST_F(MiniMapTest, TheBandMovesOnQuarterPixelsAndSmallerStepsRedrawNothing)
     int redraws = 0;
     for (int i = 0; i < steps; ++i)
         redraws += !redrawnBy(
-                        *strip, paints, [&] { app->scrollTo(position(*app) + 1); }, "a step")
+                        *strip, stripPaints, [&] { app->scrollTo(position(*app) + 1); }, "a step")
                         .isEmpty();
     // The band came a quarter pixel further about every 1 / (4 * scale)
     // steps, and only those steps redrew it.
