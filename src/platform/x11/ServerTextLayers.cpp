@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 #include <xcb/render.h>
 
@@ -85,34 +87,24 @@ public:
         if (beneath && !underlay)
             return false;
         const QPoint origin = target->mapTo(target->window(), QPoint(0, 0));
-        const QPointF source = layers.sourceOffset(position);
+        const QPoint source = layers.sourceOffset(position).toPoint();
         const xcb_render_picture_t layer = m_pictures[size_t(position.phase)];
         // Sent in one batch, the server takes all of it before it shows the
         // window again: no frame lacks the background or the overlays.
         for (const QRect& r : region) {
-            const auto x = int16_t(origin.x() + r.x());
-            const auto y = int16_t(origin.y() + r.y());
-            const auto width = uint16_t(r.width());
-            const auto height = uint16_t(r.height());
             if (underlay)
-                xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_SRC, underlay, XCB_NONE,
-                                     m_windowPicture, int16_t(r.x() - beneath->rect.x()),
-                                     int16_t(r.y() - beneath->rect.y()), 0, 0, x, y, width, height);
-            xcb_render_composite(m_connection,
-                                 underlay ? XCB_RENDER_PICT_OP_OVER : XCB_RENDER_PICT_OP_SRC, layer,
-                                 XCB_NONE, m_windowPicture, int16_t(r.x() + int(source.x())),
-                                 int16_t(r.y() + int(source.y())), 0, 0, x, y, width, height);
+                composite(XCB_RENDER_PICT_OP_SRC, underlay, r.topLeft() - beneath->rect.topLeft(),
+                          r.translated(origin));
+            composite(underlay ? XCB_RENDER_PICT_OP_OVER : XCB_RENDER_PICT_OP_SRC, layer,
+                      r.topLeft() + source, r.translated(origin));
         }
         for (const TextOverlay& overlay : overlays) {
             const xcb_render_picture_t picture = overlayPicture(overlay);
             if (!picture)
                 continue;
-            for (const QRect& r : region& overlay.rect)
-                xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_OVER, picture, XCB_NONE,
-                                     m_windowPicture, int16_t(r.x() - overlay.rect.x()),
-                                     int16_t(r.y() - overlay.rect.y()), 0, 0,
-                                     int16_t(origin.x() + r.x()), int16_t(origin.y() + r.y()),
-                                     uint16_t(r.width()), uint16_t(r.height()));
+            for (const QRect& r : region.intersected(overlay.rect))
+                composite(XCB_RENDER_PICT_OP_OVER, picture, r.topLeft() - overlay.rect.topLeft(),
+                          r.translated(origin));
         }
         xcb_flush(m_connection);
         return true;
@@ -174,6 +166,31 @@ private:
         return true;
     }
 
+    // Composites from a point of a picture into a rectangle of the window.
+    void composite(uint8_t op, xcb_render_picture_t picture, QPoint from, const QRect& to)
+    {
+        xcb_render_composite(m_connection, op, picture, XCB_NONE, m_windowPicture,
+                             int16_t(from.x()), int16_t(from.y()), 0, 0, int16_t(to.x()),
+                             int16_t(to.y()), uint16_t(to.width()), uint16_t(to.height()));
+    }
+
+    // A size a pixmap can have.
+    static bool fitsServer(QSize size)
+    {
+        return !size.isEmpty() && size.width() <= 32767 && size.height() <= 32767;
+    }
+
+    // A new ARGB32 pixmap on the server and its picture.
+    std::pair<xcb_pixmap_t, xcb_render_picture_t> createPicture(QSize size)
+    {
+        const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
+        xcb_create_pixmap(m_connection, 32, pixmap, rootWindow(), uint16_t(size.width()),
+                          uint16_t(size.height()));
+        const xcb_render_picture_t picture = xcb_generate_id(m_connection);
+        xcb_render_create_picture(m_connection, picture, pixmap, m_argb32, 0, nullptr);
+        return {pixmap, picture};
+    }
+
     // Whether the server holds a layer as it was last drawn.
     bool isOnServer(const TextLayerCache& layers, int phase) const
     {
@@ -182,31 +199,22 @@ private:
     }
 
     // Sends a layer to the server if it was drawn since it was last sent.
-    bool upload(const TextLayerCache& layers, int phase)
+    void upload(const TextLayerCache& layers, int phase)
     {
         const QImage& image = layers.layer(phase);
         const QSize size = image.size();
-        if (isOnServer(layers, phase))
-            return true;
-        if (size.isEmpty() || size.width() > 32767 || size.height() > 32767)
-            return false;
+        if (isOnServer(layers, phase) || !fitsServer(size))
+            return;
         if (size != m_size) {
             release();
-            for (size_t i = 0; i < m_pixmaps.size(); ++i) {
-                m_pixmaps[i] = xcb_generate_id(m_connection);
-                xcb_create_pixmap(m_connection, 32, m_pixmaps[i], rootWindow(),
-                                  uint16_t(size.width()), uint16_t(size.height()));
-                m_pictures[i] = xcb_generate_id(m_connection);
-                xcb_render_create_picture(m_connection, m_pictures[i], m_pixmaps[i], m_argb32, 0,
-                                          nullptr);
-            }
+            for (size_t i = 0; i < m_pixmaps.size(); ++i)
+                std::tie(m_pixmaps[i], m_pictures[i]) = createPicture(size);
             m_gc = xcb_generate_id(m_connection);
             xcb_create_gc(m_connection, m_gc, m_pixmaps[0], 0, nullptr);
             m_size = size;
         }
         putImage(m_pixmaps[size_t(phase)], image);
         m_uploadedRenders[size_t(phase)] = layers.renders();
-        return true;
     }
 
     // Sends an image of the size of the drawable into it, in as many rows
@@ -232,15 +240,12 @@ private:
             if (kept.revision == overlay.revision)
                 return kept.picture;
         const QImage& image = overlay.image;
-        if (!m_gc || image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied ||
-            image.width() > 32767 || image.height() > 32767)
+        if (!m_gc || image.format() != QImage::Format_ARGB32_Premultiplied ||
+            !fitsServer(image.size()))
             return XCB_NONE;
-        ServerOverlay kept{overlay.revision, xcb_generate_id(m_connection),
-                           xcb_generate_id(m_connection)};
-        xcb_create_pixmap(m_connection, 32, kept.pixmap, rootWindow(), uint16_t(image.width()),
-                          uint16_t(image.height()));
+        ServerOverlay kept{overlay.revision};
+        std::tie(kept.pixmap, kept.picture) = createPicture(image.size());
         putImage(kept.pixmap, image);
-        xcb_render_create_picture(m_connection, kept.picture, kept.pixmap, m_argb32, 0, nullptr);
         m_overlays.push_back(kept);
         return kept.picture;
     }
@@ -276,8 +281,8 @@ private:
     QSize m_size;
     struct ServerOverlay {
         quint64 revision;
-        xcb_pixmap_t pixmap;
-        xcb_render_picture_t picture;
+        xcb_pixmap_t pixmap = XCB_NONE;
+        xcb_render_picture_t picture = XCB_NONE;
     };
     std::vector<ServerOverlay> m_overlays;
     // For each layer, the drawing of the cache it holds.
