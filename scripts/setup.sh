@@ -31,6 +31,13 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(python3)
   # Building, checking and installing the Debian package.
   packages+=(dpkg-dev desktop-file-utils appstream)
+  # Debian's KDE Plasma Wayland stack for the real hot-key test
+  # (tests/e2e/kde_wayland_hot_keys.sh): the compositor with its own global
+  # shortcuts daemon and XWayland, Qt's Wayland platform the KDE portal
+  # backend runs on, the portal frontend and KDE's backend, and the
+  # fake-input protocol with the scanner that makes its client code.
+  packages+=(kwin-wayland xwayland qtwayland5 xdg-desktop-portal xdg-desktop-portal-kde)
+  packages+=(plasma-wayland-protocols libwayland-dev libwayland-bin)
 fi
 
 missing=()

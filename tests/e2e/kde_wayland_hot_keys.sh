@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# The hot keys on Debian's own KDE Plasma Wayland stack, not on a stand-in:
+# KWin (with its built-in global shortcuts daemon and XWayland), the desktop
+# portal's frontend and KDE's backend, all on the test's private bus. The
+# prompter runs on XWayland, as it does on a Plasma session, and takes its
+# hot keys from the portal. Keys are pressed through KWin's fake-input
+# protocol, so they go the whole way a keyboard's do: KWin's shortcut
+# handling, the backend, the frontend, the prompter. All three must be bound,
+# each press must act exactly once, and after the portal's frontend is
+# restarted the keys must act again without restarting the prompter.
+#
+# Nothing here is skipped: a stack that cannot start fails the test with
+# the logs of what did not come up.
+source "$(dirname "$0")/lib/x11.bash"
+: "${QUILLORA_FAKE_INPUT_KEYS:?the path of the fake-input key client}"
+
+PORTAL_FRONTEND=/usr/libexec/xdg-desktop-portal
+# Debian installs the KDE backend in the multiarch library folder.
+PORTAL_BACKEND="$(ls /usr/lib/*/libexec/xdg-desktop-portal-kde /usr/libexec/xdg-desktop-portal-kde 2>/dev/null | head -1 || true)"
+for program in /usr/bin/kwin_wayland /usr/bin/Xwayland "$PORTAL_FRONTEND" "$PORTAL_BACKEND"; do
+  [[ -n "$program" && -x "$program" ]] \
+    || fail "${program:-xdg-desktop-portal-kde} is missing: scripts/setup.sh --test installs the KDE stack"
+done
+
+# Each program of the stack leads a process group of its own, so that what
+# it starts (Xwayland under KWin, a settings window the backend opens) ends
+# with it.
+STACK=()
+start_in_group() {
+  local log="$1"
+  shift
+  setsid "$@" >"$log" 2>&1 &
+  STACK+=($!)
+  PIDS+=($!)
+}
+
+stop_group() {
+  kill -TERM -- "-$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+stop_everything() {
+  local i
+  [[ -n "${QUILLORA_PID:-}" ]] && { kill "$QUILLORA_PID" 2>/dev/null || true; }
+  for ((i = ${#STACK[@]} - 1; i >= 0; i--)); do stop_group "${STACK[i]}"; done
+  cleanup
+}
+trap stop_everything EXIT
+
+# What the test's programs show of a failed start.
+logs() {
+  local log
+  for log in "$@"; do
+    echo "--- $(basename "$log"):"
+    tail -n 40 "$log" 2>/dev/null || true
+  done
+}
+
+has_owner() {
+  dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q true
+}
+
+# Whether a program is up on the bus, or has died (which ends the wait
+# early: there is no need to wait out a program that will never come).
+owned_or_dead() {
+  ! kill -0 "$2" 2>/dev/null || has_owner "$1"
+}
+
+wait_for_name() {
+  local name="$1" pid="$2"
+  shift 2
+  wait_up_to 60 owned_or_dead "$name" "$pid" && kill -0 "$pid" 2>/dev/null && has_owner "$name" \
+    || fail "$name did not come on the bus:
+$(logs "$@")"
+}
+
+# A session bus for the stack alone, from a configuration that names no
+# service folder: nothing installed on the machine is activated into the
+# test; every service on it is one started here.
+cat >"$WORK/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$WORK/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+dbus-daemon --config-file="$WORK/bus.conf" --nofork --nopidfile >"$WORK/bus.log" 2>&1 &
+PIDS+=($!)
+wait_until [ -S "$WORK/bus" ] || fail "dbus-daemon did not start: $(cat "$WORK/bus.log")"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/bus"
+
+# The desktop's environment, and nothing of the one the test was started
+# in: KWin and the backend keep their settings (kglobalshortcutsrc, kwinrc)
+# in the test's home, and no session manager or display of the caller's is
+# reached.
+use_home
+export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
+unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET XAUTHORITY SESSION_MANAGER QT_QPA_PLATFORM
+export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland
+
+# KWin, headless. Debian's binary carries a file capability (to raise its
+# own limits) that a container may refuse to exec; a plain copy has none and
+# runs the same. KWin starts the program it is given once Wayland and
+# XWayland are both up, with their displays in its environment: that is how
+# the test learns which X display KWin chose.
+kwin=/usr/bin/kwin_wayland
+if ! "$kwin" --version >/dev/null 2>&1; then
+  cp /usr/bin/kwin_wayland "$WORK/kwin_wayland"
+  kwin="$WORK/kwin_wayland"
+fi
+cat >"$WORK/session.sh" <<EOF
+#!/bin/sh
+printf 'DISPLAY=%s\nXAUTHORITY=%s\n' "\$DISPLAY" "\$XAUTHORITY" >"$WORK/session.env.new"
+mv "$WORK/session.env.new" "$WORK/session.env"
+EOF
+chmod +x "$WORK/session.sh"
+# The fake-input client has no desktop entry to list the protocol among the
+# ones it may use, which is what KWin checks a restricted protocol against.
+KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 start_in_group "$WORK/kwin.log" \
+  "$kwin" --virtual --xwayland --no-lockscreen --socket quillora-test "$WORK/session.sh"
+kwin_pid="${STACK[-1]}"
+wait_for_name org.kde.kglobalaccel "$kwin_pid" "$WORK/kwin.log"
+session_ready() { ! kill -0 "$kwin_pid" 2>/dev/null || [[ -e "$WORK/session.env" ]]; }
+wait_up_to 60 session_ready && [[ -e "$WORK/session.env" ]] \
+  || fail "KWin did not start XWayland: $(logs "$WORK/kwin.log")"
+export WAYLAND_DISPLAY=quillora-test
+export "$(grep '^DISPLAY=' "$WORK/session.env")"
+xauthority="$(sed -n 's/^XAUTHORITY=//p' "$WORK/session.env")"
+[[ -n "$xauthority" ]] && export XAUTHORITY="$xauthority"
+wait_up_to 30 x_server_ready || fail "XWayland at $DISPLAY does not answer: $(logs "$WORK/kwin.log")"
+
+# KDE's backend before the frontend: a frontend that finds no backend when
+# it starts never answers for global shortcuts.
+start_in_group "$WORK/backend.log" "$PORTAL_BACKEND"
+wait_for_name org.freedesktop.impl.portal.desktop.kde "${STACK[-1]}" "$WORK/backend.log"
+
+# The frontend takes its backends from the folder XDG_DESKTOP_PORTAL_DIR
+# names, picking those whose UseIn names the desktop. Only KDE's is there,
+# whatever else the machine has installed.
+mkdir "$WORK/portals"
+cp /usr/share/xdg-desktop-portal/portals/kde.portal "$WORK/portals/"
+start_frontend() {
+  XDG_DESKTOP_PORTAL_DIR="$WORK/portals" start_in_group "$WORK/frontend.log" "$PORTAL_FRONTEND" --verbose
+  frontend_pid="${STACK[-1]}"
+  wait_for_name org.freedesktop.portal.Desktop "$frontend_pid" "$WORK/frontend.log" "$WORK/backend.log"
+}
+start_frontend
+
+start_quillora --snapshot # test mode without a snapshot: trace lines, no quitting
+panel="$(wait_for_window Quillora)"
+wait_for_line "$WORK/stderr" 'atajos registrados: 3/3 fallidos: []'
+
+# Presses key chords through KWin and checks all the trace lines the
+# prompter writes for them (two per action) once the last is in. A press
+# that acted twice shows as lines out of their order, or more of them.
+keys_do() {
+  local expected="$1" seen count
+  shift
+  seen="$(wc -l <"$WORK/stderr")"
+  "$QUILLORA_FAKE_INPUT_KEYS" "$@" >"$WORK/keys.out" 2>&1 || fail "the keys were not pressed: $(cat "$WORK/keys.out")"
+  count="$(wc -l <<<"$expected")"
+  wait_until eval '[ "$(traces_since "$seen" | wc -l)" -ge "$count" ]' \
+    || fail "no trace lines for $*: '$(traces_since "$seen")'
+$(logs "$WORK/stderr" "$WORK/frontend.log" "$WORK/backend.log")"
+  [[ "$(traces_since "$seen")" == "$expected" ]] \
+    || fail "$* wrote '$(traces_since "$seen")', not '$expected'"
+}
+
+# Control+Alt+P plays, Control+Alt+T hides and pauses, and shows again;
+# each is followed by another, whose lines come next.
+keys_do 'hotkey 2 -> visible=true clickThrough=false playing=false
+  tras: visible=true clickThrough=false playing=true banner=false
+hotkey 1 -> visible=true clickThrough=false playing=true
+  tras: visible=false clickThrough=false playing=false banner=false' ctrl+alt+p ctrl+alt+t
+wait_for_map_state "$panel" IsUnMapped
+keys_do 'hotkey 1 -> visible=false clickThrough=false playing=false
+  tras: visible=true clickThrough=false playing=false banner=false
+hotkey 2 -> visible=true clickThrough=false playing=false
+  tras: visible=true clickThrough=false playing=true banner=false' ctrl+alt+t ctrl+alt+p
+wait_for_map_state "$panel" IsViewable
+
+# The frontend goes away and comes back; the prompter, still running, binds
+# again, and the keys act once each as before.
+stop_group "$frontend_pid"
+wait_until eval '! has_owner org.freedesktop.portal.Desktop' || fail "the frontend did not leave the bus"
+start_frontend
+keys_do 'hotkey 2 -> visible=true clickThrough=false playing=true
+  tras: visible=true clickThrough=false playing=false banner=false
+hotkey 1 -> visible=true clickThrough=false playing=false
+  tras: visible=false clickThrough=false playing=false banner=false' ctrl+alt+p ctrl+alt+t
+wait_for_map_state "$panel" IsUnMapped
+
+kill -0 "$QUILLORA_PID" || fail "the prompter exited"
+echo "1 passed, 0 failed"
