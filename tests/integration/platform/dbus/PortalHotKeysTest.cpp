@@ -10,6 +10,8 @@
 #include "support/StdErrCapture.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QTest>
 #include <QTimer>
 
@@ -353,4 +355,14 @@ TEST_F(PortalHotKeysTest, TheSessionClosesWithTheController)
     app.reset();
     EXPECT_TRUE(portal->waitForLine(QStringLiteral("session closed")))
         << portal->lines().join(u'\n').toStdString();
+}
+
+TEST_F(PortalHotKeysTest, TheTestBusActivatesNoInstalledService)
+{
+    // A portal, kglobalaccel or media player installed on the machine would
+    // otherwise be started into the test when the program asks the bus.
+    QDBusConnection connection = bus->connect(QStringLiteral("probe"));
+    const QDBusReply<QStringList> names = connection.interface()->activatableServiceNames();
+    ASSERT_TRUE(names.isValid()) << names.error().message().toStdString();
+    EXPECT_EQ(names.value(), QStringList{QStringLiteral("org.freedesktop.DBus")});
 }
