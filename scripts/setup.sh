@@ -17,8 +17,12 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox xdotool x11-utils)
   # The formatter the tree is checked against, pinned to Debian 12's version.
   packages+=(clang-format-14)
-  # A private session bus for the single-instance tests.
-  packages+=(dbus-daemon)
+  # A private session bus for the single-instance tests, and dbus-send to
+  # ask it what is on it.
+  packages+=(dbus-daemon dbus-bin)
+  # Debian's desktop portal: on a Wayland desktop without a shortcuts
+  # backend (sway) it offers no global shortcuts.
+  packages+=(xdg-desktop-portal)
   # The stand-in desktop portal of the hot-key tests (tests/support/fake_portal.py).
   packages+=(python3-dbus python3-gi)
   # A media-player client for the remote-control test.
