@@ -19,6 +19,9 @@ takes, and takes commands on standard input, one a line:
                        another program's session
   change ID TRIGGER    announces that a shortcut's keys changed
   close                closes the newest session from the portal's side
+  backend-quit         (with --backend) the backend ends: its name goes, the
+                       sessions' shortcuts die, and new sessions fail
+  backend-start        the backend comes back, knowing no session
   quit
 
 Answer modes: bind (all, with the triggers asked for), partial ("mostrar"
@@ -37,6 +40,7 @@ import os
 import sys
 
 import dbus
+import dbus.bus
 import dbus.lowlevel
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
@@ -49,6 +53,7 @@ REGISTRY = "org.freedesktop.host.portal.Registry"
 REQUEST = "org.freedesktop.portal.Request"
 SESSION = "org.freedesktop.portal.Session"
 PROPERTIES = "org.freedesktop.DBus.Properties"
+BACKEND = "org.freedesktop.impl.portal.desktop.kde"
 
 # What a desktop shows for keys bound as something else than asked.
 OTHER_TRIGGER = "Ctrl+Mayús+C"
@@ -128,6 +133,20 @@ class Portal(dbus.service.Object):
         self.called = set()  # senders that called a portal method
         self.registered = set()
         self.stamp = 1000
+        self.backend_up = False
+        if options.backend:
+            self.start_backend()
+
+    def start_backend(self):
+        self.bus.request_name(BACKEND, dbus.bus.NAME_FLAG_DO_NOT_QUEUE)
+        self.backend_up = True
+
+    def quit_backend(self):
+        self.bus.release_name(BACKEND)
+        self.backend_up = False
+        # What the backend kept is gone; the portal still has the sessions.
+        for session in self.sessions.values():
+            session.bound = []
 
     # --- properties ---
 
@@ -190,6 +209,10 @@ class Portal(dbus.service.Object):
                          sender_keyword="sender")
     def CreateSession(self, options, sender=None):
         self.portal_call(sender, "CreateSession")
+        if self.options.backend and not self.backend_up:
+            say("create session failed: no backend")
+            raise dbus.exceptions.DBusException(
+                "backend not running", name="org.freedesktop.DBus.Error.ServiceUnknown")
         request = self.request(sender, options)
         token = str(options.get("session_handle_token", "s"))
         path = "%s/session/%s/%s" % (PATH, sender_part(sender), token)
@@ -298,7 +321,8 @@ class Portal(dbus.service.Object):
         elif verb == "answer" and self.waiting is not None:
             request, self.waiting = self.waiting, None
             self.answer(request, words[1] if len(words) > 1 else "bind")
-        elif verb in ("activate", "deactivate", "press", "other") and self.session is not None:
+        elif verb in ("activate", "deactivate", "press", "other") and self.session is not None \
+                and (self.backend_up or not self.options.backend):
             path = self.session.path
             if verb == "other":
                 path = "%s/session/1_999/%s" % (PATH, self.session.path.rsplit("/", 1)[1])
@@ -309,6 +333,12 @@ class Portal(dbus.service.Object):
                 stamp = 0 if self.options.kde else self.stamp
                 signal(dbus.ObjectPath(path), words[1], dbus.UInt64(stamp), vardict({}))
             say("%s %s" % (verb, words[1]))
+        elif verb == "backend-quit" and self.options.backend:
+            self.quit_backend()
+            say("backend quit")
+        elif verb == "backend-start" and self.options.backend:
+            self.start_backend()
+            say("backend started")
         elif verb == "close" and self.session is not None:
             session, self.session = self.session, None
             session.Closed(vardict({}))
@@ -335,6 +365,8 @@ def main():
     parser.add_argument("--version", type=int, default=1)
     parser.add_argument("--answer", default="bind",
                         choices=["bind", "partial", "refuse", "end", "wait", "silent", "empty"])
+    parser.add_argument("--backend", action="store_true",
+                        help="own KDE's backend name too, which backend-quit gives up")
     parser.add_argument("--kde", action="store_true",
                         help="answer as KDE Plasma 5.27's portal does")
     parser.add_argument("--no-registry", action="store_true")

@@ -25,6 +25,14 @@ const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.Globa
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 const QString kRegistryInterface = QStringLiteral("org.freedesktop.host.portal.Registry");
+// The portal's backends that give global shortcuts. (Qt 6.4's watcher takes
+// no wildcard, and the others' restarts are none of ours.)
+const QStringList kBackendNames{
+    QStringLiteral("org.freedesktop.impl.portal.desktop.kde"),
+    QStringLiteral("org.freedesktop.impl.portal.desktop.gnome"),
+    QStringLiteral("org.freedesktop.impl.portal.desktop.hyprland"),
+    QStringLiteral("org.freedesktop.impl.portal.desktop.cosmic"),
+};
 
 bool anyRegistered(const std::vector<HotKeyBinding>& bindings)
 {
@@ -110,6 +118,15 @@ void PortalHotKeyService::registerHotKeys(const std::vector<HotKeyRequest>& requ
                                               QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_portalWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             &PortalHotKeyService::onPortalOwnerChanged);
+    // The desktop's side of the portal (KDE's, GNOME's, ...) keeps the
+    // shortcuts; the portal does not notice when it ends, and a backend
+    // started again knows no session.
+    m_backendWatcher = new QDBusServiceWatcher(this);
+    m_backendWatcher->setConnection(m_bus);
+    m_backendWatcher->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+    m_backendWatcher->setWatchedServices(kBackendNames);
+    connect(m_backendWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            &PortalHotKeyService::onBackendOwnerChanged);
     bindRound();
 }
 
@@ -277,6 +294,14 @@ void PortalHotKeyService::bindShortcuts(int round)
 void PortalHotKeyService::take(const std::vector<HotKeyBinding>& bindings)
 {
     m_inFlight = false;
+    if (m_lost && !anyRegistered(bindings)) {
+        // Asked too early: the desktop's side is not back yet. The keys
+        // stay lost until the portal or its backend comes.
+        m_answerTimer->stop();
+        if (std::exchange(m_ownerCameMeanwhile, false))
+            bindRound();
+        return;
+    }
     m_ownerCameMeanwhile = false;
     m_bindings = bindings;
     if (m_lost) {
@@ -292,6 +317,12 @@ void PortalHotKeyService::take(const std::vector<HotKeyBinding>& bindings)
 void PortalHotKeyService::lose(const QString& why)
 {
     const bool wasBound = anyRegistered(m_bindings);
+    // The portal may still hold the session (only its backend went): let
+    // it go, so the new one can take the same token.
+    if (!m_session.isEmpty())
+        m_bus.call(QDBusMessage::createMethodCall(kPortalService, m_session, kSessionInterface,
+                                                  QStringLiteral("Close")),
+                   QDBus::NoBlock);
     // Whatever the old session or round still answers is stray now.
     ++m_round;
     m_session.clear();
@@ -319,10 +350,23 @@ void PortalHotKeyService::lose(const QString& why)
 void PortalHotKeyService::onPortalOwnerChanged(const QString&, const QString& oldOwner,
                                                const QString& newOwner)
 {
+    ownerChanged(oldOwner, newOwner, QStringLiteral("el portal del escritorio se ha ido"));
+}
+
+void PortalHotKeyService::onBackendOwnerChanged(const QString&, const QString& oldOwner,
+                                                const QString& newOwner)
+{
+    ownerChanged(oldOwner, newOwner,
+                 QStringLiteral("el servicio de atajos del escritorio se ha detenido"));
+}
+
+void PortalHotKeyService::ownerChanged(const QString& oldOwner, const QString& newOwner,
+                                       const QString& why)
+{
     if (m_fallback)
         return;
     if (!oldOwner.isEmpty() && !m_lost)
-        lose(QStringLiteral("el portal del escritorio se ha ido"));
+        lose(why);
     if (newOwner.isEmpty() || !m_lost)
         return;
     // A round already asking (the bus starting the portal for it) is not

@@ -25,10 +25,10 @@ namespace platform {
 // bindings handler. Where the portal turns out to have no shortcuts
 // interface, the fallback service does the work.
 //
-// The portal may go away (a restart, a crash of the desktop's side) and
-// take the session with it: the program says so on standard error, hands
-// on the shortcuts as lost, and binds them again in a new session as soon
-// as the portal is back.
+// The portal or its backend may go away (a restart, a crash of the
+// desktop's side) and take the session with it: the program says so on
+// standard error, hands on the shortcuts as lost, and binds them again in a
+// new session as soon as both are back.
 class PortalHotKeyService : public QObject, public HotKeyService {
     Q_OBJECT
 
@@ -68,6 +68,8 @@ private slots:
     void onSessionClosed(const QDBusMessage& message);
     void onPortalOwnerChanged(const QString& name, const QString& oldOwner,
                               const QString& newOwner);
+    void onBackendOwnerChanged(const QString& name, const QString& oldOwner,
+                               const QString& newOwner);
 
 private:
     // One round of binding: from saying who the program is to the answer.
@@ -83,7 +85,9 @@ private:
     void bindShortcuts(int round);
     void take(const std::vector<HotKeyBinding>& bindings);
     void useFallback();
-    // The session is gone with the portal, or closed by it.
+    // The portal or its backend ended (an old owner), or came (a new one).
+    void ownerChanged(const QString& oldOwner, const QString& newOwner, const QString& why);
+    // The session is gone with the portal or its backend, or closed by it.
     void lose(const QString& why);
     portal::Shortcuts shortcutList() const;
     // Makes a call that answers through a request object: enters the
@@ -108,6 +112,7 @@ private:
     bool m_listening = false;
     QTimer* const m_answerTimer = new QTimer(this);
     QDBusServiceWatcher* m_portalWatcher = nullptr;
+    QDBusServiceWatcher* m_backendWatcher = nullptr;
     uint m_version = 0;
     QString m_session;
     int m_round = 0;

@@ -412,6 +412,34 @@ TEST_F(PortalHotKeysTest, WhenThePortalComesBackTheKeysAreBoundAgain)
     EXPECT_EQ(statusLines(err).size(), 1);
 }
 
+TEST_F(PortalHotKeysTest, WhenTheDesktopsBackendEndsTheKeysComeBackWithIt)
+{
+    // The portal itself stays, and does not notice.
+    startPortal({QStringLiteral("--backend")});
+    StdErrCapture err;
+    const auto app = launch({QStringLiteral("--snapshot")});
+    ASSERT_TRUE(waitForStatus(err));
+    portal->command(QStringLiteral("backend-quit"));
+    const QString gone = QStringLiteral(
+        "atajos: el servicio de atajos del escritorio se ha detenido; los atajos globales no "
+        "actúan hasta que vuelva");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return err.lines({"atajos: "}).contains(gone); }, 5000))
+        << portal->lines().join(u'\n').toStdString();
+    // Tried at once (a desktop starts its backend on demand), too early here.
+    waitForPortal(QStringLiteral("create session failed"));
+    EXPECT_TRUE(portal->lines().contains(QStringLiteral("session closed")))
+        << "the old session is let go";
+    EXPECT_TRUE(help(*app).contains(QStringLiteral("se ha detenido; volverán cuando se reinicie")));
+
+    portal->command(QStringLiteral("backend-start"));
+    const QString back = QStringLiteral("atajos: registrados de nuevo: 3/3");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return err.lines({"atajos: "}).contains(back); }, 5000))
+        << err.lines({"atajos"}).join(u'\n').toStdString();
+    EXPECT_EQ(err.lines({"atajos: "}), (QStringList{gone, back}));
+    portal->command(QStringLiteral("press pausar"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->playing; }, 2000));
+}
+
 TEST_F(PortalHotKeysTest, ASessionTheDesktopClosesIsMadeAgain)
 {
     startPortal();
