@@ -187,11 +187,15 @@ hotkey 2 -> visible=true clickThrough=false playing=false
   tras: visible=true clickThrough=false playing=true banner=false' ctrl+alt+t ctrl+alt+p
 wait_for_map_state "$panel" IsViewable
 
-# The frontend goes away and comes back; the prompter, still running, binds
-# again, and the keys act once each as before.
+# The frontend goes away and comes back. The prompter, still running, says
+# so each way, binds again, and the keys act once each as before.
 stop_group "$frontend_pid"
 wait_until eval '! has_owner org.freedesktop.portal.Desktop' || fail "the frontend did not leave the bus"
+wait_for_line "$WORK/stderr" 'atajos: el portal del escritorio se ha ido; los atajos globales no actúan hasta que vuelva'
 start_frontend
+wait_up_to 30 grep -qxF 'atajos: registrados de nuevo: 3/3' "$WORK/stderr" \
+  || fail "the keys were not bound again:
+$(logs "$WORK/stderr" "$WORK/frontend.log" "$WORK/backend.log")"
 keys_do 'hotkey 2 -> visible=true clickThrough=false playing=true
   tras: visible=true clickThrough=false playing=false banner=false
 hotkey 1 -> visible=true clickThrough=false playing=false
