@@ -133,6 +133,7 @@ class Portal(dbus.service.Object):
         self.called = set()  # senders that called a portal method
         self.registered = set()
         self.stamp = 1000
+        self.stale_refused = set()  # tokens of the stale sessions given up
         self.backend_up = False
         if options.backend:
             self.start_backend()
@@ -216,6 +217,13 @@ class Portal(dbus.service.Object):
         request = self.request(sender, options)
         token = str(options.get("session_handle_token", "s"))
         path = "%s/session/%s/%s" % (PATH, sender_part(sender), token)
+        if self.options.stale_session and token not in self.stale_refused:
+            # What KDE's backend does while it holds the session of a portal
+            # that restarted: it refuses, then lets the old one go.
+            self.stale_refused.add(token)
+            say("create session refused: stale")
+            self.respond_soon(request, 2, {"session_handle": path})
+            return request.path
         if path in self.sessions:
             raise dbus.exceptions.DBusException(
                 "session exists", name="org.freedesktop.portal.Error.Failed")
@@ -367,6 +375,9 @@ def main():
                         choices=["bind", "partial", "refuse", "end", "wait", "silent", "empty"])
     parser.add_argument("--backend", action="store_true",
                         help="own KDE's backend name too, which backend-quit gives up")
+    parser.add_argument("--stale-session", action="store_true",
+                        help="refuse the first session of each token, as KDE's backend does "
+                             "after the portal restarted")
     parser.add_argument("--kde", action="store_true",
                         help="answer as KDE Plasma 5.27's portal does")
     parser.add_argument("--no-registry", action="store_true")

@@ -228,16 +228,23 @@ portal::Shortcuts PortalHotKeyService::shortcutList() const
     return shortcuts;
 }
 
-void PortalHotKeyService::createSession(int round)
+void PortalHotKeyService::createSession(int round, bool again)
 {
     // The shortcuts go with the session too: KDE Plasma's portal binds only
     // those, and answers the binding call with what the session has.
     request(QStringLiteral("CreateSession"), {},
             {{QStringLiteral("session_handle_token"), kSessionToken},
              {QStringLiteral("shortcuts"), QVariant::fromValue(shortcutList())}},
-            [this, round](uint response, const QVariantMap& results) {
+            [this, round, again](uint response, const QVariantMap& results) {
                 if (round != m_round)
                     return;
+                if (response != portal::Success && !again) {
+                    // After the portal restarted, KDE's backend still holds
+                    // the old session under our token: it refuses the first
+                    // new one, and lets the old one go in doing so.
+                    createSession(round, true);
+                    return;
+                }
                 if (response != portal::Success) {
                     take(portal::bindingsFrom(m_requests, response, {}));
                     return;

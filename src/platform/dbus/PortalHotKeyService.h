@@ -78,7 +78,8 @@ private:
     void bindRound();
     void registerApplication(int round);
     void readVersion(int round);
-    void createSession(int round);
+    // again: the second try, after a refused one.
+    void createSession(int round, bool again = false);
     // Lists the session's shortcuts; with bindRest, what the list lacks is
     // then bound, and without, the list is the answer.
     void listShortcuts(int round, bool bindRest);

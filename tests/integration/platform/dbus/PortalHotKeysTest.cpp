@@ -399,14 +399,16 @@ TEST_F(PortalHotKeysTest, WhenThePortalComesBackTheKeysAreBoundAgain)
         << help(*app).toStdString();
     EXPECT_FALSE(help(*app).contains(QStringLiteral("Funcionan aunque")));
 
-    startPortal();
+    // KDE's backend outlives the portal and refuses the first new session.
+    startPortal({QStringLiteral("--kde"), QStringLiteral("--stale-session")});
     const QString back = QStringLiteral("atajos: registrados de nuevo: 3/3");
     ASSERT_TRUE(QTest::qWaitFor([&] { return err.lines({"atajos: "}).contains(back); }, 5000))
         << err.lines({"atajos"}).join(u'\n').toStdString();
     EXPECT_EQ(err.lines({"atajos: "}), (QStringList{gone, back}));
     EXPECT_FALSE(help(*app).contains(QStringLiteral("No disponibles")));
-    // It said who it is again, first, and made a new session.
-    EXPECT_EQ(portal->lines().value(1), QStringLiteral("register app.quillora.Quillora"));
+    // It asked again, and the second session took.
+    EXPECT_EQ(portal->lines().filter(QStringLiteral("create session ")).size(), 2)
+        << portal->lines().join(u'\n').toStdString();
     portal->command(QStringLiteral("press mostrar"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app->panel->isVisible(); }, 2000));
     EXPECT_EQ(statusLines(err).size(), 1);
