@@ -6,8 +6,9 @@
 # hot keys from the portal. Keys are pressed through KWin's fake-input
 # protocol, so they go the whole way a keyboard's do: KWin's shortcut
 # handling, the backend, the frontend, the prompter. All three must be bound,
-# each press must act exactly once, and after the portal's frontend is
-# restarted the keys must act again without restarting the prompter.
+# each press must act exactly once while another program has the keyboard
+# (which it keeps), and after the portal's frontend is restarted the keys
+# must act again without restarting the prompter.
 #
 # Nothing here is skipped: a stack that cannot start fails the test with
 # the logs of what did not come up.
@@ -157,6 +158,8 @@ start_frontend
 start_quillora --snapshot # test mode without a snapshot: trace lines, no quitting
 panel="$(wait_for_window Quillora)"
 wait_for_line "$WORK/stderr" 'atajos registrados: 3/3 fallidos: []'
+# Another program has the keyboard while the keys are pressed, and keeps it.
+start_behind
 
 # Presses key chords through KWin and checks all the trace lines the
 # prompter writes for them (two per action) once the last is in. A press
@@ -172,6 +175,7 @@ keys_do() {
 $(logs "$WORK/stderr" "$WORK/frontend.log" "$WORK/backend.log")"
   [[ "$(traces_since "$seen")" == "$expected" ]] \
     || fail "$* wrote '$(traces_since "$seen")', not '$expected'"
+  [[ "$(xdotool getactivewindow)" == "$BEHIND" ]] || fail "$* took the keyboard from the other program"
 }
 
 # Control+Alt+P plays, Control+Alt+T hides and pauses, and shows again;
@@ -201,6 +205,14 @@ keys_do 'hotkey 2 -> visible=true clickThrough=false playing=true
 hotkey 1 -> visible=true clickThrough=false playing=false
   tras: visible=false clickThrough=false playing=false banner=false' ctrl+alt+p ctrl+alt+t
 wait_for_map_state "$panel" IsUnMapped
+# And the third key, on and off, after the panel is back.
+keys_do 'hotkey 1 -> visible=false clickThrough=false playing=false
+  tras: visible=true clickThrough=false playing=false banner=false
+hotkey 3 -> visible=true clickThrough=false playing=false
+  tras: visible=true clickThrough=true playing=false banner=true
+hotkey 3 -> visible=true clickThrough=true playing=false
+  tras: visible=true clickThrough=false playing=false banner=false' ctrl+alt+t ctrl+alt+c ctrl+alt+c
+wait_for_map_state "$panel" IsViewable
 
 kill -0 "$QUILLORA_PID" || fail "the prompter exited"
 echo "1 passed, 0 failed"
