@@ -39,9 +39,10 @@ if [[ "${1:-}" == "--test" ]]; then
   # (tests/e2e/kde_wayland_hot_keys.sh): the compositor with its own global
   # shortcuts daemon and XWayland, Qt's Wayland platform the KDE portal
   # backend runs on, KDE's backend of the portal (whose frontend is above),
-  # and the fake-input protocol with the scanner that makes its client code.
+  # and the protocols of the test's own clients (KWin's fake input, the
+  # standard window shell) with the scanner that makes their code.
   packages+=(kwin-wayland xwayland qtwayland5 xdg-desktop-portal-kde)
-  packages+=(plasma-wayland-protocols libwayland-dev libwayland-bin)
+  packages+=(plasma-wayland-protocols wayland-protocols libwayland-dev libwayland-bin)
 fi
 
 missing=()

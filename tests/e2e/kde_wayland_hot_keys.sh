@@ -7,13 +7,15 @@
 # protocol, so they go the whole way a keyboard's do: KWin's shortcut
 # handling, the backend, the frontend, the prompter. All three must be bound,
 # each press must act exactly once while another program has the keyboard
-# (which it keeps), and after the portal's frontend is restarted the keys
-# must act again without restarting the prompter.
+# (an X11 one, then a native Wayland one, which keeps it and never sees the
+# letters), and after the portal's frontend is restarted the keys must act
+# again without restarting the prompter.
 #
 # Nothing here is skipped: a stack that cannot start fails the test with
 # the logs of what did not come up.
 source "$(dirname "$0")/lib/x11.bash"
 : "${QUILLORA_FAKE_INPUT_KEYS:?the path of the fake-input key client}"
+: "${QUILLORA_WAYLAND_WINDOW:?the path of the plain Wayland window}"
 
 PORTAL_FRONTEND=/usr/libexec/xdg-desktop-portal
 # Debian installs the KDE backend in the multiarch library folder.
@@ -161,6 +163,17 @@ wait_for_line "$WORK/stderr" 'atajos registrados: 3/3 fallidos: []'
 # Another program has the keyboard while the keys are pressed, and keeps it.
 start_behind
 
+# Who has the keyboard while the keys are pressed: an X11 program first
+# (KEEPER=x11, the window behind), a native Wayland one later (KEEPER=wayland).
+# Either must keep it through every press.
+KEEPER=x11
+keyboard_kept() {
+  case "$KEEPER" in
+    x11) [[ "$(xdotool getactivewindow)" == "$BEHIND" ]] ;;
+    wayland) wayland_window_kept_keyboard ;;
+  esac
+}
+
 # Presses key chords through KWin and checks all the trace lines the
 # prompter writes for them (two per action) once the last is in. A press
 # that acted twice shows as lines out of their order, or more of them.
@@ -175,7 +188,7 @@ keys_do() {
 $(logs "$WORK/stderr" "$WORK/frontend.log" "$WORK/backend.log")"
   [[ "$(traces_since "$seen")" == "$expected" ]] \
     || fail "$* wrote '$(traces_since "$seen")', not '$expected'"
-  [[ "$(xdotool getactivewindow)" == "$BEHIND" ]] || fail "$* took the keyboard from the other program"
+  keyboard_kept || fail "$* took the keyboard from the $KEEPER program"
 }
 
 # Control+Alt+P plays, Control+Alt+T hides and pauses, and shows again;
@@ -200,6 +213,31 @@ start_frontend
 wait_up_to 30 grep -qxF 'atajos: registrados de nuevo: 3/3' "$WORK/stderr" \
   || fail "the keys were not bound again:
 $(logs "$WORK/stderr" "$WORK/frontend.log" "$WORK/backend.log")"
+
+# Now a native Wayland window has the keyboard: KWin takes the chords as
+# shortcuts before any window sees them, so the letters never reach it.
+mkfifo "$WORK/window.in"
+"$QUILLORA_WAYLAND_WINDOW" delante <"$WORK/window.in" >"$WORK/window.out" 2>&1 &
+PIDS+=($!)
+exec 4>"$WORK/window.in"
+wait_until grep -qx focused "$WORK/window.out" \
+  || fail "the Wayland window did not get the keyboard: $(cat "$WORK/window.out")"
+[[ "$(xprop -root _NET_ACTIVE_WINDOW)" == *' 0x0' ]] || fail "an X11 window is still active"
+KEEPER=wayland
+# Events reach the window in the order KWin sends them: once a lone Shift
+# pressed after the chords is in, so is anything KWin let through before.
+wayland_window_kept_keyboard() {
+  local shifts
+  shifts="$(grep -cx 'key 42 0' "$WORK/window.out" || true)"
+  "$QUILLORA_FAKE_INPUT_KEYS" shift >"$WORK/keys.out" 2>&1 || fail "no Shift: $(cat "$WORK/keys.out")"
+  wait_until eval '[ "$(grep -cx "key 42 0" "$WORK/window.out")" -gt "$shifts" ]' \
+    || fail "the Wayland window got no Shift: $(cat "$WORK/window.out")"
+  ! grep -qx unfocused "$WORK/window.out" || return 1
+  # The letters' presses (evdev codes of T, P and C); KWin lets a release
+  # through now and then, which no program acts on.
+  ! grep -qE '^key (20|25|46) 1$' "$WORK/window.out" \
+    || fail "a hot key's letter reached the Wayland window: $(cat "$WORK/window.out")"
+}
 keys_do 'hotkey 2 -> visible=true clickThrough=false playing=true
   tras: visible=true clickThrough=false playing=false banner=false
 hotkey 1 -> visible=true clickThrough=false playing=false
