@@ -8,8 +8,8 @@
 # handling, the backend, the frontend, the prompter. All three must be bound,
 # each press must act exactly once while another program has the keyboard
 # (an X11 one, then a native Wayland one, which keeps it and never sees the
-# letters), and after the portal's frontend is restarted the keys must act
-# again without restarting the prompter.
+# letters), and after the portal's frontend, and then KDE's backend, are
+# restarted the keys must act again without restarting the prompter.
 #
 # Nothing here is skipped: a stack that cannot start fails the test with
 # the logs of what did not come up.
@@ -142,8 +142,12 @@ wait_up_to 30 x_server_ready || fail "XWayland at $DISPLAY does not answer: $(lo
 
 # KDE's backend before the frontend: a frontend that finds no backend when
 # it starts never answers for global shortcuts.
-start_in_group "$WORK/backend.log" "$PORTAL_BACKEND"
-wait_for_name org.freedesktop.impl.portal.desktop.kde "${STACK[-1]}" "$WORK/backend.log"
+start_backend() {
+  start_in_group "$WORK/backend.log" "$PORTAL_BACKEND"
+  backend_pid="${STACK[-1]}"
+  wait_for_name org.freedesktop.impl.portal.desktop.kde "$backend_pid" "$WORK/backend.log"
+}
+start_backend
 
 # The frontend takes its backends from the folder XDG_DESKTOP_PORTAL_DIR
 # names, picking those whose UseIn names the desktop. Only KDE's is there,
@@ -250,6 +254,24 @@ hotkey 3 -> visible=true clickThrough=false playing=false
   tras: visible=true clickThrough=true playing=false banner=true
 hotkey 3 -> visible=true clickThrough=true playing=false
   tras: visible=true clickThrough=false playing=false banner=false' ctrl+alt+t ctrl+alt+c ctrl+alt+c
+wait_for_map_state "$panel" IsViewable
+
+# KDE's backend, which holds the shortcuts, goes away and comes back while
+# the frontend stays: the same, with the Wayland window still in front.
+stop_group "$backend_pid"
+wait_until eval '! has_owner org.freedesktop.impl.portal.desktop.kde' || fail "the backend did not leave the bus"
+wait_for_line "$WORK/stderr" 'atajos: el servicio de atajos del escritorio se ha detenido; los atajos globales no actúan hasta que vuelva'
+rebound="$(grep -cxF 'atajos: registrados de nuevo: 3/3' "$WORK/stderr")"
+start_backend
+wait_up_to 30 eval '[ "$(grep -cxF "atajos: registrados de nuevo: 3/3" "$WORK/stderr")" -gt "$rebound" ]' \
+  || fail "the keys were not bound again after the backend came back:
+$(logs "$WORK/stderr" "$WORK/frontend.log" "$WORK/backend.log")"
+keys_do 'hotkey 2 -> visible=true clickThrough=false playing=false
+  tras: visible=true clickThrough=false playing=true banner=false
+hotkey 1 -> visible=true clickThrough=false playing=true
+  tras: visible=false clickThrough=false playing=false banner=false
+hotkey 1 -> visible=false clickThrough=false playing=false
+  tras: visible=true clickThrough=false playing=false banner=false' ctrl+alt+p ctrl+alt+t ctrl+alt+t
 wait_for_map_state "$panel" IsViewable
 
 kill -0 "$QUILLORA_PID" || fail "the prompter exited"
