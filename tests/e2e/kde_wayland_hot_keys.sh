@@ -9,7 +9,9 @@
 # each press must act exactly once while another program has the keyboard
 # (an X11 one, then a native Wayland one, which keeps it and never sees the
 # letters), and after the portal's frontend, and then KDE's backend, are
-# restarted the keys must act again without restarting the prompter.
+# restarted the keys must act again without restarting the prompter. Keys
+# the user gives another shortcut in the desktop's settings act on the new
+# one only, and the help names it.
 #
 # Nothing here is skipped: a stack that cannot start fails the test with
 # the logs of what did not come up.
@@ -237,11 +239,13 @@ wayland_window_kept_keyboard() {
   wait_until eval '[ "$(grep -cx "key 42 0" "$WORK/window.out")" -gt "$shifts" ]' \
     || fail "the Wayland window got no Shift: $(cat "$WORK/window.out")"
   ! grep -qx unfocused "$WORK/window.out" || return 1
-  # The letters' presses (evdev codes of T, P and C); KWin lets a release
-  # through now and then, which no program acts on.
-  ! grep -qE '^key (20|25|46) 1$' "$WORK/window.out" \
+  # The presses of the bound keys' letters; KWin lets a release through now
+  # and then, which no program acts on.
+  ! grep -qE "^key ($BOUND_LETTERS) 1\$" "$WORK/window.out" \
     || fail "a hot key's letter reached the Wayland window: $(cat "$WORK/window.out")"
 }
+# The evdev codes of T, P and C.
+BOUND_LETTERS='20|25|46'
 keys_do 'hotkey 2 -> visible=true clickThrough=false playing=true
   tras: visible=true clickThrough=false playing=false banner=false
 hotkey 1 -> visible=true clickThrough=false playing=false
@@ -273,6 +277,31 @@ hotkey 1 -> visible=true clickThrough=false playing=true
 hotkey 1 -> visible=false clickThrough=false playing=false
   tras: visible=true clickThrough=false playing=false banner=false' ctrl+alt+p ctrl+alt+t ctrl+alt+t
 wait_for_map_state "$panel" IsViewable
+
+# The user gives "Mostrar u ocultar" other keys in the desktop's settings,
+# which tell kglobalaccel as below. Ctrl+Alt+Y acts from then on, once a
+# press; Ctrl+Alt+T is the window's again (its T arrives there) and acts no
+# more.
+dbus-send --session --print-reply --dest=org.kde.kglobalaccel /kglobalaccel \
+  org.kde.KGlobalAccel.setForeignShortcut array:string:quillora,mostrar,quillora,Mostrar \
+  array:int32:$((0x04000000 | 0x08000000 | 0x59)) >"$WORK/rebind.out" 2>&1 \
+  || fail "kglobalaccel did not take the new keys: $(cat "$WORK/rebind.out")"
+BOUND_LETTERS='21|25|46'
+keys_do 'hotkey 1 -> visible=true clickThrough=false playing=false
+  tras: visible=false clickThrough=false playing=false banner=false
+hotkey 1 -> visible=false clickThrough=false playing=false
+  tras: visible=true clickThrough=false playing=false banner=false' ctrl+alt+t ctrl+alt+y ctrl+alt+y
+grep -qx 'key 20 1' "$WORK/window.out" || fail "Ctrl+Alt+T did not reach the Wayland window: $(cat "$WORK/window.out")"
+wait_for_map_state "$panel" IsViewable
+# The help, from the fourth menu, names the keys the desktop has now.
+open_panel_menu "$panel" 4
+xdotool key Return
+wait_until grep -q '^ayuda: ' "$WORK/stderr" || fail "the help did not open"
+for line in 'Funcionan aunque estés en otra app:' 'Ctrl+Alt+Y  Mostrar u ocultar la ventana' \
+  'Ctrl+Alt+P  Pausar o seguir el texto' \
+  'Ctrl+Alt+C  Clics a través de la ventana (vuelve a pulsarlo para desactivarlo)'; do
+  wait_for_line "$WORK/stderr" "ayuda: $line"
+done
 
 kill -0 "$QUILLORA_PID" || fail "the prompter exited"
 echo "1 passed, 0 failed"
