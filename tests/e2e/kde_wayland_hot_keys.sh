@@ -293,8 +293,29 @@ hotkey 1 -> visible=false clickThrough=false playing=false
   tras: visible=true clickThrough=false playing=false banner=false' ctrl+alt+t ctrl+alt+y ctrl+alt+y
 grep -qx 'key 20 1' "$WORK/window.out" || fail "Ctrl+Alt+T did not reach the Wayland window: $(cat "$WORK/window.out")"
 wait_for_map_state "$panel" IsViewable
-# The help, from the fourth menu, names the keys the desktop has now.
-open_panel_menu "$panel" 4
+# The help, from the fourth menu, names the keys the desktop has now. Under
+# KWin the keyboard reaches an XWayland popup only once KWin has given the
+# panel the keyboard, which a loaded machine may not have done when the first
+# Right comes: then the menus are closed and opened again.
+help_menu_opens() {
+  local px py place from
+  read -r px py <<<"$(window_origin "$panel")"
+  open_menu_at $((px + 90)) $((py + 11))
+  for place in 2 3 4; do
+    from="$(open_popup)" || return 1
+    xdotool key Right
+    if ! wait_up_to 3 eval '[[ "$(open_popup)" != "" && "$(open_popup)" != "$from" ]]'; then
+      xdotool key Escape Escape
+      wait_until eval '! popup_is_open'
+      return 1
+    fi
+  done
+}
+opened=false
+for _ in $(seq 5); do
+  help_menu_opens && { opened=true; break; }
+done
+$opened || fail "the help menu did not open"
 xdotool key Return
 wait_until grep -q '^ayuda: ' "$WORK/stderr" || fail "the help did not open"
 for line in 'Funcionan aunque estés en otra app:' 'Ctrl+Alt+Y  Mostrar u ocultar la ventana' \
