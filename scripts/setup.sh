@@ -17,8 +17,12 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox xdotool x11-utils)
   # The formatter the tree is checked against, pinned to Debian 12's version.
   packages+=(clang-format-14)
-  # A private session bus for the single-instance tests.
-  packages+=(dbus-daemon)
+  # A private session bus for the single-instance tests, and dbus-send to
+  # ask it what is on it.
+  packages+=(dbus-daemon dbus-bin)
+  # Debian's desktop portal: on a Wayland desktop without a shortcuts
+  # backend (sway) it offers no global shortcuts.
+  packages+=(xdg-desktop-portal)
   # The stand-in desktop portal of the hot-key tests (tests/support/fake_portal.py).
   packages+=(python3-dbus python3-gi)
   # A media-player client for the remote-control test.
@@ -31,6 +35,14 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(python3)
   # Building, checking and installing the Debian package.
   packages+=(dpkg-dev desktop-file-utils appstream)
+  # Debian's KDE Plasma Wayland stack for the real hot-key test
+  # (tests/e2e/kde_wayland_hot_keys.sh): the compositor with its own global
+  # shortcuts daemon and XWayland, Qt's Wayland platform the KDE portal
+  # backend runs on, KDE's backend of the portal (whose frontend is above),
+  # and the protocols of the test's own clients (KWin's fake input, the
+  # standard window shell) with the scanner that makes their code.
+  packages+=(kwin-wayland xwayland qtwayland5 xdg-desktop-portal-kde)
+  packages+=(plasma-wayland-protocols wayland-protocols libwayland-dev libwayland-bin)
 fi
 
 missing=()

@@ -83,18 +83,23 @@ void App::takeHotKeyBindings(const std::vector<platform::HotKeyBinding>& binding
     hotBindings = bindings;
     hotRefs.clear();
     hotFailed.clear();
+    bool x11WindowsOnly = false;
     for (const hot_keys::HotKey& entry : hot_keys::kTable) {
         const platform::HotKeyBinding* binding = platform::bindingFor(bindings, quint32(entry.id));
-        if (binding && binding->registered())
+        // A key that acts only inside X11 windows is no global hot key.
+        if (binding && binding->global())
             hotRefs.append(*binding->reference);
         else
             hotFailed.append(QString::fromUtf16(entry.label));
+        x11WindowsOnly = x11WindowsOnly || (binding && binding->x11WindowsOnly);
     }
     // One line per start, with the first answer; later changes only show in
     // the help.
     if (!hotKeysReported) {
         hotKeysReported = true;
         platform::writeErrorLine(hot_keys::statusLine(hotRefs.size(), hotFailed));
+        if (x11WindowsOnly)
+            platform::writeErrorLine(hot_keys::kX11WindowsOnlyLine);
     }
 }
 

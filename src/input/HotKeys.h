@@ -37,6 +37,11 @@ inline constexpr std::array<HotKey, 3> kTable{{
 // The line written to standard error at every start:
 // atajos registrados: 2/3 fallidos: ["⌃⌥T"]
 QString statusLine(qsizetype registered, const QStringList& failed);
+// Written after it where the keys are X11 grabs under a Wayland compositor,
+// which the status line counts as failed.
+inline const QString kX11WindowsOnlyLine =
+    QStringLiteral("atajos: esta sesión Wayland no tiene portal de atajos globales; las "
+                   "combinaciones solo actúan mientras una ventana X11 tiene el teclado");
 
 // The two lines written for every press in test mode, before and after the
 // action.

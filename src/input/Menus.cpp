@@ -32,22 +32,39 @@ QString shownKey(hot_keys::Id id, const std::vector<platform::HotKeyBinding>& ho
     return hotKeyText(id);
 }
 
+// A heading and the lines of the hot keys that act as it says, or nothing
+// when none does.
+QString hotKeySection(const QString& heading, const std::vector<platform::HotKeyBinding>& hotKeys,
+                      bool (*acts)(const platform::HotKeyBinding&))
+{
+    QString lines;
+    for (const hot_keys::HotKey& entry : hot_keys::kTable) {
+        const platform::HotKeyBinding* binding = platform::bindingFor(hotKeys, quint32(entry.id));
+        if (binding && acts(*binding))
+            lines += shownKey(entry.id, hotKeys) + QStringLiteral("  ") +
+                     QString::fromUtf16(entry.description) +
+                     (entry.id == hot_keys::Id::ToggleClickThrough
+                          ? QStringLiteral(" (vuelve a pulsarlo para desactivarlo)\n")
+                          : QStringLiteral("\n"));
+    }
+    return lines.isEmpty() ? QString() : heading + QStringLiteral("\n\n") + lines + u'\n';
+}
+
+// The hot keys that act (and only those), then the keys of the panel.
 QString fixedText(const std::vector<platform::HotKeyBinding>& hotKeys)
 {
-    return QStringLiteral(
-               "Funcionan aunque estés en otra app:\n\n"
-               "%1  Mostrar u ocultar la ventana\n"
-               "%2  Pausar o seguir el texto\n"
-               "%3  Clics a través de la ventana (vuelve a pulsarlo para desactivarlo)\n\n"
-               "Con la ventana delante:\n"
-               "Espacio  \u25B6 / \u23F8\n"
-               "\u2191 \u2193  Mover a mano\n"
-               "\u2190 \u2192  Velocidad\n"
-               "%4  Ocultar o mostrar los controles")
-        .arg(shownKey(hot_keys::Id::ToggleVisible, hotKeys),
-             shownKey(hot_keys::Id::TogglePlay, hotKeys),
-             shownKey(hot_keys::Id::ToggleClickThrough, hotKeys),
-             platform::keyLabel(Qt::CTRL | Qt::Key_K));
+    return hotKeySection(QStringLiteral("Funcionan aunque estés en otra app:"), hotKeys,
+                         [](const platform::HotKeyBinding& b) { return b.global(); }) +
+           hotKeySection(QStringLiteral("Solo mientras una ventana X11 tiene el teclado (esta "
+                                        "sesión Wayland no tiene portal de atajos globales):"),
+                         hotKeys,
+                         [](const platform::HotKeyBinding& b) { return b.x11WindowsOnly; }) +
+           QStringLiteral("Con la ventana delante:\n"
+                          "Espacio  \u25B6 / \u23F8\n"
+                          "\u2191 \u2193  Mover a mano\n"
+                          "\u2190 \u2192  Velocidad\n"
+                          "%1  Ocultar o mostrar los controles")
+               .arg(platform::keyLabel(Qt::CTRL | Qt::Key_K));
 }
 
 // The line that names the hot keys missing for one reason.
@@ -58,8 +75,14 @@ QString failedPrefix(platform::HotKeyRefusal refusal)
         return QStringLiteral("\n\nNo disponibles (ya los usa otra app): ");
     case platform::HotKeyRefusal::NotAllowed:
         return QStringLiteral("\n\nNo disponibles (el escritorio no los ha permitido): ");
+    case platform::HotKeyRefusal::NotAssigned:
+        return QStringLiteral("\n\nNo disponibles (el escritorio no los ha asignado; puedes "
+                              "asignarlos en los atajos de teclado de su configuración): ");
     case platform::HotKeyRefusal::NoAnswer:
         return QStringLiteral("\n\nNo disponibles (el escritorio no ha respondido): ");
+    case platform::HotKeyRefusal::Lost:
+        return QStringLiteral("\n\nNo disponibles (el servicio de atajos del escritorio se ha "
+                              "detenido; volverán cuando se reinicie): ");
     case platform::HotKeyRefusal::Unsupported:
         return QStringLiteral("\n\nNo disponibles (este escritorio no tiene atajos globales): ");
     }
@@ -102,7 +125,8 @@ QString informativeText(const std::vector<platform::HotKeyBinding>& hotKeys)
     QString text = fixedText(hotKeys);
     for (const auto refusal :
          {platform::HotKeyRefusal::Taken, platform::HotKeyRefusal::NotAllowed,
-          platform::HotKeyRefusal::NoAnswer, platform::HotKeyRefusal::Unsupported}) {
+          platform::HotKeyRefusal::NotAssigned, platform::HotKeyRefusal::NoAnswer,
+          platform::HotKeyRefusal::Lost, platform::HotKeyRefusal::Unsupported}) {
         // The keys asked for, in table order: those are what is missing.
         QStringList shown;
         for (const hot_keys::HotKey& entry : hot_keys::kTable) {

@@ -32,11 +32,44 @@ HotKeyService::Factory& factoryOverride()
     return factory;
 }
 
+// X11 grabs on an X server that a Wayland compositor runs: they see the
+// keys only while an X11 window has the keyboard, and say so.
+class X11UnderWaylandService : public HotKeyService {
+public:
+    explicit X11UnderWaylandService(std::unique_ptr<HotKeyService> grabs)
+        : m_grabs(std::move(grabs))
+    {
+        m_grabs->installHandler([this](quint32 id) { pressed(id); });
+    }
+
+    std::optional<quintptr> registerHotKey(quint32 keysym, quint32 id) override
+    {
+        return m_grabs->registerHotKey(keysym, id);
+    }
+
+    void registerHotKeys(const std::vector<HotKeyRequest>& requests,
+                         BindingsHandler handler) override
+    {
+        m_grabs->registerHotKeys(requests, [handler](std::vector<HotKeyBinding> bindings) {
+            for (HotKeyBinding& binding : bindings)
+                binding.x11WindowsOnly = binding.registered();
+            handler(bindings);
+        });
+    }
+
+private:
+    std::unique_ptr<HotKeyService> m_grabs;
+};
+
 std::unique_ptr<HotKeyService> x11OrNone()
 {
-    if (xcb_connection_t* connection = x11::connection())
-        return std::make_unique<XcbHotKeyService>(connection);
-    return std::make_unique<NoHotKeyService>();
+    xcb_connection_t* connection = x11::connection();
+    if (!connection)
+        return std::make_unique<NoHotKeyService>();
+    auto grabs = std::make_unique<XcbHotKeyService>(connection);
+    if (isWaylandSession())
+        return std::make_unique<X11UnderWaylandService>(std::move(grabs));
+    return grabs;
 }
 
 } // namespace

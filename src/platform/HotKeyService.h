@@ -12,8 +12,10 @@ namespace platform {
 // Why a combination is not registered.
 enum class HotKeyRefusal {
     Taken,       // another program holds it
-    NotAllowed,  // the desktop, or the user in its dialog, did not give it
+    NotAllowed,  // the user declined it in the desktop's dialog
+    NotAssigned, // the desktop answered without giving it keys
     NoAnswer,    // the desktop has not answered (yet)
+    Lost,        // the desktop's shortcut service went away after giving it
     Unsupported, // nothing on this desktop gives global hot keys
 };
 
@@ -35,8 +37,13 @@ struct HotKeyBinding {
     // The keys that trigger it as the desktop names them, where the desktop
     // chooses them; empty when they are the combination asked for.
     QString trigger;
+    // An X11 grab under a Wayland compositor: it sees the keys only while an
+    // X11 window has the keyboard, so it does not act from any program.
+    bool x11WindowsOnly = false;
 
     bool registered() const { return reference.has_value(); }
+    // Registered, and acting whichever window has the keyboard.
+    bool global() const { return registered() && !x11WindowsOnly; }
 };
 
 // The binding of the request with this id; nothing when there is none.
@@ -84,8 +91,8 @@ private:
 };
 
 // Which service create() makes: the desktop portal's shortcuts on a Wayland
-// session whose bus has a portal, X11 grabs where there is an X server, and
-// otherwise none.
+// session whose bus has a portal, X11 grabs where there is an X server
+// (marked x11WindowsOnly on a Wayland session), and otherwise none.
 enum class HotKeySystem { Portal, X11, None };
 HotKeySystem chooseHotKeySystem(bool waylandSession, bool portalOnBus, bool x11);
 // WAYLAND_DISPLAY is set, or XDG_SESSION_TYPE says wayland.

@@ -71,12 +71,13 @@ wait_for_map_state "$panel" IsViewable
 open_panel_menu "$panel" 4
 xdotool key Return
 wait_until grep -q '^ayuda: ' "$WORK/stderr" || fail "the help did not open"
-for line in 'Ctrl+Alt+T  Mostrar u ocultar la ventana' 'Ctrl+Alt+P  Pausar o seguir el texto' \
+for line in 'Ctrl+Alt+T  Mostrar u ocultar la ventana' \
   'Ctrl+Mayús+C  Clics a través de la ventana (vuelve a pulsarlo para desactivarlo)' \
-  'No disponibles (el escritorio no los ha permitido): Ctrl+Alt+P'; do
+  'No disponibles (el escritorio no los ha asignado; puedes asignarlos en los atajos de teclado de su configuración): Ctrl+Alt+P'; do
   wait_for_line "$WORK/stderr" "ayuda: $line"
 done
 ! grep -q 'ya los usa otra app' "$WORK/stderr" || fail "the help blames another program"
+! grep -q '^ayuda: Ctrl+Alt+P ' "$WORK/stderr" || fail "the help lists the key the desktop did not bind"
 
 kill -0 "$QUILLORA_PID" || fail "the prompter exited"
 echo "1 passed, 0 failed"

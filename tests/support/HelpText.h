@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The help as the user reads it, written out here on its own, for the
 // suites that check the help text and the dialog that shows it.
@@ -16,6 +17,16 @@ inline const QString kFixedHelp = QStringLiteral(
     "↑ ↓  Mover a mano\n"
     "← →  Velocidad\n"
     "Ctrl+K  Ocultar o mostrar los controles");
+// The same help where some of the hot keys (not all) do not act: their lines
+// are left out, and only the failure lines name them.
+inline QString fixedHelpWithout(const QStringList& missingKeys)
+{
+    QStringList lines = kFixedHelp.split(u'\n');
+    lines.removeIf([&](const QString& line) {
+        return missingKeys.contains(line.section(QStringLiteral("  "), 0, 0));
+    });
+    return lines.join(u'\n');
+}
 // No X11 request leaves a window out of captures: the note says so, and
 // names no macOS version.
 inline const QString kCaptureNote = QStringLiteral(

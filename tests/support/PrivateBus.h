@@ -6,15 +6,17 @@
 #include <gtest/gtest.h>
 
 // A session bus of the test's own: a dbus-daemon listening in folder, ended
-// with the object. No test reaches any other bus.
+// with the object. No test reaches any other bus, and its configuration has
+// no service folders, so no installed service is activated into a test.
 class PrivateBus {
 public:
     explicit PrivateBus(const QString& folder)
         : m_address(QStringLiteral("unix:path=%1/bus").arg(folder))
     {
         m_daemon.setProgram(QStringLiteral("dbus-daemon"));
-        m_daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
-                               QStringLiteral("--nopidfile"), QStringLiteral("--print-address"),
+        m_daemon.setArguments({QStringLiteral("--config-file=" QUILLORA_TEST_BUS_CONFIG),
+                               QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                               QStringLiteral("--print-address"),
                                QStringLiteral("--address=") + m_address});
         m_daemon.start();
         // The address is printed once the daemon listens.

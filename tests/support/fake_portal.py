@@ -6,20 +6,33 @@ Owns org.freedesktop.portal.Desktop on the session bus it is given
 (CreateSession, BindShortcuts, ListShortcuts, ConfigureShortcuts from
 version 2, the version property, Activated, Deactivated, ShortcutsChanged)
 and org.freedesktop.host.portal.Registry, and answers through request
-objects as the portal does. It writes "ready" on standard output once it
-owns the name, then one line for each call it takes, and takes commands on
-standard input, one a line:
+objects as the portal does: each Response goes to its caller alone, and the
+shortcuts come back in another order than asked. It writes "ready" on
+standard output once it owns the name, then one line for each call it
+takes, and takes commands on standard input, one a line:
 
   answer MODE          answers the binding still waiting (with --answer wait)
-  activate ID          announces a shortcut active, deactivate ID inactive
+  activate ID          announces a shortcut of the newest session active (a
+                       press whose release never comes), deactivate ID inactive
   press ID             both
+  other ID             announces a press of a shortcut of the same name in
+                       another program's session
   change ID TRIGGER    announces that a shortcut's keys changed
+  close                closes the newest session from the portal's side
+  backend-quit         (with --backend) the backend ends: its name goes, the
+                       sessions' shortcuts die, and new sessions fail
+  backend-start        the backend comes back, knowing no session
   quit
 
 Answer modes: bind (all, with the triggers asked for), partial ("mostrar"
 as asked, "clics" on other keys, "pausar" left out), refuse (the user
 cancelled), end (ended otherwise), wait (no answer until told), silent
-(never).
+(never), empty (all bound, but the answer lists none: the session has them).
+
+With --kde it answers as KDE Plasma 5.27's portal does: it has no registry,
+binds only the shortcuts CreateSession names, answers BindShortcuts with the
+session's list whatever was asked (and opens the desktop's settings), and
+its announcements carry the timestamp 0.
 """
 
 import argparse
@@ -27,6 +40,8 @@ import os
 import sys
 
 import dbus
+import dbus.bus
+import dbus.lowlevel
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
@@ -38,6 +53,7 @@ REGISTRY = "org.freedesktop.host.portal.Registry"
 REQUEST = "org.freedesktop.portal.Request"
 SESSION = "org.freedesktop.portal.Session"
 PROPERTIES = "org.freedesktop.DBus.Properties"
+BACKEND = "org.freedesktop.impl.portal.desktop.kde"
 
 # What a desktop shows for keys bound as something else than asked.
 OTHER_TRIGGER = "Ctrl+Mayús+C"
@@ -66,13 +82,17 @@ def readable(trigger):
 
 
 class Request(dbus.service.Object):
-    def __init__(self, bus, path):
+    def __init__(self, bus, path, sender):
         super().__init__(bus, path)
         self.path = path
+        self.sender = sender
 
-    @dbus.service.signal(REQUEST, signature="ua{sv}")
-    def Response(self, response, results):
-        pass
+    def respond(self, response, results):
+        """Response, sent to the caller alone, as the portal does."""
+        message = dbus.lowlevel.SignalMessage(self.path, REQUEST, "Response")
+        message.set_destination(self.sender)
+        message.append(dbus.UInt32(response), vardict(results), signature="ua{sv}")
+        self.connection.send_message(message)
 
     @dbus.service.method(REQUEST, in_signature="", out_signature="")
     def Close(self):
@@ -81,13 +101,23 @@ class Request(dbus.service.Object):
 
 
 class Session(dbus.service.Object):
-    def __init__(self, bus, path):
+    def __init__(self, bus, path, portal):
         super().__init__(bus, path)
         self.path = path
+        self.portal = portal
+        self.bound = []  # (id, properties) bound in this session
 
     @dbus.service.method(SESSION, in_signature="", out_signature="")
     def Close(self):
         say("session closed")
+        self.forget()
+
+    @dbus.service.signal(SESSION, signature="a{sv}")
+    def Closed(self, details):
+        pass
+
+    def forget(self):
+        self.portal.sessions.pop(self.path, None)
         self.remove_from_connection()
 
 
@@ -96,13 +126,28 @@ class Portal(dbus.service.Object):
         super().__init__(bus, PATH)
         self.bus = bus
         self.options = options
-        self.session = None
+        self.sessions = {}  # path: Session
+        self.session = None  # the newest
         self.asked = []  # the shortcuts of the binding, as asked
-        self.bound = []  # (id, properties) bound
         self.waiting = None  # a binding request not answered yet
         self.called = set()  # senders that called a portal method
         self.registered = set()
         self.stamp = 1000
+        self.stale_refused = set()  # tokens of the stale sessions given up
+        self.backend_up = False
+        if options.backend:
+            self.start_backend()
+
+    def start_backend(self):
+        self.bus.request_name(BACKEND, dbus.bus.NAME_FLAG_DO_NOT_QUEUE)
+        self.backend_up = True
+
+    def quit_backend(self):
+        self.bus.release_name(BACKEND)
+        self.backend_up = False
+        # What the backend kept is gone; the portal still has the sessions.
+        for session in self.sessions.values():
+            session.bound = []
 
     # --- properties ---
 
@@ -110,7 +155,7 @@ class Portal(dbus.service.Object):
     def Get(self, interface, name):
         if interface == SHORTCUTS and name == "version" and not self.options.no_shortcuts:
             return dbus.UInt32(self.options.version)
-        if interface == REGISTRY and name == "version" and not self.options.no_registry:
+        if interface == REGISTRY and name == "version" and not self.no_registry():
             return dbus.UInt32(1)
         raise dbus.exceptions.DBusException(
             "no property %s.%s" % (interface, name),
@@ -127,7 +172,7 @@ class Portal(dbus.service.Object):
     @dbus.service.method(REGISTRY, in_signature="sa{sv}", out_signature="",
                          sender_keyword="sender")
     def Register(self, app_id, options, sender=None):
-        if self.options.no_registry:
+        if self.no_registry():
             raise unknown_method("Register")
         if sender in self.called or sender in self.registered:
             say("register refused " + app_id)
@@ -135,6 +180,9 @@ class Portal(dbus.service.Object):
                 "registering too late", name="org.freedesktop.portal.Error.Failed")
         self.registered.add(sender)
         say("register " + app_id)
+
+    def no_registry(self):
+        return self.options.no_registry or self.options.kde
 
     # --- global shortcuts ---
 
@@ -147,12 +195,12 @@ class Portal(dbus.service.Object):
         token = str(options.get("handle_token", "t%d" % self.stamp))
         if self.options.other_paths:
             token = "other_" + token
-        return Request(self.bus, "%s/request/%s/%s" % (PATH, sender_part(sender), token))
+        return Request(self.bus, "%s/request/%s/%s" % (PATH, sender_part(sender), token), sender)
 
     def respond_soon(self, request, response, results):
         # After the method's reply, as the portal does.
         def respond():
-            request.Response(dbus.UInt32(response), vardict(results))
+            request.respond(response, results)
             self.bus.flush()
             return False
 
@@ -162,12 +210,38 @@ class Portal(dbus.service.Object):
                          sender_keyword="sender")
     def CreateSession(self, options, sender=None):
         self.portal_call(sender, "CreateSession")
+        if self.options.backend and not self.backend_up:
+            say("create session failed: no backend")
+            raise dbus.exceptions.DBusException(
+                "backend not running", name="org.freedesktop.DBus.Error.ServiceUnknown")
         request = self.request(sender, options)
         token = str(options.get("session_handle_token", "s"))
-        self.session = Session(self.bus, "%s/session/%s/%s" % (PATH, sender_part(sender), token))
-        say("create session " + self.session.path)
-        self.respond_soon(request, 0, {"session_handle": self.session.path})
+        path = "%s/session/%s/%s" % (PATH, sender_part(sender), token)
+        if self.options.stale_session and token not in self.stale_refused:
+            # What KDE's backend does while it holds the session of a portal
+            # that restarted: it refuses, then lets the old one go.
+            self.stale_refused.add(token)
+            say("create session refused: stale")
+            self.respond_soon(request, 2, {"session_handle": path})
+            return request.path
+        if path in self.sessions:
+            raise dbus.exceptions.DBusException(
+                "session exists", name="org.freedesktop.portal.Error.Failed")
+        self.session = Session(self.bus, path, self)
+        self.sessions[path] = self.session
+        named = [(str(i), {str(k): v for k, v in p.items()})
+                 for i, p in options.get("shortcuts", [])]
+        say("create session %s with %s" % (path, " ".join(i for i, _ in named) or "none"))
+        if self.options.kde:
+            # The only shortcuts this desktop binds: as asked.
+            self.session.bound = [(i, self.bound_properties(p, readable(str(p.get("preferred_trigger", "")))))
+                                  for i, p in named]
+        self.respond_soon(request, 0, {"session_handle": path})
         return request.path
+
+    @staticmethod
+    def bound_properties(asked, trigger):
+        return {"description": asked.get("description", ""), "trigger_description": trigger}
 
     @dbus.service.method(SHORTCUTS, in_signature="oa(sa{sv})sa{sv}", out_signature="o",
                          sender_keyword="sender")
@@ -177,6 +251,12 @@ class Portal(dbus.service.Object):
         self.asked = [(str(i), {str(k): v for k, v in p.items()}) for i, p in shortcuts]
         say("bind " + " ".join("%s:%s:%s" % (i, p.get("preferred_trigger", ""), p.get("description", ""))
                                for i, p in self.asked))
+        if self.options.kde:
+            # The list is not read: the desktop's settings open instead, and
+            # the answer is what the session has.
+            say("settings opened")
+            self.respond_soon(request, 0, {"shortcuts": shortcut_list(self.session.bound)})
+            return request.path
         mode = self.options.answer
         if mode == "silent":
             return request.path
@@ -191,7 +271,7 @@ class Portal(dbus.service.Object):
             self.respond_soon(request, 1 if mode == "refuse" else 2, {})
             say("answered " + mode)
             return
-        self.bound = []
+        bound = []
         for shortcut_id, properties in self.asked:
             trigger = readable(str(properties.get("preferred_trigger", "")))
             if mode == "partial":
@@ -199,9 +279,13 @@ class Portal(dbus.service.Object):
                     continue
                 if shortcut_id == "clics":
                     trigger = OTHER_TRIGGER
-            self.bound.append((shortcut_id, {"description": properties.get("description", ""),
-                                             "trigger_description": trigger}))
-        self.respond_soon(request, 0, {"shortcuts": shortcut_list(self.bound)})
+            bound.append((shortcut_id, self.bound_properties(properties, trigger)))
+        # Not in the order asked: the answer is a list, not a reply per
+        # shortcut.
+        bound.reverse()
+        self.session.bound = bound
+        answer = [] if mode == "empty" else bound
+        self.respond_soon(request, 0, {"shortcuts": shortcut_list(answer)})
         say("answered " + mode)
 
     @dbus.service.method(SHORTCUTS, in_signature="oa{sv}", out_signature="o",
@@ -209,7 +293,9 @@ class Portal(dbus.service.Object):
     def ListShortcuts(self, session, options, sender=None):
         self.portal_call(sender, "ListShortcuts")
         request = self.request(sender, options)
-        self.respond_soon(request, 0, {"shortcuts": shortcut_list(self.bound)})
+        listed = self.sessions[str(session)].bound if str(session) in self.sessions else []
+        say("list " + (" ".join(i for i, _ in listed) or "none"))
+        self.respond_soon(request, 0, {"shortcuts": shortcut_list(listed)})
         return request.path
 
     @dbus.service.method(SHORTCUTS, in_signature="osa{sv}", out_signature="",
@@ -243,13 +329,29 @@ class Portal(dbus.service.Object):
         elif verb == "answer" and self.waiting is not None:
             request, self.waiting = self.waiting, None
             self.answer(request, words[1] if len(words) > 1 else "bind")
-        elif verb in ("activate", "deactivate", "press") and self.session is not None:
+        elif verb in ("activate", "deactivate", "press", "other") and self.session is not None \
+                and (self.backend_up or not self.options.backend):
+            path = self.session.path
+            if verb == "other":
+                path = "%s/session/1_999/%s" % (PATH, self.session.path.rsplit("/", 1)[1])
             for signal in {"activate": [self.Activated], "deactivate": [self.Deactivated],
-                           "press": [self.Activated, self.Deactivated]}[verb]:
+                           "press": [self.Activated, self.Deactivated],
+                           "other": [self.Activated, self.Deactivated]}[verb]:
                 self.stamp += 1
-                signal(dbus.ObjectPath(self.session.path), words[1], dbus.UInt64(self.stamp),
-                       vardict({}))
+                stamp = 0 if self.options.kde else self.stamp
+                signal(dbus.ObjectPath(path), words[1], dbus.UInt64(stamp), vardict({}))
             say("%s %s" % (verb, words[1]))
+        elif verb == "backend-quit" and self.options.backend:
+            self.quit_backend()
+            say("backend quit")
+        elif verb == "backend-start" and self.options.backend:
+            self.start_backend()
+            say("backend started")
+        elif verb == "close" and self.session is not None:
+            session, self.session = self.session, None
+            session.Closed(vardict({}))
+            session.forget()
+            say("closed " + session.path)
         elif verb == "change" and self.session is not None:
             trigger = " ".join(words[2:])
             self.ShortcutsChanged(dbus.ObjectPath(self.session.path),
@@ -270,7 +372,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--version", type=int, default=1)
     parser.add_argument("--answer", default="bind",
-                        choices=["bind", "partial", "refuse", "end", "wait", "silent"])
+                        choices=["bind", "partial", "refuse", "end", "wait", "silent", "empty"])
+    parser.add_argument("--backend", action="store_true",
+                        help="own KDE's backend name too, which backend-quit gives up")
+    parser.add_argument("--stale-session", action="store_true",
+                        help="refuse the first session of each token, as KDE's backend does "
+                             "after the portal restarted")
+    parser.add_argument("--kde", action="store_true",
+                        help="answer as KDE Plasma 5.27's portal does")
     parser.add_argument("--no-registry", action="store_true")
     parser.add_argument("--no-shortcuts", action="store_true")
     parser.add_argument("--other-paths", action="store_true",

@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <utility>
 
 namespace platform::portal {
@@ -25,6 +26,9 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcu
 
 void registerTypes()
 {
+    // By name too: a slot that takes a path is matched to a signal by its
+    // parameters' type names, which are known only once registered.
+    qRegisterMetaType<QDBusObjectPath>();
     qDBusRegisterMetaType<Shortcut>();
     qDBusRegisterMetaType<Shortcuts>();
 }
@@ -92,7 +96,7 @@ void bind(HotKeyBinding& binding, const QString& trigger, quintptr reference)
 {
     if (trigger.trimmed().isEmpty()) {
         binding.reference.reset();
-        binding.refusal = HotKeyRefusal::NotAllowed;
+        binding.refusal = HotKeyRefusal::NotAssigned;
         binding.trigger.clear();
         return;
     }
@@ -109,7 +113,8 @@ std::vector<HotKeyBinding> bindingsFrom(const std::vector<HotKeyRequest>& reques
     for (size_t i = 0; i < requests.size(); ++i) {
         HotKeyBinding binding;
         binding.id = requests[i].id;
-        binding.refusal = HotKeyRefusal::NotAllowed;
+        binding.refusal =
+            response == Success ? HotKeyRefusal::NotAssigned : HotKeyRefusal::NotAllowed;
         if (response == Success) {
             if (const auto trigger = triggerOf(bound, requests[i].name))
                 bind(binding, *trigger, quintptr(i + 1));
@@ -117,6 +122,16 @@ std::vector<HotKeyBinding> bindingsFrom(const std::vector<HotKeyRequest>& reques
         bindings.push_back(binding);
     }
     return bindings;
+}
+
+bool bindsAll(const std::vector<HotKeyRequest>& requests, const Shortcuts& listed)
+{
+    for (const HotKeyRequest& request : requests) {
+        const auto trigger = triggerOf(listed, request.name);
+        if (!trigger || trigger->trimmed().isEmpty())
+            return false;
+    }
+    return true;
 }
 
 void applyChanges(std::vector<HotKeyBinding>& bindings, const std::vector<HotKeyRequest>& requests,
@@ -163,17 +178,17 @@ void RequestBook::drop(const QString& path)
     m_waiting.remove(path);
 }
 
-bool Presses::activated(const QString& id)
+bool Presses::activated(const QString& id, double now)
 {
-    if (m_held.contains(id))
-        return false;
-    m_held.insert(id);
-    return true;
+    const auto held = m_lastSeen.find(id);
+    const bool repeat = held != m_lastSeen.end() && now - held.value() < kRepeatGapSeconds;
+    m_lastSeen.insert(id, now);
+    return !repeat;
 }
 
 void Presses::deactivated(const QString& id)
 {
-    m_held.remove(id);
+    m_lastSeen.remove(id);
 }
 
 } // namespace platform::portal

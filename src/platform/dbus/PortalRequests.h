@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QList>
 #include <QMetaType>
-#include <QSet>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -51,16 +50,19 @@ QString preferredTrigger(quint32 keysym);
 Shortcuts shortcutsOf(const QVariantMap& results);
 Shortcuts shortcutsIn(const QVariant& value);
 
-// What became of each request, from the answer to binding the shortcuts:
-// a request is registered when the answer lists its name with keys that
-// trigger it (given as the desktop names them); it is not when the user
-// cancelled, the request ended otherwise, the answer leaves it out or gives
-// it no keys.
+// What became of each request, from the answer to binding the shortcuts
+// (or from the shortcuts the portal lists): a request is registered when the
+// list names it with keys that trigger it (given as the desktop names them).
+// It is not allowed when the user cancelled or the request ended otherwise,
+// and not assigned when the answer leaves it out or gives it no keys.
 std::vector<HotKeyBinding> bindingsFrom(const std::vector<HotKeyRequest>& requests, uint response,
                                         const Shortcuts& bound);
 
+// Whether the list gives every request keys, so nothing is left to bind.
+bool bindsAll(const std::vector<HotKeyRequest>& requests, const Shortcuts& listed);
+
 // The same after a change the desktop announced: the listed shortcuts take
-// their new keys (none: refused), the others stay as they were.
+// their new keys (none: not assigned), the others stay as they were.
 void applyChanges(std::vector<HotKeyBinding>& bindings, const std::vector<HotKeyRequest>& requests,
                   const Shortcuts& changed);
 
@@ -94,16 +96,24 @@ private:
 };
 
 // One action per press: a shortcut acts when it becomes active, and not
-// again until it has become inactive (a held key may be announced active
-// repeatedly).
+// again until it has become inactive. A held key may be announced active
+// repeatedly, each repeat within the keyboard's repeat delay of the last.
+// Some desktops never announce the release (a shortcut invoked by a
+// program rather than pressed): an activation that comes longer than that
+// after the last one begins a new press all the same.
 class Presses {
 public:
-    // True when this begins a press.
-    bool activated(const QString& id);
+    // Longer than the delay before a held key repeats (600–660 ms on the
+    // usual desktops), shorter than a deliberate second press.
+    static constexpr double kRepeatGapSeconds = 0.75;
+
+    // True when this begins a press; now is the monotonic clock's time in
+    // seconds.
+    bool activated(const QString& id, double now);
     void deactivated(const QString& id);
 
 private:
-    QSet<QString> m_held;
+    QHash<QString, double> m_lastSeen; // held shortcuts, by when last announced
 };
 
 } // namespace platform::portal

@@ -13,11 +13,12 @@ export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus"
 
+# KEEP_WORK=1 keeps the folder (logs, the stderr) for a look after a failure.
 cleanup() {
   local pid
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$WORK"
+  [[ -n "${KEEP_WORK:-}" ]] && echo "kept $WORK" >&2 || rm -rf "$WORK"
 }
 trap cleanup EXIT
 
@@ -87,9 +88,12 @@ window_manager_ready() {
     && xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW
 }
 
-# A private session bus for the test, at $WORK/bus.
+# A private session bus for the test, at $WORK/bus. Its configuration has no
+# service folders: only what the test starts is on it, whatever the machine
+# has installed.
 start_bus() {
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/bus" >"$WORK/bus.log" 2>&1 &
+  : "${QUILLORA_TEST_BUS_CONFIG:?the configuration of the test buses}"
+  dbus-daemon --config-file="$QUILLORA_TEST_BUS_CONFIG" --nofork --nopidfile --address="unix:path=$WORK/bus" >"$WORK/bus.log" 2>&1 &
   PIDS+=($!)
   wait_until [ -S "$WORK/bus" ] || fail "dbus-daemon did not start: $(cat "$WORK/bus.log")"
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/bus"

@@ -240,12 +240,16 @@ TEST_F(MenusTest, TheHelpNamesTheHotKeysThatFailed)
 {
     struct Case {
         QSet<quint32> refused;
+        QStringList missingKeys;
         QString failureLine;
     };
     const Case cases[] = {
-        {{}, QString()},
-        {{kKeysymT}, QStringLiteral("\n\nNo disponibles (ya los usa otra app): Ctrl+Alt+T")},
+        {{}, {}, QString()},
+        {{kKeysymT},
+         {QStringLiteral("Ctrl+Alt+T")},
+         QStringLiteral("\n\nNo disponibles (ya los usa otra app): Ctrl+Alt+T")},
         {{kKeysymT, kKeysymC},
+         {QStringLiteral("Ctrl+Alt+T"), QStringLiteral("Ctrl+Alt+C")},
          QStringLiteral("\n\nNo disponibles (ya los usa otra app): Ctrl+Alt+T, Ctrl+Alt+C")},
     };
     for (const Case& c : cases) {
@@ -254,7 +258,8 @@ TEST_F(MenusTest, TheHelpNamesTheHotKeysThatFailed)
         for (int opening = 0; opening < 2; ++opening) {
             const Shown shown = showHelp(*app);
             EXPECT_EQ(shown.text, QStringLiteral("Atajos de teclado"));
-            EXPECT_EQ(shown.informative, kFixedHelp + c.failureLine + kCaptureNote);
+            EXPECT_EQ(shown.informative,
+                      fixedHelpWithout(c.missingKeys) + c.failureLine + kCaptureNote);
             EXPECT_EQ(shown.icon, QMessageBox::NoIcon);
             EXPECT_EQ(shown.buttons, 1);
         }

@@ -3,6 +3,7 @@
 #include "input/HotKeys.h"
 #include "input/Menus.h"
 #include "platform/dbus/PortalHotKeyService.h"
+#include "support/FakeClock.h"
 #include "support/FakeHotKeyService.h"
 #include "support/FakePortal.h"
 #include "support/PrivateBus.h"
@@ -10,6 +11,9 @@
 #include "support/StdErrCapture.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -47,27 +51,49 @@ TEST(HotKeyHelp, NamesTheBoundKeysAndWhyTheOthersAreMissing)
         return text.mid(from, text.indexOf(QStringLiteral("\n\n\u00AB")) - from);
     };
 
-    // The keys the desktop bound, in place of the ones asked for.
+    // The keys the desktop bound, in place of the ones asked for; a key it
+    // did not bind is not among those that work.
     const QString text = help_text::informativeText(
-        {registered(1, QStringLiteral("Ctrl+Alt+T")), refused(2, HotKeyRefusal::NotAllowed),
+        {registered(1, QStringLiteral("Ctrl+Alt+T")), refused(2, HotKeyRefusal::NotAssigned),
          registered(3, QStringLiteral("Ctrl+Mayús+C"))});
     EXPECT_TRUE(text.startsWith(QStringLiteral(
         "Funcionan aunque estés en otra app:\n\nCtrl+Alt+T  Mostrar u ocultar la ventana\n"
-        "Ctrl+Alt+P  Pausar o seguir el texto\n"
-        "Ctrl+Mayús+C  Clics a través de la ventana (vuelve a pulsarlo para desactivarlo)\n")))
+        "Ctrl+Mayús+C  Clics a través de la ventana (vuelve a pulsarlo para desactivarlo)\n\n"
+        "Con la ventana delante:\n")))
         << text.toStdString();
 
+    // X11 grabs under a Wayland compositor: listed apart, for what they do.
+    auto x11Only = registered(2);
+    x11Only.x11WindowsOnly = true;
+    const QString grabs =
+        help_text::informativeText({registered(1), x11Only, refused(3, HotKeyRefusal::Taken)});
+    EXPECT_TRUE(grabs.startsWith(QStringLiteral(
+        "Funcionan aunque estés en otra app:\n\nCtrl+Alt+T  Mostrar u ocultar la ventana\n\n"
+        "Solo mientras una ventana X11 tiene el teclado (esta sesión Wayland no tiene portal de "
+        "atajos globales):\n\nCtrl+Alt+P  Pausar o seguir el texto\n\nCon la ventana delante:")))
+        << grabs.toStdString();
+
+    const QString notAssigned = QStringLiteral(
+        "\n\nNo disponibles (el escritorio no los ha asignado; puedes asignarlos en los atajos de "
+        "teclado de su configuración): ");
     const std::pair<std::vector<HotKeyBinding>, QString> cases[] = {
         {{registered(1), registered(2), registered(3)}, QString()},
         {{refused(1, HotKeyRefusal::Taken), registered(2), registered(3)},
          QStringLiteral("\n\nNo disponibles (ya los usa otra app): Ctrl+Alt+T")},
         {{registered(1), refused(2, HotKeyRefusal::NotAllowed), registered(3, "Ctrl+Mayús+C")},
          QStringLiteral("\n\nNo disponibles (el escritorio no los ha permitido): Ctrl+Alt+P")},
+        {{registered(1), refused(2, HotKeyRefusal::NotAssigned), registered(3)},
+         notAssigned + QStringLiteral("Ctrl+Alt+P")},
         {{refused(1, HotKeyRefusal::NoAnswer), refused(2, HotKeyRefusal::NoAnswer),
           refused(3, HotKeyRefusal::NotAllowed)},
          QStringLiteral("\n\nNo disponibles (el escritorio no los ha permitido): Ctrl+Alt+C"
                         "\n\nNo disponibles (el escritorio no ha respondido): Ctrl+Alt+T, "
                         "Ctrl+Alt+P")},
+        {{refused(1, HotKeyRefusal::Lost), refused(2, HotKeyRefusal::Lost),
+          refused(3, HotKeyRefusal::NotAssigned)},
+         notAssigned +
+             QStringLiteral("Ctrl+Alt+C\n\nNo disponibles (el servicio de atajos del escritorio se "
+                            "ha detenido; volverán cuando se reinicie): Ctrl+Alt+T, Ctrl+Alt+P")},
         {{refused(1, HotKeyRefusal::Unsupported), refused(2, HotKeyRefusal::Unsupported),
           refused(3, HotKeyRefusal::Unsupported)},
          QStringLiteral("\n\nNo disponibles (este escritorio no tiene atajos globales): "
@@ -146,12 +172,14 @@ TEST_F(PortalHotKeysTest, BindsTheThreeAndReportsWhenThePortalAnswers)
 
         // Who the program is, first; then the session and the three
         // shortcuts with the keys asked for and the help's words.
+        // The session names them too; what it lacks is bound.
         const QStringList calls = portal->lines();
-        ASSERT_GE(calls.size(), 4);
+        ASSERT_GE(calls.size(), 5);
         EXPECT_EQ(calls[1], QStringLiteral("register app.quillora.Quillora"));
         EXPECT_TRUE(calls[2].startsWith(QStringLiteral("create session ")));
-        EXPECT_TRUE(calls[2].endsWith(QStringLiteral("/quillora")));
-        EXPECT_EQ(calls[3], QStringLiteral("bind mostrar:CTRL+ALT+T:Mostrar u ocultar la ventana "
+        EXPECT_TRUE(calls[2].endsWith(QStringLiteral("/quillora with mostrar pausar clics")));
+        EXPECT_EQ(calls[3], QStringLiteral("list none"));
+        EXPECT_EQ(calls[4], QStringLiteral("bind mostrar:CTRL+ALT+T:Mostrar u ocultar la ventana "
                                            "pausar:CTRL+ALT+P:Pausar o seguir el texto "
                                            "clics:CTRL+ALT+C:Clics a través de la ventana"));
         EXPECT_EQ(calls.filter(QStringLiteral("refused")), QStringList{});
@@ -160,39 +188,46 @@ TEST_F(PortalHotKeysTest, BindsTheThreeAndReportsWhenThePortalAnswers)
     }
 }
 
-TEST_F(PortalHotKeysTest, WhatThePortalDidNotBindIsReportedAsNotAllowed)
+TEST_F(PortalHotKeysTest, OnlyWhatThePortalListsWithKeysCountsAndTheHelpSaysWhy)
 {
     struct Case {
         QStringList options;
         QString line;
-        QString keysInHelp;
+        QString helpStart; // the hot keys that work, or the panel's keys
         QString failureLine;
     };
     const QString all = QStringLiteral("Ctrl+Alt+T, Ctrl+Alt+P, Ctrl+Alt+C");
+    const QString three = QStringLiteral(
+        "Funcionan aunque estés en otra app:\n\nCtrl+Alt+T  Mostrar u ocultar la ventana\n"
+        "Ctrl+Alt+P  Pausar o seguir el texto\nCtrl+Alt+C  Clics a través");
+    const QString none = QStringLiteral("Con la ventana delante:");
     const Case cases[] = {
         {{QStringLiteral("--answer"), QStringLiteral("partial")},
          statusLine(2, {kP}),
-         QStringLiteral("Ctrl+Mayús+C  Clics a través de la ventana"),
-         QStringLiteral("No disponibles (el escritorio no los ha permitido): Ctrl+Alt+P\n")},
+         QStringLiteral("Funcionan aunque estés en otra app:\n\nCtrl+Alt+T  Mostrar u ocultar la "
+                        "ventana\nCtrl+Mayús+C  Clics a través de la ventana"),
+         QStringLiteral("No disponibles (el escritorio no los ha asignado; puedes asignarlos en "
+                        "los atajos de teclado de su configuración): Ctrl+Alt+P\n")},
         {{QStringLiteral("--answer"), QStringLiteral("refuse")},
          statusLine(0, {kT, kP, kC}),
-         QStringLiteral("Ctrl+Alt+C  Clics a través de la ventana"),
+         none,
          QStringLiteral("No disponibles (el escritorio no los ha permitido): ") + all + u'\n'},
         {{QStringLiteral("--answer"), QStringLiteral("end")},
          statusLine(0, {kT, kP, kC}),
-         QStringLiteral("Ctrl+Alt+C  Clics a través de la ventana"),
+         none,
          QStringLiteral("No disponibles (el escritorio no los ha permitido): ") + all + u'\n'},
+        // The answer lists nothing: the session's list says what is bound.
+        {{QStringLiteral("--answer"), QStringLiteral("empty")},
+         statusLine(3, {}),
+         three,
+         QString()},
         // A portal that puts its requests where the token does not say, as
         // old ones did.
-        {{QStringLiteral("--other-paths")},
-         statusLine(3, {}),
-         QStringLiteral("Ctrl+Alt+T  Mostrar u ocultar la ventana"),
-         QString()},
+        {{QStringLiteral("--other-paths")}, statusLine(3, {}), three, QString()},
         // A portal without the registry goes by the desktop entry.
-        {{QStringLiteral("--no-registry")},
-         statusLine(3, {}),
-         QStringLiteral("Ctrl+Alt+T  Mostrar u ocultar la ventana"),
-         QString()},
+        {{QStringLiteral("--no-registry")}, statusLine(3, {}), three, QString()},
+        // KDE Plasma's binds what the session names, and nothing else.
+        {{QStringLiteral("--kde")}, statusLine(3, {}), three, QString()},
     };
     for (const Case& c : cases) {
         startPortal(c.options);
@@ -201,13 +236,29 @@ TEST_F(PortalHotKeysTest, WhatThePortalDidNotBindIsReportedAsNotAllowed)
         ASSERT_TRUE(waitForStatus(err)) << c.options.join(u' ').toStdString();
         EXPECT_EQ(statusLines(err), QStringList{c.line});
         const QString text = help(*app);
-        EXPECT_TRUE(text.contains(c.keysInHelp)) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(c.helpStart)) << text.toStdString();
         if (c.failureLine.isEmpty())
             EXPECT_FALSE(text.contains(QStringLiteral("No disponibles"))) << text.toStdString();
         else
             EXPECT_TRUE(text.contains(c.failureLine)) << text.toStdString();
         portal.reset();
     }
+}
+
+TEST_F(PortalHotKeysTest, ShortcutsTheSessionHasAlreadyAreNotBoundAgain)
+{
+    // Binding again would open the desktop's dialog, or on KDE Plasma its
+    // settings, at every start.
+    startPortal({QStringLiteral("--kde")});
+    StdErrCapture err;
+    const auto app = launch();
+    ASSERT_TRUE(waitForStatus(err));
+    EXPECT_EQ(statusLines(err), QStringList{statusLine(3, {})});
+    const QStringList calls = portal->lines();
+    EXPECT_EQ(calls.filter(QStringLiteral("list mostrar pausar clics")).size(), 1)
+        << calls.join(u'\n').toStdString();
+    EXPECT_EQ(calls.filter(QRegularExpression(QStringLiteral("^(bind |settings)"))), QStringList{})
+        << calls.join(u'\n').toStdString();
 }
 
 TEST_F(PortalHotKeysTest, ASlowAnswerIsReportedWhenItArrives)
@@ -270,6 +321,10 @@ TEST_F(PortalHotKeysTest, EachActivationActsOnceAndOnTheNextTurnOfTheLoop)
     const auto app = launch({QStringLiteral("--snapshot")}); // test mode: traces
     ASSERT_TRUE(waitForStatus(err));
 
+    // Another program's session, and a shortcut the portal did not bind:
+    // neither is ours to act on (what follows shows they did nothing).
+    portal->command(QStringLiteral("other mostrar"));
+    portal->command(QStringLiteral("press pausar"));
     // Held: announced active twice before it is let go.
     portal->command(QStringLiteral("activate clics"));
     portal->command(QStringLiteral("activate clics"));
@@ -296,6 +351,116 @@ TEST_F(PortalHotKeysTest, EachActivationActsOnceAndOnTheNextTurnOfTheLoop)
             })
             .join(u'\n')
             .toStdString());
+}
+
+TEST_F(PortalHotKeysTest, APressWhoseReleaseNeverComesDoesNotSwallowTheNext)
+{
+    // KDE Plasma announces a shortcut a program invoked as active only,
+    // with no timestamp.
+    FakeClock clock;
+    startPortal({QStringLiteral("--kde")});
+    StdErrCapture err;
+    const auto app = launch({QStringLiteral("--snapshot")});
+    ASSERT_TRUE(waitForStatus(err));
+    portal->command(QStringLiteral("activate mostrar"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->panel->isVisible(); }, 2000));
+    clock.advance(1.0);
+    portal->command(QStringLiteral("activate mostrar"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->panel->isVisible(); }, 2000));
+    // Its repeats, as long as they come, still act once.
+    clock.advance(0.5);
+    portal->command(QStringLiteral("activate mostrar"));
+    portal->command(QStringLiteral("press clics"));
+    waitForPortal(QStringLiteral("press clics"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->clickThrough; }, 2000));
+    EXPECT_EQ(
+        traceLines(err).filter(QStringLiteral("hotkey ")),
+        (QStringList{QStringLiteral("hotkey 1 -> visible=true clickThrough=false playing=false"),
+                     QStringLiteral("hotkey 1 -> visible=false clickThrough=false playing=false"),
+                     QStringLiteral("hotkey 3 -> visible=true clickThrough=false playing=false")}));
+}
+
+TEST_F(PortalHotKeysTest, WhenThePortalComesBackTheKeysAreBoundAgain)
+{
+    startPortal();
+    StdErrCapture err;
+    const auto app = launch({QStringLiteral("--snapshot")});
+    ASSERT_TRUE(waitForStatus(err));
+
+    portal.reset(); // the portal ends, and its session with it
+    const QString gone = QStringLiteral(
+        "atajos: el portal del escritorio se ha ido; los atajos globales no actúan hasta que "
+        "vuelva");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return err.lines({"atajos: "}).contains(gone); }, 5000))
+        << err.lines({"atajos"}).join(u'\n').toStdString();
+    EXPECT_TRUE(help(*app).contains(QStringLiteral(
+        "(el servicio de atajos del escritorio se ha detenido; volverán cuando se reinicie): "
+        "Ctrl+Alt+T, Ctrl+Alt+P, Ctrl+Alt+C")))
+        << help(*app).toStdString();
+    EXPECT_FALSE(help(*app).contains(QStringLiteral("Funcionan aunque")));
+
+    // KDE's backend outlives the portal and refuses the first new session.
+    startPortal({QStringLiteral("--kde"), QStringLiteral("--stale-session")});
+    const QString back = QStringLiteral("atajos: registrados de nuevo: 3/3");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return err.lines({"atajos: "}).contains(back); }, 5000))
+        << err.lines({"atajos"}).join(u'\n').toStdString();
+    EXPECT_EQ(err.lines({"atajos: "}), (QStringList{gone, back}));
+    EXPECT_FALSE(help(*app).contains(QStringLiteral("No disponibles")));
+    // It asked again, and the second session took.
+    EXPECT_EQ(portal->lines().filter(QStringLiteral("create session ")).size(), 2)
+        << portal->lines().join(u'\n').toStdString();
+    portal->command(QStringLiteral("press mostrar"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->panel->isVisible(); }, 2000));
+    EXPECT_EQ(statusLines(err).size(), 1);
+}
+
+TEST_F(PortalHotKeysTest, WhenTheDesktopsBackendEndsTheKeysComeBackWithIt)
+{
+    // The portal itself stays, and does not notice.
+    startPortal({QStringLiteral("--backend")});
+    StdErrCapture err;
+    const auto app = launch({QStringLiteral("--snapshot")});
+    ASSERT_TRUE(waitForStatus(err));
+    portal->command(QStringLiteral("backend-quit"));
+    const QString gone = QStringLiteral(
+        "atajos: el servicio de atajos del escritorio se ha detenido; los atajos globales no "
+        "actúan hasta que vuelva");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return err.lines({"atajos: "}).contains(gone); }, 5000))
+        << portal->lines().join(u'\n').toStdString();
+    // Tried at once (a desktop starts its backend on demand), too early here.
+    waitForPortal(QStringLiteral("create session failed"));
+    EXPECT_TRUE(portal->lines().contains(QStringLiteral("session closed")))
+        << "the old session is let go";
+    EXPECT_TRUE(help(*app).contains(QStringLiteral("se ha detenido; volverán cuando se reinicie")));
+
+    portal->command(QStringLiteral("backend-start"));
+    const QString back = QStringLiteral("atajos: registrados de nuevo: 3/3");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return err.lines({"atajos: "}).contains(back); }, 5000))
+        << err.lines({"atajos"}).join(u'\n').toStdString();
+    EXPECT_EQ(err.lines({"atajos: "}), (QStringList{gone, back}));
+    portal->command(QStringLiteral("press pausar"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->playing; }, 2000));
+}
+
+TEST_F(PortalHotKeysTest, ASessionTheDesktopClosesIsMadeAgain)
+{
+    startPortal();
+    StdErrCapture err;
+    const auto app = launch({QStringLiteral("--snapshot")});
+    ASSERT_TRUE(waitForStatus(err));
+    portal->command(QStringLiteral("close"));
+    const QString back = QStringLiteral("atajos: registrados de nuevo: 3/3");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return err.lines({"atajos: "}).contains(back); }, 5000))
+        << err.lines({"atajos"}).join(u'\n').toStdString();
+    EXPECT_EQ(err.lines({"atajos: "}),
+              (QStringList{QStringLiteral("atajos: el escritorio ha cerrado la sesión de atajos; "
+                                          "los atajos globales no actúan hasta que vuelva"),
+                           back}));
+    EXPECT_EQ(portal->lines().filter(QStringLiteral("create session ")).size(), 2);
+    portal->command(QStringLiteral("press clics"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->clickThrough; }, 2000));
+    // The new session's shortcut acts once, not once per session made.
+    EXPECT_EQ(traceLines(err).filter(QStringLiteral("hotkey ")).size(), 1);
 }
 
 TEST_F(PortalHotKeysTest, KeysChangedInTheDesktopsSettingsShowInTheHelp)
@@ -353,4 +518,14 @@ TEST_F(PortalHotKeysTest, TheSessionClosesWithTheController)
     app.reset();
     EXPECT_TRUE(portal->waitForLine(QStringLiteral("session closed")))
         << portal->lines().join(u'\n').toStdString();
+}
+
+TEST_F(PortalHotKeysTest, TheTestBusActivatesNoInstalledService)
+{
+    // A portal, kglobalaccel or media player installed on the machine would
+    // otherwise be started into the test when the program asks the bus.
+    QDBusConnection connection = bus->connect(QStringLiteral("probe"));
+    const QDBusReply<QStringList> names = connection.interface()->activatableServiceNames();
+    ASSERT_TRUE(names.isValid()) << names.error().message().toStdString();
+    EXPECT_EQ(names.value(), QStringList{QStringLiteral("org.freedesktop.DBus")});
 }

@@ -34,6 +34,7 @@ QStringList outline(const std::vector<HotKeyBinding>& bindings)
 }
 
 const QString kNotAllowed = QString::number(int(HotKeyRefusal::NotAllowed));
+const QString kNotAssigned = QString::number(int(HotKeyRefusal::NotAssigned));
 
 } // namespace
 
@@ -115,14 +116,27 @@ TEST(RequestBook, AnAnswerMayMakeTheNextRequest)
 
 TEST(Presses, OneActionPerPressWhateverTheRepeats)
 {
+    constexpr double gap = Presses::kRepeatGapSeconds;
     Presses presses;
-    EXPECT_TRUE(presses.activated(QStringLiteral("clics")));
-    EXPECT_FALSE(presses.activated(QStringLiteral("clics"))) << "held: a repeat";
-    EXPECT_TRUE(presses.activated(QStringLiteral("mostrar"))) << "another shortcut is its own";
-    presses.deactivated(QStringLiteral("clics"));
-    EXPECT_TRUE(presses.activated(QStringLiteral("clics")));
+    const QString clics = QStringLiteral("clics");
+    double now = 100;
+    EXPECT_TRUE(presses.activated(clics, now));
+    // Held: the desktop repeats the activation for as long as the key is
+    // down, each within the repeat delay of the last.
+    for (int repeat = 0; repeat < 10; ++repeat) {
+        now += gap * 0.9;
+        EXPECT_FALSE(presses.activated(clics, now)) << "repeat " << repeat;
+    }
+    EXPECT_TRUE(presses.activated(QStringLiteral("mostrar"), now)) << "another shortcut is its own";
+    presses.deactivated(clics);
+    EXPECT_TRUE(presses.activated(clics, now)) << "let go, then pressed again at once";
     presses.deactivated(QStringLiteral("pausar")); // never active: nothing
-    EXPECT_TRUE(presses.activated(QStringLiteral("pausar")));
+    EXPECT_TRUE(presses.activated(QStringLiteral("pausar"), now));
+
+    // A press whose release never comes does not swallow the next one.
+    now += gap * 1.1;
+    EXPECT_TRUE(presses.activated(clics, now));
+    EXPECT_FALSE(presses.activated(clics, now + gap * 0.5)) << "and its repeats still act once";
 }
 
 TEST(PortalBindings, FollowTheAnswer)
@@ -143,15 +157,15 @@ TEST(PortalBindings, FollowTheAnswer)
         {"in another order, with other keys and one left out",
          Success,
          {bound("clics", QStringLiteral("Ctrl+Mayús+C")), bound("mostrar", t)},
-         {"1:Ctrl+Alt+T", "2:-" + kNotAllowed, "3:Ctrl+Mayús+C"}},
+         {"1:Ctrl+Alt+T", "2:-" + kNotAssigned, "3:Ctrl+Mayús+C"}},
         {"bound without keys",
          Success,
          {bound("mostrar", QString()), bound("pausar", " ")},
-         {"1:-" + kNotAllowed, "2:-" + kNotAllowed, "3:-" + kNotAllowed}},
+         {"1:-" + kNotAssigned, "2:-" + kNotAssigned, "3:-" + kNotAssigned}},
         {"a shortcut never asked for",
          Success,
          {bound("otro", t)},
-         {"1:-" + kNotAllowed, "2:-" + kNotAllowed, "3:-" + kNotAllowed}},
+         {"1:-" + kNotAssigned, "2:-" + kNotAssigned, "3:-" + kNotAssigned}},
         {"cancelled",
          Cancelled,
          {bound("mostrar", t)},
@@ -172,7 +186,19 @@ TEST(PortalBindings, TakeTheChangesTheDesktopAnnounces)
                                   bound("clics", QStringLiteral("Ctrl+Alt+C"))});
     applyChanges(bindings, kRequests,
                  {bound("pausar", QStringLiteral("F8")), bound("clics", QString())});
-    EXPECT_EQ(outline(bindings), (QStringList{"1:Ctrl+Alt+T", "2:F8", "3:-" + kNotAllowed}));
+    EXPECT_EQ(outline(bindings), (QStringList{"1:Ctrl+Alt+T", "2:F8", "3:-" + kNotAssigned}));
+}
+
+TEST(PortalBindings, NothingIsLeftToBindOnlyWhenEveryShortcutHasKeys)
+{
+    const Shortcut t = bound("mostrar", QStringLiteral("Ctrl+Alt+T"));
+    const Shortcut p = bound("pausar", QStringLiteral("Ctrl+Alt+P"));
+    const Shortcut c = bound("clics", QStringLiteral("Ctrl+Alt+C"));
+    EXPECT_TRUE(bindsAll(kRequests, {c, t, p}));
+    EXPECT_TRUE(bindsAll(kRequests, {t, p, c, bound("otro", QStringLiteral("F1"))}));
+    EXPECT_FALSE(bindsAll(kRequests, {t, p}));
+    EXPECT_FALSE(bindsAll(kRequests, {t, p, bound("clics", QStringLiteral(" "))}));
+    EXPECT_FALSE(bindsAll(kRequests, {}));
 }
 
 TEST(HotKeyChoice, PortalOnWaylandWithAPortalThenX11ThenNone)
