@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -79,11 +81,11 @@ bool TextLayerCache::covers(Position position, const Viewport& viewport) const
 }
 
 bool TextLayerCache::prepare(Position position, const Viewport& viewport, const QColor& fill,
-                             const DrawDocument& draw, const RowSink& sink)
+                             const DrawDocument& draw, const RowSink& sink, const ShiftSink& shift)
 {
     if (covers(position, viewport) && (sink || holdsImages()))
         return false;
-    render(position.row - kMarginRows / 4, viewport, fill, draw, sink);
+    render(position.row - kMarginRows / 4, viewport, fill, draw, sink, shift);
     return true;
 }
 
@@ -93,47 +95,83 @@ QPointF TextLayerCache::sourceOffset(Position position) const
 }
 
 void TextLayerCache::render(qint64 topRow, const Viewport& viewport, const QColor& fill,
-                            const DrawDocument& draw, const RowSink& sink)
+                            const DrawDocument& draw, const RowSink& sink, const ShiftSink& shift)
 {
     const double ratio = viewport.ratio;
     const int phases = phasesFor(viewport);
     const QSize size(viewport.columns(), int(viewport.rows()) + kMarginRows);
+    const int height = size.height();
     const QRgb fillPixel = premultipliedPixel(fill);
-    m_layers = {};
-    // Drawn into a sink, a layer passes through one strip of rows at a time.
-    // Each strip is drawn a few rows taller on both sides and sent without
-    // them: where an image's edge cuts a shape the raster engine drawing a
-    // path (large glyphs are paths) rounds the cut rows' coverage apart.
-    constexpr int pad = kStripPadRows;
+    // Layers that moved by less than their height keep the rows they share
+    // with the new ones, in the app or (told through shift) in the sink, and
+    // draw only the rest: a row of the document is drawn once on its way
+    // through the view, not once for every time the layers move.
+    const qint64 by = topRow - m_top;
+    const bool holder = sink ? bool(shift) : holdsImages();
+    const bool reuse = m_valid && holder && m_phases == phases && m_size == size &&
+                       m_fill == fillPixel && by != 0 && std::abs(by) < height;
+    int drawFrom = 0;
+    int drawTo = height;
+    if (reuse) {
+        const int kept = height - int(std::abs(by));
+        // Rows [from, from + kept) of the old layers become [to, to + kept).
+        const int from = by > 0 ? int(by) : 0;
+        const int to = by > 0 ? 0 : int(-by);
+        for (int phase = 0; phase < phases; ++phase) {
+            std::vector<InkSpan>& ink = m_ink[size_t(phase)];
+            std::memmove(ink.data() + to, ink.data() + from, size_t(kept) * sizeof(InkSpan));
+            if (QImage& image = m_layers[size_t(phase)]; !sink && !image.isNull())
+                std::memmove(image.scanLine(to), image.constScanLine(from),
+                             size_t(kept) * size_t(image.bytesPerLine()));
+        }
+        if (sink) {
+            shift(int(by));
+            m_layers = {}; // the app's copy, if any, did not move
+        }
+        drawFrom = by > 0 ? kept : 0;
+        drawTo = by > 0 ? height : int(-by);
+    } else {
+        m_layers = {};
+    }
+    // Drawn into a sink, a layer passes through one strip of rows at a time;
+    // a part of a kept layer is drawn on its own. Either is drawn a few rows
+    // taller on both sides and kept without them: where an image's edge
+    // cuts a shape the raster engine drawing a path (large glyphs are paths)
+    // rounds the cut rows' coverage apart.
+    const bool whole = !sink && !reuse;
+    const int pad = whole ? 0 : kStripPadRows;
+    const int step = sink ? kStripRows : drawTo - drawFrom;
     QImage strip;
-    if (sink)
-        strip = QImage(size.width(), qMin(kStripRows, size.height()) + 2 * pad,
+    if (!whole)
+        strip = QImage(size.width(), qMin(step, drawTo - drawFrom) + 2 * pad,
                        QImage::Format_ARGB32_Premultiplied);
-    const int step = sink ? kStripRows : size.height();
     for (int phase = 0; phase < phases; ++phase) {
         std::vector<InkSpan>& ink = m_ink[size_t(phase)];
-        ink.resize(size_t(size.height()));
-        QImage& image = sink ? strip : m_layers[size_t(phase)];
-        if (!sink)
-            image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        ink.resize(size_t(height));
+        QImage& layer = m_layers[size_t(phase)];
+        if (whole)
+            layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        QImage& image = whole ? layer : strip;
         image.setDevicePixelRatio(ratio);
-        const int above = sink ? pad : 0;
-        for (int y = 0; y < size.height(); y += step) {
-            const int rows = qMin(step, size.height() - y);
+        for (int y = drawFrom; y < drawTo; y += step) {
+            const int rows = qMin(step, drawTo - y);
             image.fill(fill);
             QPainter painter(&image);
             painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
             // In points; the layer's first row lies a phase further down.
-            const double top = (double(topRow + y - above) + double(phase) / phases) / ratio;
+            const double top = (double(topRow + y - pad) + double(phase) / phases) / ratio;
             painter.translate(0, -top);
             draw(painter, QRectF(0, top, size.width() / ratio, image.height() / ratio));
             painter.end();
             // The same pixels, without the rows drawn around the strip.
-            const QImage part(image.constScanLine(above), image.width(), rows, image.bytesPerLine(),
+            const QImage part(image.constScanLine(pad), image.width(), rows, image.bytesPerLine(),
                               image.format());
             measureInk(part, rows, fillPixel, ink.data() + y);
             if (sink)
                 sink(phase, y, part);
+            else if (!whole)
+                std::memcpy(layer.scanLine(y), part.constBits(),
+                            size_t(rows) * size_t(part.bytesPerLine()));
         }
     }
     for (int phase = phases; phase < kPhases; ++phase)
@@ -141,6 +179,7 @@ void TextLayerCache::render(qint64 topRow, const Viewport& viewport, const QColo
     m_top = topRow;
     m_phases = phases;
     m_size = size;
+    m_fill = fillPixel;
     m_valid = true;
     ++m_renders;
 }

@@ -59,6 +59,9 @@ public:
     // Takes rows [top, top + rows.height()) of a phase's layer as they are
     // drawn; the image is only valid during the call.
     using RowSink = std::function<void(int phase, int top, const QImage& rows)>;
+    // Tells a sink that holds the layers last drawn to move every layer's
+    // rows up by so many (down, if negative): row r becomes row r - rows.
+    using ShiftSink = std::function<void(int rows)>;
 
     // The most phases a layer set has.
     static constexpr int kPhases = 4;
@@ -105,9 +108,12 @@ public:
     // Makes the layers cover the position, drawing them afresh (filled with
     // fill, then the document) if they do not or the app no longer holds
     // them; true when it drew them. Given a sink, the layers are drawn strip
-    // by strip into it and the app holds none of them, but their ink.
+    // by strip into it and the app holds none of them, but their ink. Layers
+    // that only moved keep the rows they share with the new ones and draw
+    // the others: in the app, or in a sink that holds the last drawing and
+    // takes the shift.
     bool prepare(Position position, const Viewport& viewport, const QColor& fill,
-                 const DrawDocument& draw, const RowSink& sink = {});
+                 const DrawDocument& draw, const RowSink& sink = {}, const ShiftSink& shift = {});
 
     // A drawn layer and where the visible area's top-left corner falls in
     // it, in its pixels, at a covered position. Null where the app does not
@@ -143,7 +149,7 @@ public:
 
 private:
     void render(qint64 topRow, const Viewport& viewport, const QColor& fill,
-                const DrawDocument& draw, const RowSink& sink);
+                const DrawDocument& draw, const RowSink& sink, const ShiftSink& shift);
 
     bool m_enabled = true;
     bool m_valid = false;
@@ -152,6 +158,7 @@ private:
     qint64 m_top = 0;
     int m_phases = 0;
     QSize m_size;
+    QRgb m_fill = 0;
     std::array<QImage, kPhases> m_layers;
     std::array<std::vector<InkSpan>, kPhases> m_ink;
     int m_renders = 0;

@@ -61,6 +61,9 @@ public:
     // none leaves the app to draw and keep them, and to send them later.
     virtual bool beginLayers(QWidget* /*target*/, QSize /*size*/, int /*phases*/) { return false; }
     virtual void sendRows(int /*phase*/, int /*top*/, const QImage& /*rows*/) {}
+    // Moves the rows of every layer it holds up by so many (down, if
+    // negative), before the rows that moved in are sent.
+    virtual void shiftLayers(int /*rows*/) {}
     virtual void endLayers(const TextLayerCache& /*layers*/) {}
     // Whether the window system holds every drawn layer, so that the app
     // may give its own copy back.

@@ -336,14 +336,16 @@ bool TextView::streamLayers(TextLayerCache::Position position)
         return m_presenter && m_layers.covers(position, area) && m_presenter->holds(m_layers);
     const int phases = m_layers.phasesFor(area);
     const QSize size(area.columns(), int(area.rows()) + TextLayerCache::kMarginRows);
+    // Layers the presenter holds whole only move there.
+    const bool held = m_presenter->holds(m_layers);
     if (phases == 0 || !m_presenter->beginLayers(viewport(), size, phases))
         return false;
+    const TextLayerCache::ShiftSink shift = [this](int rows) { m_presenter->shiftLayers(rows); };
     m_layers.prepare(
         position, area, m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent),
         [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); },
-        [this](int phase, int top, const QImage& rows) {
-            m_presenter->sendRows(phase, top, rows);
-        });
+        [this](int phase, int top, const QImage& rows) { m_presenter->sendRows(phase, top, rows); },
+        held ? shift : TextLayerCache::ShiftSink());
     m_presenter->endLayers(m_layers);
     return true;
 }

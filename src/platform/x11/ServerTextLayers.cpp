@@ -134,16 +134,23 @@ public:
     bool beginLayers(QWidget* target, QSize size, int phases) override
     {
         const auto window = xcb_window_t(target->window()->internalWinId());
-        if (!window || !pictureForWindow(window) || !makeRoom(size, phases))
-            return false;
-        m_uploadedRenders.fill(-1);
-        return true;
+        return window && pictureForWindow(window) && makeRoom(size, phases);
     }
 
     void sendRows(int phase, int top, const QImage& rows) override
     {
         if (phase < m_phases)
             putImage(m_pixmaps[size_t(phase)], rows, top);
+    }
+
+    void shiftLayers(int rows) override
+    {
+        // The server copies within a pixmap as if through a copy of it.
+        const int kept = m_size.height() - std::abs(rows);
+        for (int phase = 0; phase < m_phases && kept > 0; ++phase)
+            xcb_copy_area(m_connection, m_pixmaps[size_t(phase)], m_pixmaps[size_t(phase)], m_gc, 0,
+                          int16_t(rows > 0 ? rows : 0), 0, int16_t(rows > 0 ? 0 : -rows),
+                          uint16_t(m_size.width()), uint16_t(kept));
     }
 
     void endLayers(const TextLayerCache& layers) override

@@ -218,6 +218,81 @@ TEST(TextLayerCache, DrawsOnceAndIsReusedUntilTheOffsetLeavesTheLayersOrTheyAreI
     EXPECT_EQ(cache.renders(), renders + 2);
 }
 
+TEST(TextLayerCache, LayersThatMoveDrawOnlyTheRowsTheyDidNotHold)
+{
+    const auto draw = [](QPainter& painter, const QRectF&) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < 40; ++i)
+            painter.fillRect(QRectF(3.5 + i, 150 + i * 19.625, 30, 6.375), QColor(0, 0, 0, 200));
+    };
+    const Cache::Viewport viewport{QSize(60, 100), 1};
+    const QColor fill(0x33, 0x44, 0x55);
+    struct Case {
+        const char* name;
+        qint64 from, to; // rows
+    };
+    const Case cases[] = {{"down", 300, 300 + Cache::kMarginRows}, {"up", 700, 500}};
+    for (const Case& c : cases) {
+        // In the app: the kept rows move, the others are drawn.
+        Cache moved;
+        moved.prepare({c.from, 0}, viewport, fill, draw);
+        std::vector<QRectF> clips;
+        const auto recording = [&](QPainter& painter, const QRectF& clip) {
+            clips.push_back(clip);
+            draw(painter, clip);
+        };
+        ASSERT_TRUE(moved.prepare({c.to, 0}, viewport, fill, recording)) << c.name;
+        const qint64 by = moved.top() - (c.from - Cache::kMarginRows / 4);
+        const int height = moved.layerSize().height();
+        ASSERT_EQ(clips.size(), size_t(Cache::kPhases)) << c.name;
+        for (const QRectF& clip : clips)
+            EXPECT_LE(clip.height(), std::abs(by) + 2 * Cache::kStripPadRows) << c.name;
+        Cache fresh;
+        fresh.prepare({c.to, 0}, viewport, fill, draw);
+        ASSERT_EQ(fresh.top(), moved.top());
+        for (int phase = 0; phase < Cache::kPhases; ++phase) {
+            EXPECT_TRUE(moved.layer(phase) == fresh.layer(phase))
+                << c.name << ", phase " << phase << ": "
+                << firstDifference(moved.layer(phase), fresh.layer(phase));
+            EXPECT_EQ(moved.ink(phase), fresh.ink(phase)) << c.name << ", phase " << phase;
+        }
+
+        // In a sink that holds the last drawing: told to shift, sent the rest.
+        Cache streamed;
+        std::vector<QImage> held(size_t(Cache::kPhases));
+        const Cache::RowSink sink = [&](int phase, int top, const QImage& rows) {
+            QImage& layer = held[size_t(phase)];
+            if (layer.isNull())
+                layer = QImage(rows.width(), height, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < rows.height(); ++y)
+                std::memcpy(layer.scanLine(top + y), rows.constScanLine(y),
+                            size_t(rows.width()) * 4);
+        };
+        std::vector<int> shifts;
+        const Cache::ShiftSink shift = [&](int rows) {
+            shifts.push_back(rows);
+            for (QImage& layer : held) {
+                const QImage before = layer.copy();
+                for (int y = 0; y < height; ++y)
+                    if (y + rows >= 0 && y + rows < height)
+                        std::memcpy(layer.scanLine(y), before.constScanLine(y + rows),
+                                    size_t(layer.bytesPerLine()));
+            }
+        };
+        streamed.prepare({c.from, 0}, viewport, fill, draw, sink, shift);
+        EXPECT_TRUE(shifts.empty()) << "nothing to keep yet";
+        streamed.prepare({c.to, 0}, viewport, fill, draw, sink, shift);
+        EXPECT_EQ(shifts, std::vector<int>{int(by)}) << c.name;
+        for (int phase = 0; phase < Cache::kPhases; ++phase) {
+            QImage expected = fresh.layer(phase);
+            expected.setDevicePixelRatio(1);
+            EXPECT_TRUE(held[size_t(phase)] == expected)
+                << c.name << ", phase " << phase << ": "
+                << firstDifference(held[size_t(phase)], expected);
+        }
+    }
+}
+
 TEST(TextLayerCache, EachLayerStartsAQuarterPixelFurtherDownTheDocument)
 {
     Cache cache;
