@@ -332,8 +332,10 @@ void TextView::setScrollOffset(double offset)
 bool TextView::streamLayers(TextLayerCache::Position position)
 {
     const TextLayerCache::Viewport area = layerViewport();
-    if (!m_presenter || m_layers.covers(position, area))
-        return m_presenter && m_layers.covers(position, area) && m_presenter->holds(m_layers);
+    if (!m_presenter)
+        return false;
+    if (m_layers.covers(position, area))
+        return m_presenter->holds(m_layers);
     const int phases = m_layers.phasesFor(area);
     const QSize size(area.columns(), int(area.rows()) + TextLayerCache::kMarginRows);
     // Layers the presenter holds whole only move there.
