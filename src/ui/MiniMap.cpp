@@ -105,8 +105,24 @@ void MiniMap::redraw()
         return;
     }
     const QRectF band = currentBand();
-    if (band != m_drawnBand)
-        update(QRegion(pixelsOf(m_drawnBand)) + pixelsOf(band));
+    if (band == m_drawnBand)
+        return;
+    // A band of the same size moving a little changes only the rows about
+    // its ends: between them each row is the same fill and border over the
+    // same marks. A tall band (a short script, a tall panel) would repaint
+    // all of it, and everything beneath the strip, on every step.
+    const QRectF& old = m_drawnBand;
+    const double moved = std::abs(band.top() - old.top());
+    constexpr double ends = 6; // the rounded corners and the border, with room
+    if (band.left() == old.left() && band.size() == old.size() &&
+        2 * (moved + ends) < band.height()) {
+        const double top = qMin(band.top(), old.top());
+        const double bottom = qMax(band.bottom(), old.bottom());
+        update(QRegion(pixelsOf(QRectF(band.left(), top, band.width(), moved + ends))) +
+               pixelsOf(QRectF(band.left(), bottom - moved - ends, band.width(), moved + ends)));
+        return;
+    }
+    update(QRegion(pixelsOf(m_drawnBand)) + pixelsOf(band));
 }
 
 void MiniMap::paintEvent(QPaintEvent* event)

@@ -2,19 +2,30 @@
 # The text layers kept on the X server as RENDER pictures: the window shows
 # the same pixels as when Qt paints every frame (the helper compares them),
 # on a plain X server and under a compositing manager, which redirects the
-# window into a pixmap of its own.
+# window into a pixmap of its own; at the default size, at a device pixel
+# ratio of two, and maximised on a 4K screen (where the layers have fewer
+# phases and reach the server strip by strip).
+XVFB_SCREEN=3840x2160x24
 source "$(dirname "$0")/lib/x11.bash"
 : "${QUILLORA_LAYER_PIXELS:?the path of the layer_pixels helper}"
 
 compare() {
-  QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$QUILLORA_LAYER_PIXELS" >"$WORK/pixels.out" 2>&1 \
-    || fail "the server and Qt differ ($1): $(cat "$WORK/pixels.out")"
+  local name="$1"
+  shift
+  env "$@" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$QUILLORA_LAYER_PIXELS" >"$WORK/pixels.out" 2>&1 \
+    || fail "the server and Qt differ ($name): $(cat "$WORK/pixels.out")"
+}
+
+compare_all() {
+  compare "$1, default size"
+  compare "$1, ratio 2" QT_SCALE_FACTOR=2
+  compare "$1, 3800 x 2100" QUILLORA_PANEL_SIZE=3800x2100
 }
 
 start_x
-compare "no compositor"
+compare_all "no compositor"
 xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
 PIDS+=($!)
 sleep 1
 kill -0 "${PIDS[-1]}" 2>/dev/null || fail "xcompmgr did not start: $(cat "$WORK/xcompmgr.log")"
-compare "xcompmgr"
+compare_all "xcompmgr"

@@ -4,11 +4,14 @@
 #include <QWidget>
 #include <algorithm>
 
-TextOverlay OverlaySnapshots::snapshot(QWidget* widget, QPoint topLeft)
+TextOverlay OverlaySnapshots::snapshot(QWidget* widget, QPoint topLeft, double ratio)
 {
     Snapshot& snapshot = snapshotOf(widget);
-    if (snapshot.stale || snapshot.image.size() != widget->size()) {
-        snapshot.image = QImage(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    const QSize size = (QSizeF(widget->size()) * ratio).toSize();
+    if (snapshot.stale || snapshot.image.size() != size ||
+        snapshot.image.devicePixelRatio() != ratio) {
+        snapshot.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        snapshot.image.setDevicePixelRatio(ratio);
         snapshot.image.fill(Qt::transparent);
         // The widget and its children only: what lies beneath is the text.
         m_drawing = true;
@@ -17,7 +20,7 @@ TextOverlay OverlaySnapshots::snapshot(QWidget* widget, QPoint topLeft)
         snapshot.revision = newRevision();
         snapshot.stale = false;
     }
-    return {QRect(topLeft, widget->size()), snapshot.image, snapshot.revision};
+    return {QRect(topLeft, size), snapshot.image, snapshot.revision};
 }
 
 quint64 OverlaySnapshots::newRevision()

@@ -16,9 +16,9 @@ class QWidget;
 // reason of its own (a new text, a new colour) or changed its size.
 class OverlaySnapshots : public QObject {
 public:
-    // The widget's picture at a place in the target's pixels, drawn afresh
-    // if it is out of date.
-    TextOverlay snapshot(QWidget* widget, QPoint topLeft);
+    // The widget's picture at a place in the target's device pixels, drawn
+    // at a device pixel ratio, afresh if it is out of date.
+    TextOverlay snapshot(QWidget* widget, QPoint topLeft, double ratio = 1);
     // Gives the pictures of widgets not named since the last call back.
     void keepOnly(const std::vector<QWidget*>& widgets);
     // A revision that no picture had before, for pictures made elsewhere.

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -25,16 +27,17 @@ int TextLayerCache::Viewport::columns() const
     return int(std::ceil(size.width() * ratio));
 }
 
-qint64 TextLayerCache::quartersOf(double offset, double ratio)
+qint64 TextLayerCache::stepsOf(double offset, double ratio, int phases)
 {
-    return std::llround(offset * ratio * 4);
+    return std::llround(offset * ratio * phases);
 }
 
-TextLayerCache::Position TextLayerCache::positionOf(double offset, double ratio)
+TextLayerCache::Position TextLayerCache::positionOf(double offset, double ratio, int phases)
 {
-    const qint64 quarters = quartersOf(offset, ratio);
-    const qint64 row = quarters >= 0 ? quarters / 4 : -((-quarters + 3) / 4);
-    return {row, int(quarters - row * 4)};
+    phases = qMax(phases, 1);
+    const qint64 steps = stepsOf(offset, ratio, phases);
+    const qint64 row = steps >= 0 ? steps / phases : -((-steps + phases - 1) / phases);
+    return {row, int(steps - row * phases)};
 }
 
 void TextLayerCache::setEnabled(bool enabled)
@@ -43,11 +46,17 @@ void TextLayerCache::setEnabled(bool enabled)
     invalidate();
 }
 
-bool TextLayerCache::isUsable(const Viewport& viewport) const
+int TextLayerCache::phasesFor(const Viewport& viewport) const
 {
+    if (!m_enabled)
+        return 0;
     const qint64 layerBytes =
         qint64(viewport.columns()) * (viewport.rows() + kMarginRows) * qint64(sizeof(QRgb));
-    return m_enabled && layerBytes * kPhases <= kBudgetBytes;
+    for (int phases = kPhases; phases >= 1; phases /= 2) {
+        if (layerBytes * phases <= kBudgetBytes)
+            return phases;
+    }
+    return 0;
 }
 
 void TextLayerCache::release()
@@ -55,20 +64,28 @@ void TextLayerCache::release()
     invalidate();
     m_layers = {};
     m_ink = {};
+    m_phases = 0;
+    m_size = QSize();
+}
+
+void TextLayerCache::dropImages()
+{
+    m_layers = {};
 }
 
 bool TextLayerCache::covers(Position position, const Viewport& viewport) const
 {
-    return m_valid && position.row >= m_top &&
-           position.row + viewport.rows() <= m_top + layer(position.phase).height();
+    return m_valid && m_phases == phasesFor(viewport) && position.phase >= 0 &&
+           position.phase < m_phases && position.row >= m_top &&
+           position.row + viewport.rows() <= m_top + m_size.height();
 }
 
 bool TextLayerCache::prepare(Position position, const Viewport& viewport, const QColor& fill,
-                             const DrawDocument& draw)
+                             const DrawDocument& draw, const RowSink& sink, const ShiftSink& shift)
 {
-    if (covers(position, viewport))
+    if (covers(position, viewport) && (sink || holdsImages()))
         return false;
-    render(position.row - kMarginRows / 4, viewport, fill, draw);
+    render(position.row - kMarginRows / 4, viewport, fill, draw, sink, shift);
     return true;
 }
 
@@ -78,26 +95,91 @@ QPointF TextLayerCache::sourceOffset(Position position) const
 }
 
 void TextLayerCache::render(qint64 topRow, const Viewport& viewport, const QColor& fill,
-                            const DrawDocument& draw)
+                            const DrawDocument& draw, const RowSink& sink, const ShiftSink& shift)
 {
     const double ratio = viewport.ratio;
+    const int phases = phasesFor(viewport);
     const QSize size(viewport.columns(), int(viewport.rows()) + kMarginRows);
+    const int height = size.height();
     const QRgb fillPixel = premultipliedPixel(fill);
-    for (int phase = 0; phase < kPhases; ++phase) {
-        QImage& image = m_layers[size_t(phase)];
-        if (image.size() != size)
-            image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(fill);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
-        const double top = (double(topRow) + phase / 4.0) / ratio; // in points
-        painter.translate(0, -top);
-        draw(painter, QRectF(0, top, size.width() / ratio, size.height() / ratio));
-        painter.end();
-        measureInk(image, fillPixel, m_ink[size_t(phase)]);
+    // Layers that moved by less than their height keep the rows they share
+    // with the new ones, in the app or (told through shift) in the sink, and
+    // draw only the rest: a row of the document is drawn once on its way
+    // through the view, not once for every time the layers move.
+    const qint64 by = topRow - m_top;
+    const bool holder = sink ? bool(shift) : holdsImages();
+    const bool reuse = m_valid && holder && m_phases == phases && m_size == size &&
+                       m_fill == fillPixel && by != 0 && std::abs(by) < height;
+    int drawFrom = 0;
+    int drawTo = height;
+    if (reuse) {
+        const int kept = height - int(std::abs(by));
+        // Rows [from, from + kept) of the old layers become [to, to + kept).
+        const int from = by > 0 ? int(by) : 0;
+        const int to = by > 0 ? 0 : int(-by);
+        for (int phase = 0; phase < phases; ++phase) {
+            std::vector<InkSpan>& ink = m_ink[size_t(phase)];
+            std::memmove(ink.data() + to, ink.data() + from, size_t(kept) * sizeof(InkSpan));
+            if (QImage& image = m_layers[size_t(phase)]; !sink && !image.isNull())
+                std::memmove(image.scanLine(to), image.constScanLine(from),
+                             size_t(kept) * size_t(image.bytesPerLine()));
+        }
+        if (sink) {
+            shift(int(by));
+            m_layers = {}; // the app's copy, if any, did not move
+        }
+        drawFrom = by > 0 ? kept : 0;
+        drawTo = by > 0 ? height : int(-by);
+    } else {
+        m_layers = {};
     }
+    // Drawn into a sink, a layer passes through one strip of rows at a time;
+    // a part of a kept layer is drawn on its own. Either is drawn a few rows
+    // taller on both sides and kept without them: where an image's edge
+    // cuts a shape the raster engine drawing a path (large glyphs are paths)
+    // rounds the cut rows' coverage apart.
+    const bool whole = !sink && !reuse;
+    const int pad = whole ? 0 : kStripPadRows;
+    const int step = sink ? kStripRows : drawTo - drawFrom;
+    QImage strip;
+    if (!whole)
+        strip = QImage(size.width(), qMin(step, drawTo - drawFrom) + 2 * pad,
+                       QImage::Format_ARGB32_Premultiplied);
+    for (int phase = 0; phase < phases; ++phase) {
+        std::vector<InkSpan>& ink = m_ink[size_t(phase)];
+        ink.resize(size_t(height));
+        QImage& layer = m_layers[size_t(phase)];
+        if (whole)
+            layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        QImage& image = whole ? layer : strip;
+        image.setDevicePixelRatio(ratio);
+        for (int y = drawFrom; y < drawTo; y += step) {
+            const int rows = qMin(step, drawTo - y);
+            image.fill(fill);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
+            // In points; the layer's first row lies a phase further down.
+            const double top = (double(topRow + y - pad) + double(phase) / phases) / ratio;
+            painter.translate(0, -top);
+            draw(painter, QRectF(0, top, size.width() / ratio, image.height() / ratio));
+            painter.end();
+            // The same pixels, without the rows drawn around the strip.
+            const QImage part(image.constScanLine(pad), image.width(), rows, image.bytesPerLine(),
+                              image.format());
+            measureInk(part, rows, fillPixel, ink.data() + y);
+            if (sink)
+                sink(phase, y, part);
+            else if (!whole)
+                std::memcpy(layer.scanLine(y), part.constBits(),
+                            size_t(rows) * size_t(part.bytesPerLine()));
+        }
+    }
+    for (int phase = phases; phase < kPhases; ++phase)
+        m_ink[size_t(phase)].clear();
     m_top = topRow;
+    m_phases = phases;
+    m_size = size;
+    m_fill = fillPixel;
     m_valid = true;
     ++m_renders;
 }
@@ -105,8 +187,13 @@ void TextLayerCache::render(qint64 topRow, const Viewport& viewport, const QColo
 void TextLayerCache::measureInk(const QImage& layer, QRgb fill, std::vector<InkSpan>& spans)
 {
     spans.resize(size_t(layer.height()));
+    measureInk(layer, layer.height(), fill, spans.data());
+}
+
+void TextLayerCache::measureInk(const QImage& layer, int rows, QRgb fill, InkSpan* spans)
+{
     const int width = layer.width();
-    for (int y = 0; y < layer.height(); ++y) {
+    for (int y = 0; y < rows; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
         int left = 0;
         while (left < width && row[left] == fill)
@@ -114,18 +201,40 @@ void TextLayerCache::measureInk(const QImage& layer, QRgb fill, std::vector<InkS
         int right = width;
         while (right > left && row[right - 1] == fill)
             --right;
-        spans[size_t(y)] = {left, right};
+        spans[y] = {left, right};
     }
 }
 
 std::optional<QRegion> TextLayerCache::inkMovedBetween(Position from, Position to,
                                                        const Viewport& viewport) const
 {
-    if (!isUsable(viewport) || !covers(from, viewport) || !covers(to, viewport))
+    const std::optional<QRegion> pixels = inkRowsMovedBetween(from, to, viewport);
+    if (!pixels)
+        return std::nullopt;
+    return pointsOf(*pixels, viewport.ratio);
+}
+
+QRegion TextLayerCache::pointsOf(const QRegion& pixels, double ratio)
+{
+    if (ratio == 1)
+        return pixels;
+    QRegion points;
+    for (const QRect& r : pixels) {
+        const int left = int(std::floor(r.left() / ratio));
+        const int top = int(std::floor(r.top() / ratio));
+        points += QRect(left, top, int(std::ceil((r.right() + 1) / ratio)) - left,
+                        int(std::ceil((r.bottom() + 1) / ratio)) - top);
+    }
+    return points;
+}
+
+std::optional<QRegion> TextLayerCache::inkRowsMovedBetween(Position from, Position to,
+                                                           const Viewport& viewport) const
+{
+    if (!covers(from, viewport) || !covers(to, viewport))
         return std::nullopt;
     const std::vector<InkSpan>& inkBefore = ink(from.phase);
     const std::vector<InkSpan>& inkAfter = ink(to.phase);
-    const double ratio = viewport.ratio;
     QRegion changed;
     // Consecutive rows with text become one rectangle as wide as their text.
     qint64 runTop = -1;
@@ -133,10 +242,7 @@ std::optional<QRegion> TextLayerCache::inkMovedBetween(Position from, Position t
     const auto closeRun = [&](qint64 end) {
         if (runTop < 0)
             return;
-        const int top = int(std::floor(runTop / ratio));
-        const int left = int(std::floor(run.left / ratio));
-        changed += QRect(left, top, int(std::ceil(run.right / ratio)) - left,
-                         int(std::ceil(end / ratio)) - top);
+        changed += QRect(run.left, int(runTop), run.right - run.left, int(end - runTop));
         runTop = -1;
     };
     const qint64 rows = viewport.rows();

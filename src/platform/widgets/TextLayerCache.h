@@ -16,10 +16,15 @@ class QPainter;
 // vertical offset, each a little taller than the visible area, so that a
 // frame at any offset is a copy of one layer at a whole-pixel row: the same
 // picture as drawing the glyphs at that offset (Qt places them to a quarter
-// pixel), for a fraction of the work. For every row of every layer the cache
-// knows where it differs from the fill, so a step can repaint only the rows
-// that hold text at the old offset or the new one. It knows nothing of the
-// widget it serves: the view hands it its size and a way to draw the text.
+// pixel), for a fraction of the work. A view too large for four layers in
+// the memory budget gets two, at half-pixel phases, or one, at whole pixels:
+// its offsets then move in coarser steps, but no frame draws glyphs. For
+// every row of every layer the cache knows where it differs from the fill,
+// so a step can repaint only the rows that hold text at the old offset or
+// the new one. The layers can also be drawn strip by strip straight into a
+// sink (a window system that keeps them), so that the app never holds them
+// whole. It knows nothing of the widget it serves: the view hands it its size
+// and a way to draw the text.
 class TextLayerCache {
 public:
     // The visible area the layers are for: its size in points and how many
@@ -34,7 +39,8 @@ public:
         bool operator==(const Viewport&) const = default;
     };
     // Where an offset falls in the layers: its first device-pixel row of the
-    // document and its quarter-pixel phase.
+    // document and its sub-pixel phase (in quarters with four phases, in
+    // halves with two).
     struct Position {
         qint64 row = 0;
         int phase = 0;
@@ -50,26 +56,46 @@ public:
     // Draws the document's part within documentClip (in points) with the
     // painter already translated so that the clip's top lands on the layer.
     using DrawDocument = std::function<void(QPainter& painter, const QRectF& documentClip)>;
+    // Takes rows [top, top + rows.height()) of a phase's layer as they are
+    // drawn; the image is only valid during the call.
+    using RowSink = std::function<void(int phase, int top, const QImage& rows)>;
+    // Tells a sink that holds the layers last drawn to move every layer's
+    // rows up by so many (down, if negative): row r becomes row r - rows.
+    using ShiftSink = std::function<void(int rows)>;
 
+    // The most phases a layer set has.
     static constexpr int kPhases = 4;
+    // Rows drawn at a time into a sink.
+    static constexpr int kStripRows = 128;
+    // Rows drawn around each strip and not sent (see render()).
+    static constexpr int kStripPadRows = 4;
     // Rows drawn beyond the visible area, so the layers last a while; a
     // quarter of them above the offset, to scroll back too.
     static constexpr int kMarginRows = 384;
     // The four layers of a full-HD view take some 45 MB and those of a 2560
-    // x 1440 one 75 MB; those of a 4K view would take 160 MB, so that large
-    // a view draws its glyphs in every frame instead.
+    // x 1440 one 75 MB; a 4K view gets two (78 MB), and only a view past
+    // some 5K x 3K, where even one would not fit, draws its glyphs in every
+    // frame. Where the layers live on the window system, the budget bounds
+    // its memory for them.
     static constexpr qint64 kBudgetBytes = qint64(96) << 20;
 
-    // The offset as the layers draw it: in quarters of a device pixel. Two
-    // offsets of one count draw the same picture.
-    static qint64 quartersOf(double offset, double ratio);
-    static Position positionOf(double offset, double ratio);
+    // The offset as layers of so many phases draw it: in quarters of a
+    // device pixel with four. Two offsets of one count draw the same picture.
+    static qint64 quartersOf(double offset, double ratio) { return stepsOf(offset, ratio, 4); }
+    static qint64 stepsOf(double offset, double ratio, int phases);
+    static Position positionOf(double offset, double ratio, int phases = kPhases);
 
-    // Off, or for a viewport whose layers would pass the budget, the cache
-    // is not to be used: the view draws its glyphs instead.
+    // How many phases the layers of a viewport have: the most of 4, 2 and 1
+    // that fit the budget, or 0 when the cache is off or even one would not
+    // fit (the view then draws its glyphs instead).
+    int phasesFor(const Viewport& viewport) const;
+    Position positionAt(double offset, const Viewport& viewport) const
+    {
+        return positionOf(offset, viewport.ratio, phasesFor(viewport));
+    }
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
-    bool isUsable(const Viewport& viewport) const;
+    bool isUsable(const Viewport& viewport) const { return phasesFor(viewport) > 0; }
 
     // What the layers need to be drawn again for: the text or its look
     // changed. release() also gives their memory back.
@@ -80,13 +106,26 @@ public:
     // Whether the drawn layers hold every visible row at this position.
     bool covers(Position position, const Viewport& viewport) const;
     // Makes the layers cover the position, drawing them afresh (filled with
-    // fill, then the document) if they do not; true when it drew them.
+    // fill, then the document) if they do not or the app no longer holds
+    // them; true when it drew them. Given a sink, the layers are drawn strip
+    // by strip into it and the app holds none of them, but their ink. Layers
+    // that only moved keep the rows they share with the new ones and draw
+    // the others: in the app, or in a sink that holds the last drawing and
+    // takes the shift.
     bool prepare(Position position, const Viewport& viewport, const QColor& fill,
-                 const DrawDocument& draw);
+                 const DrawDocument& draw, const RowSink& sink = {}, const ShiftSink& shift = {});
 
     // A drawn layer and where the visible area's top-left corner falls in
-    // it, in its pixels, at a covered position.
+    // it, in its pixels, at a covered position. Null where the app does not
+    // hold it (drawn into a sink, or dropped).
     const QImage& layer(int phase) const { return m_layers[size_t(phase)]; }
+    // The phases and the size of the drawn layers, whoever holds them.
+    int phases() const { return m_phases; }
+    QSize layerSize() const { return m_size; }
+    bool holdsImages() const { return !m_layers[0].isNull(); }
+    // Gives the app's copy of the layers back, keeping what is known of
+    // their ink: for once the window system holds them.
+    void dropImages();
     QPointF sourceOffset(Position position) const;
     // The document row the layers start at.
     qint64 top() const { return m_top; }
@@ -95,22 +134,31 @@ public:
     // two positions (a superset), or none when the layers cannot tell.
     std::optional<QRegion> inkMovedBetween(Position from, Position to,
                                            const Viewport& viewport) const;
+    // The same in device pixels of the viewport.
+    std::optional<QRegion> inkRowsMovedBetween(Position from, Position to,
+                                               const Viewport& viewport) const;
+    // A region of device pixels as the points that hold it.
+    static QRegion pointsOf(const QRegion& pixels, double ratio);
     // Where each row of a layer differs from the fill.
     const std::vector<InkSpan>& ink(int phase) const { return m_ink[size_t(phase)]; }
     static void measureInk(const QImage& layer, QRgb fill, std::vector<InkSpan>& spans);
+    static void measureInk(const QImage& layer, int rows, QRgb fill, InkSpan* spans);
 
     // How often the layers were drawn.
     int renders() const { return m_renders; }
 
 private:
     void render(qint64 topRow, const Viewport& viewport, const QColor& fill,
-                const DrawDocument& draw);
+                const DrawDocument& draw, const RowSink& sink, const ShiftSink& shift);
 
     bool m_enabled = true;
     bool m_valid = false;
     // The layers hold device-pixel rows [m_top, m_top + height) of the
     // document, one image per quarter-pixel phase.
     qint64 m_top = 0;
+    int m_phases = 0;
+    QSize m_size;
+    QRgb m_fill = 0;
     std::array<QImage, kPhases> m_layers;
     std::array<std::vector<InkSpan>, kPhases> m_ink;
     int m_renders = 0;

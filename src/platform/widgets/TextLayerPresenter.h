@@ -10,9 +10,10 @@
 class QWidget;
 
 // A widget that lies above the text, as a presenter blends it over the text:
-// what the widget paints on its own (premultiplied ARGB32, transparent where
-// it paints nothing), where it lies in the target's pixels, and a number that
-// changes whenever the picture does.
+// what the widget paints on its own (premultiplied ARGB32 at the target's
+// device pixel ratio, transparent where it paints nothing), where it lies in
+// the target's device pixels, and a number that changes whenever the picture
+// does.
 struct TextOverlay {
     QRect rect;
     QImage image;
@@ -30,7 +31,8 @@ public:
     virtual ~TextLayerPresenter() = default;
 
     // Copies the layer of the position's phase, at that position, into the
-    // region (the target's device pixels, from its top-left corner) of the
+    // region (the target's device pixels, from its top-left corner, which
+    // lies at a whole device pixel of the window) of the
     // target's native window, replacing what is there, or blends it over
     // what lies beneath the text when that is given (layers without the
     // background); then blends the overlays, in their order, over it within
@@ -51,4 +53,19 @@ public:
                         const QList<TextOverlay>& overlays) = 0;
     // The window system's copies are not needed for now.
     virtual void release() = 0;
+
+    // Layers drawn straight into the window system, strip by strip, so that
+    // the app holds none of them: begin says whether it takes layers of this
+    // size and number of phases (making room for them), each strip is sent
+    // as it is drawn, and end marks the drawing they hold. One that takes
+    // none leaves the app to draw and keep them, and to send them later.
+    virtual bool beginLayers(QWidget* /*target*/, QSize /*size*/, int /*phases*/) { return false; }
+    virtual void sendRows(int /*phase*/, int /*top*/, const QImage& /*rows*/) {}
+    // Moves the rows of every layer it holds up by so many (down, if
+    // negative), before the rows that moved in are sent.
+    virtual void shiftLayers(int /*rows*/) {}
+    virtual void endLayers(const TextLayerCache& /*layers*/) {}
+    // Whether the window system holds every drawn layer, so that the app
+    // may give its own copy back.
+    virtual bool holds(const TextLayerCache& /*layers*/) const { return false; }
 };

@@ -297,27 +297,59 @@ double TextView::frameWidth() const
 void TextView::setScrollOffset(double offset)
 {
     const double previous = m_offset;
-    const double ratio = viewport()->devicePixelRatioF();
-    // A slow scroll moves less than a quarter pixel on some frames; the
-    // layers would draw the same picture, so nothing is repainted.
-    const bool looksMoved = !usesTextLayers() || TextLayerCache::quartersOf(offset, ratio) !=
-                                                     TextLayerCache::quartersOf(previous, ratio);
+    const TextLayerCache::Viewport area = layerViewport();
+    const int phases = m_layers.phasesFor(area);
+    // A slow scroll moves less than a phase on some frames; the layers
+    // would draw the same picture, so nothing is repainted.
+    const bool looksMoved =
+        phases == 0 || TextLayerCache::stepsOf(offset, area.ratio, phases) !=
+                           TextLayerCache::stepsOf(previous, area.ratio, phases);
     m_offset = offset;
     reflectScrollOffset();
     if (offset == previous)
         return;
     if (!isEditable() && looksMoved) {
+        const TextLayerCache::Position to = m_layers.positionAt(offset, area);
+        // Where the window system keeps the layers, the step draws the ones
+        // it lacks straight into it, rather than have Qt paint the frame.
+        if (presentsLayersOnWindow())
+            streamLayers(to);
         // Between the lines and beside them only the fill shows, at every
         // offset: a step repaints the rows that hold text, no more.
         const std::optional<QRegion> changed =
-            m_layers.inkMovedBetween(TextLayerCache::positionOf(previous, ratio),
-                                     TextLayerCache::positionOf(offset, ratio), layerViewport());
-        if (!changed)
-            viewport()->update();
-        else if (!presentStep(*changed))
-            viewport()->update(*changed);
+            m_layers.inkRowsMovedBetween(m_layers.positionAt(previous, area), to, area);
+        const QRegion pixels = changed ? *changed : QRegion(0, 0, area.columns(), int(area.rows()));
+        if (!presentStep(pixels)) {
+            if (changed)
+                viewport()->update(TextLayerCache::pointsOf(*changed, area.ratio));
+            else
+                viewport()->update();
+        }
     }
     emit boundsChanged();
+}
+
+bool TextView::streamLayers(TextLayerCache::Position position)
+{
+    const TextLayerCache::Viewport area = layerViewport();
+    if (!m_presenter)
+        return false;
+    if (m_layers.covers(position, area))
+        return m_presenter->holds(m_layers);
+    const int phases = m_layers.phasesFor(area);
+    const QSize size(area.columns(), int(area.rows()) + TextLayerCache::kMarginRows);
+    // Layers the presenter holds whole only move there.
+    const bool held = m_presenter->holds(m_layers);
+    if (phases == 0 || !m_presenter->beginLayers(viewport(), size, phases))
+        return false;
+    const TextLayerCache::ShiftSink shift = [this](int rows) { m_presenter->shiftLayers(rows); };
+    m_layers.prepare(
+        position, area, m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent),
+        [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); },
+        [this](int phase, int top, const QImage& rows) { m_presenter->sendRows(phase, top, rows); },
+        held ? shift : TextLayerCache::ShiftSink());
+    m_presenter->endLayers(m_layers);
+    return true;
 }
 
 void TextView::reflectScrollOffset()
@@ -680,17 +712,28 @@ bool TextView::presentsLayersOnWindow() const
     // be known: the backdrop, over the window's transparent pixels.
     const bool backdropKnown =
         m_layersCarryBackdrop || (!m_drawsBackground && !m_backdropRect.isEmpty());
-    return m_presenter && !isEditable() && backdropKnown && isVisible() &&
-           viewport()->devicePixelRatioF() == 1 && window()->internalWinId() != 0;
+    if (!m_presenter || isEditable() || !backdropKnown || !isVisible() ||
+        window()->internalWinId() == 0)
+        return false;
+    // At a fractional ratio the viewport may start between two device
+    // pixels, where only Qt's painting can place it.
+    const double ratio = viewport()->devicePixelRatioF();
+    const QPointF origin = QPointF(viewport()->mapTo(window(), QPoint())) * ratio;
+    const QSizeF size = QSizeF(viewport()->size()) * ratio;
+    const auto whole = [](double v) { return v == std::round(v); };
+    return whole(origin.x()) && whole(origin.y()) && whole(size.width()) && whole(size.height());
 }
 
 QList<TextOverlay> TextView::overlaysAbove()
 {
     const std::vector<QWidget*> above = widgetsAbove();
     QList<TextOverlay> overlays;
+    const double ratio = viewport()->devicePixelRatioF();
     for (QWidget* widget : above)
         overlays.append(m_overlays.snapshot(
-            widget, viewport()->mapFrom(widget->parentWidget(), widget->pos())));
+            widget,
+            (QPointF(viewport()->mapFrom(widget->parentWidget(), widget->pos())) * ratio).toPoint(),
+            ratio));
     m_overlays.keepOnly(above);
     return overlays;
 }
@@ -699,15 +742,17 @@ std::optional<TextOverlay> TextView::beneathText()
 {
     if (m_layersCarryBackdrop)
         return std::nullopt;
-    const QSize size = viewport()->size();
-    if (m_beneath.image.size() != size) {
+    const double ratio = viewport()->devicePixelRatioF();
+    const QSize size = (QSizeF(viewport()->size()) * ratio).toSize();
+    if (m_beneath.image.size() != size || m_beneath.image.devicePixelRatio() != ratio) {
         // The backdrop as the view behind paints it over the window's
         // transparent pixels: the same rounded fill, in whole-pixel steps.
         m_beneath.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_beneath.image.setDevicePixelRatio(ratio);
         m_beneath.image.fill(Qt::transparent);
         QPainter painter(&m_beneath.image);
         platform::fillRoundedRect(painter, m_backdropRect, m_backdropRadius, m_backdrop,
-                                  QRegion(QRect(QPoint(), size)));
+                                  QRegion(viewport()->rect()));
         m_beneath.rect = QRect(QPoint(), size);
         m_beneath.revision = OverlaySnapshots::newRevision();
     }
@@ -742,7 +787,7 @@ bool TextView::presentStep(const QRegion& changed)
     if (!presentsLayersOnWindow())
         return false;
     const TextLayerCache::Viewport area = layerViewport();
-    const TextLayerCache::Position position = TextLayerCache::positionOf(m_offset, area.ratio);
+    const TextLayerCache::Position position = m_layers.positionAt(m_offset, area);
     if (!m_layers.covers(position, area))
         return false;
     if (changed.isEmpty())
@@ -776,8 +821,12 @@ void TextView::uploadLayersSoon()
         this,
         [this] {
             m_uploadPending = false;
-            if (m_presenter && m_layers.isValid() && presentsLayersOnWindow())
+            if (m_presenter && m_layers.isValid() && presentsLayersOnWindow()) {
                 m_presenter->upload(m_layers, viewport(), beneathText(), overlaysAbove());
+                // The window system's copy is the one the steps use.
+                if (m_presenter->holds(m_layers))
+                    m_layers.dropImages();
+            }
         },
         Qt::QueuedConnection);
 }
@@ -869,16 +918,20 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
     const TextLayerCache::Viewport area = layerViewport();
     if (!m_layers.isUsable(area)) {
         releaseLayers(); // a view grown past the budget gives their memory back
-        // Without this the raster engine rounds every glyph to a whole pixel
-        // and slow scrolling moves the text in visible one-pixel jerks.
-        painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
-        painter.setClipRect(dirty);
-        painter.translate(0, -m_offset);
-        drawDocument(painter, QRectF(dirty).translated(0, m_offset));
+        drawGlyphsAt(painter, dirty, m_offset);
         return;
     }
 
-    const TextLayerCache::Position position = TextLayerCache::positionOf(m_offset, area.ratio);
+    const TextLayerCache::Position position = m_layers.positionAt(m_offset, area);
+    // The window system holds the layers and the app does not: a paint of
+    // Qt's own (an exposure, a widget above the text) draws the glyphs
+    // where the layers would show them.
+    if (presentsLayersOnWindow() && streamLayers(position) && !m_layers.holdsImages()) {
+        const int phases = m_layers.phases();
+        drawGlyphsAt(painter, dirty,
+                     (double(position.row) + double(position.phase) / phases) / area.ratio);
+        return;
+    }
     const bool drawn = m_layers.prepare(
         position, area, m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent),
         [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); });
@@ -889,4 +942,20 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
     platform::drawImageInBands(painter, event->region(), m_layers.layer(position.phase),
                                m_layers.sourceOffset(position));
+}
+
+void TextView::drawGlyphsAt(QPainter& painter, const QRect& dirty, double offset)
+{
+    // What the layers carry, the backdrop, is the view's to fill here too.
+    if (m_layersCarryBackdrop) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(dirty, m_backdrop);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    // Without this the raster engine rounds every glyph to a whole pixel
+    // and slow scrolling moves the text in visible one-pixel jerks.
+    painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
+    painter.setClipRect(dirty);
+    painter.translate(0, -offset);
+    drawDocument(painter, QRectF(dirty).translated(0, offset));
 }

@@ -115,12 +115,14 @@ public:
     void reflectScrollOffset();
 
     // While reading, the text is drawn once into four layers, one per
-    // quarter-pixel phase, each a little taller than the visible area, and
-    // every frame blits the layer of the offset's phase: the same picture as
-    // drawing the glyphs at the offset (Qt places them to a quarter pixel),
-    // for a fraction of the work. A frame repaints only the rows where text
-    // is, at the old offset or the new one. Off, every frame draws the glyphs;
-    // so does a view so large that its layers would pass a memory budget.
+    // quarter-pixel phase (in device pixels), each a little taller than the
+    // visible area, and every frame blits the layer of the offset's phase:
+    // the same picture as drawing the glyphs at the offset (Qt places them
+    // to a quarter pixel), for a fraction of the work. A view too large for
+    // four in the memory budget gets two or one, moving in half or whole
+    // device pixels. A frame repaints only the rows where text is, at the
+    // old offset or the new one. Off, every frame draws the glyphs; so does
+    // a view so large that even one layer would pass the budget.
     void setTextLayerEnabled(bool enabled);
     // Whether frames are copied from the layers now.
     bool usesTextLayers() const;
@@ -135,8 +137,10 @@ public:
     // no pixels and Qt paints nothing: the presenter copies the layer into
     // the window (or blends it over the backdrop, where the layers cannot
     // carry it) and blends the widgets above the text (the counter, the
-    // link), drawn once each, over it. That takes a known backdrop and a
-    // device pixel ratio of one; otherwise, and while editing, Qt paints.
+    // link), drawn once each, over it. The layers are then drawn straight
+    // into the window system, strip by strip, and the app keeps none of
+    // them. That takes a known backdrop and a viewport at whole device
+    // pixels (any integral ratio); otherwise, and while editing, Qt paints.
     void setLayerPresenter(std::unique_ptr<TextLayerPresenter> presenter);
     TextLayerPresenter* layerPresenter() const { return m_presenter.get(); }
     // Whether a step would now go to the presenter.
@@ -209,10 +213,16 @@ private:
     void noteFrameMaybeChanged();
     void stepHistory(bool backwards);
     void paintAtExactOffset(QPaintEvent* event);
+    // Draws the glyphs into the dirty rectangle at an offset (points).
+    void drawGlyphsAt(QPainter& painter, const QRect& dirty, double offset);
+    // Has the presenter hold layers covering the position, drawing them
+    // into it if they do not: whether it holds them.
+    bool streamLayers(TextLayerCache::Position position);
     void drawDocument(QPainter& painter, const QRectF& documentClip) const;
     void invalidateTextLayer();
     TextLayerCache::Viewport layerViewport() const;
-    // Shows the change of a step through the presenter, where it can.
+    // Shows the change of a step (in the viewport's device pixels) through
+    // the presenter, where it can.
     bool presentStep(const QRegion& changed);
     // The visible widgets stacked above the text that reach into it, from
     // the lowest to the highest.

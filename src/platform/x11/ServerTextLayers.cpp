@@ -86,7 +86,10 @@ public:
         const xcb_render_picture_t underlay = beneath ? overlayPicture(*beneath) : XCB_NONE;
         if (beneath && !underlay)
             return false;
-        const QPoint origin = target->mapTo(target->window(), QPoint(0, 0));
+        // The view checked that its device pixels align with the window's.
+        const QPoint origin =
+            (QPointF(target->mapTo(target->window(), QPoint(0, 0))) * target->devicePixelRatioF())
+                .toPoint();
         const QPoint source = layers.sourceOffset(position).toPoint();
         const xcb_render_picture_t layer = m_pictures[size_t(position.phase)];
         // Sent in one batch, the server takes all of it before it shows the
@@ -116,14 +119,55 @@ public:
     {
         if (const auto window = xcb_window_t(target->window()->internalWinId()))
             pictureForWindow(window); // asks the server for the window's visual
-        for (int phase = 0; phase < TextLayerCache::kPhases; ++phase)
-            upload(layers, phase);
+        if (layers.holdsImages() && makeRoom(layers.layerSize(), layers.phases())) {
+            for (int phase = 0; phase < layers.phases(); ++phase)
+                upload(layers, phase);
+        }
         keepOverlays(beneath, overlays);
         if (beneath)
             overlayPicture(*beneath);
         for (const TextOverlay& overlay : overlays)
             overlayPicture(overlay);
         xcb_flush(m_connection);
+    }
+
+    bool beginLayers(QWidget* target, QSize size, int phases) override
+    {
+        const auto window = xcb_window_t(target->window()->internalWinId());
+        return window && pictureForWindow(window) && makeRoom(size, phases);
+    }
+
+    void sendRows(int phase, int top, const QImage& rows) override
+    {
+        if (phase < m_phases)
+            putImage(m_pixmaps[size_t(phase)], rows, top);
+    }
+
+    void shiftLayers(int rows) override
+    {
+        // The server copies within a pixmap as if through a copy of it.
+        const int kept = m_size.height() - std::abs(rows);
+        for (int phase = 0; phase < m_phases && kept > 0; ++phase)
+            xcb_copy_area(m_connection, m_pixmaps[size_t(phase)], m_pixmaps[size_t(phase)], m_gc, 0,
+                          int16_t(rows > 0 ? rows : 0), 0, int16_t(rows > 0 ? 0 : -rows),
+                          uint16_t(m_size.width()), uint16_t(kept));
+    }
+
+    void endLayers(const TextLayerCache& layers) override
+    {
+        for (int phase = 0; phase < layers.phases() && phase < m_phases; ++phase)
+            m_uploadedRenders[size_t(phase)] = layers.renders();
+        xcb_flush(m_connection);
+    }
+
+    bool holds(const TextLayerCache& layers) const override
+    {
+        if (layers.phases() == 0)
+            return false;
+        for (int phase = 0; phase < layers.phases(); ++phase)
+            if (!isOnServer(layers, phase))
+                return false;
+        return true;
     }
 
     void release() override
@@ -141,6 +185,7 @@ public:
             xcb_free_gc(m_connection, m_gc);
         m_gc = XCB_NONE;
         m_size = QSize();
+        m_phases = 0;
         m_uploadedRenders.fill(-1);
     }
 
@@ -194,32 +239,41 @@ private:
     // Whether the server holds a layer as it was last drawn.
     bool isOnServer(const TextLayerCache& layers, int phase) const
     {
-        return layers.renders() == m_uploadedRenders[size_t(phase)] &&
-               layers.layer(phase).size() == m_size;
+        return phase < m_phases && layers.renders() == m_uploadedRenders[size_t(phase)] &&
+               layers.layerSize() == m_size;
     }
 
-    // Sends a layer to the server if it was drawn since it was last sent.
+    // Pixmaps for layers of a size and number of phases, and no more: the
+    // server's memory for them is what the app's would be.
+    bool makeRoom(QSize size, int phases)
+    {
+        if (!fitsServer(size) || phases < 1 || phases > TextLayerCache::kPhases)
+            return false;
+        if (size == m_size && phases == m_phases)
+            return true;
+        release();
+        for (size_t i = 0; i < size_t(phases); ++i)
+            std::tie(m_pixmaps[i], m_pictures[i]) = createPicture(size);
+        m_gc = xcb_generate_id(m_connection);
+        xcb_create_gc(m_connection, m_gc, m_pixmaps[0], 0, nullptr);
+        m_size = size;
+        m_phases = phases;
+        return true;
+    }
+
+    // Sends a layer the app holds to the server if it was drawn since it was
+    // last sent.
     void upload(const TextLayerCache& layers, int phase)
     {
-        const QImage& image = layers.layer(phase);
-        const QSize size = image.size();
-        if (isOnServer(layers, phase) || !fitsServer(size))
+        if (isOnServer(layers, phase) || layers.layer(phase).size() != m_size)
             return;
-        if (size != m_size) {
-            release();
-            for (size_t i = 0; i < m_pixmaps.size(); ++i)
-                std::tie(m_pixmaps[i], m_pictures[i]) = createPicture(size);
-            m_gc = xcb_generate_id(m_connection);
-            xcb_create_gc(m_connection, m_gc, m_pixmaps[0], 0, nullptr);
-            m_size = size;
-        }
-        putImage(m_pixmaps[size_t(phase)], image);
+        putImage(m_pixmaps[size_t(phase)], layers.layer(phase));
         m_uploadedRenders[size_t(phase)] = layers.renders();
     }
 
-    // Sends an image of the size of the drawable into it, in as many rows
-    // per request as the server takes.
-    void putImage(xcb_drawable_t drawable, const QImage& image)
+    // Sends an image into the drawable from a row down, in as many rows per
+    // request as the server takes.
+    void putImage(xcb_drawable_t drawable, const QImage& image, int top = 0)
     {
         const uint32_t stride = uint32_t(image.width()) * 4;
         const uint32_t maximumBytes = xcb_get_maximum_request_length(m_connection) * 4 - 64;
@@ -227,8 +281,8 @@ private:
         for (int y = 0; y < image.height(); y += rowsPerRequest) {
             const int rows = std::min(rowsPerRequest, image.height() - y);
             xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, m_gc,
-                          uint16_t(image.width()), uint16_t(rows), 0, int16_t(y), 0, 32,
-                          stride * uint32_t(rows), image.constScanLine(y));
+                          uint16_t(image.width()), uint16_t(rows), 0, int16_t(top + y), 0, 32,
+                          uint32_t(image.bytesPerLine()) * uint32_t(rows), image.constScanLine(y));
         }
     }
 
@@ -279,6 +333,7 @@ private:
     std::array<xcb_render_picture_t, TextLayerCache::kPhases> m_pictures{};
     xcb_gcontext_t m_gc = XCB_NONE;
     QSize m_size;
+    int m_phases = 0;
     struct ServerOverlay {
         quint64 revision;
         xcb_pixmap_t pixmap = XCB_NONE;

@@ -1,6 +1,9 @@
 // Run by text_layers_on_server.sh under Xvfb: the prompter's text view
 // showing its layers through the X server's RENDER pictures must give the
-// window the pixels that Qt's own painting gives it.
+// window the pixels that Qt's own painting gives it, at the device pixel
+// ratio Qt runs at (QT_SCALE_FACTOR) and at the panel size given as
+// QUILLORA_PANEL_SIZE=WIDTHxHEIGHT (in device pixels; the default size
+// without it).
 #include "app/App.h"
 #include "app/KeyPanel.h"
 #include "platform/widgets/ScrollView.h"
@@ -16,6 +19,7 @@
 #include <QPainter>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -92,7 +96,20 @@ TEST_F(LayerPixels, TheServerShowsWhatQtPaints)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app->panel));
     TextView* text = app->tv;
     ASSERT_NE(text->layerPresenter(), nullptr) << "Xvfb has RENDER";
+    const double ratio = app->panel->devicePixelRatioF();
+    if (const QByteArray size = qgetenv("QUILLORA_PANEL_SIZE"); !size.isEmpty()) {
+        const QList<QByteArray> sides = size.split('x');
+        ASSERT_EQ(sides.size(), 2) << size.constData();
+        const QSize wanted(int(sides[0].toInt() / ratio), int(sides[1].toInt() / ratio));
+        app->panel->move(0, 0);
+        app->panel->resize(wanted);
+        for (int i = 0; i < 200 && app->panel->size() != wanted; ++i)
+            QTest::qWait(10);
+        ASSERT_EQ(app->panel->size(), wanted) << "the window manager let the panel grow";
+    }
     settle();
+    std::printf("panel %dx%d at ratio %g\n", int(app->panel->width() * ratio),
+                int(app->panel->height() * ratio), ratio);
     const auto window = xcb_window_t(app->panel->winId());
     // Shown, the bar keeps the text off the background's rounded corners and
     // the layers carry the background: the server copies them. Hidden, they
@@ -103,11 +120,18 @@ TEST_F(LayerPixels, TheServerShowsWhatQtPaints)
         settle();
         ASSERT_TRUE(text->presentsLayersOnWindow());
         const char* const bar = barShown ? "bar shown" : "bar hidden";
-        const QRect area(text->viewport()->mapTo(app->panel, QPoint()), text->viewport()->size());
+        // In the window's device pixels.
+        const auto pixels = [ratio](const QRect& r) {
+            return QRect(QPoint(int(r.x() * ratio), int(r.y() * ratio)),
+                         QSize(int(r.width() * ratio), int(r.height() * ratio)));
+        };
+        const QRect area =
+            pixels(QRect(text->viewport()->mapTo(app->panel, QPoint()), text->viewport()->size()));
         ASSERT_TRUE(app->counter->isVisible());
-        const QRect counter = QRect(app->counter->mapTo(app->panel, QPoint()), app->counter->size())
-                                  .translated(-area.topLeft()) &
-                              QRect(QPoint(), area.size());
+        const QRect counter =
+            pixels(QRect(app->counter->mapTo(app->panel, QPoint()), app->counter->size()))
+                .translated(-area.topLeft()) &
+            QRect(QPoint(), area.size());
         ASSERT_FALSE(counter.isEmpty());
 
         // Whole, quarter and in-between positions, near the top and far down.

@@ -27,7 +27,8 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb on a free display and openbox on it.
+# Starts Xvfb on a free display and openbox on it; XVFB_SCREEN gives the
+# screen's size and depth (1280x1024x24 by default).
 start_x() {
   local display_number xvfb
   for _ in $(seq 5); do
@@ -39,7 +40,7 @@ start_x() {
     # -noreset: by default the server resets when its last client leaves, and
     # a client connecting during the reset (openbox, after the readiness
     # probe below) is refused.
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+    Xvfb "$DISPLAY" -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
     xvfb=$!
     PIDS+=($xvfb)
     # On a loaded machine either can take seconds to come up; the tests rely

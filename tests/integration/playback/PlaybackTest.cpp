@@ -261,15 +261,26 @@ TEST_F(PlaybackTest, TheTextLayersDrawWhatDirectDrawingDraws)
     app->tv->setTextLayerEnabled(true);
 }
 
-TEST_F(PlaybackTest, AViewTooLargeForTheLayersDrawsItsGlyphsInEveryFrame)
+TEST_F(PlaybackTest, AViewAsLargeAsA4KScreenKeepsItsLayersAndOnlyAFarLargerOneDrawsGlyphs)
 {
     const auto app = launchWithScript(longScript());
     EXPECT_TRUE(app->tv->usesTextLayers());
     app->panel->resize(3840, 2160); // a panel as large as a 4K screen
     app->panel->contentView()->grab();
-    EXPECT_FALSE(app->tv->usesTextLayers());
-    const int before = app->tv->textLayerRenders();
+    EXPECT_TRUE(app->tv->usesTextLayers()) << "with fewer phases, but layers";
+    int before = app->tv->textLayerRenders();
     app->togglePlay();
+    for (int i = 0; i < 10; ++i) {
+        step(*app, 1.0 / 60);
+        app->tv->viewport()->grab();
+    }
+    EXPECT_LE(app->tv->textLayerRenders() - before, 1) << "drawn once for many steps";
+
+    // Past what even one layer may take, every frame draws the glyphs.
+    app->panel->resize(7680, 4320);
+    app->panel->contentView()->grab();
+    EXPECT_FALSE(app->tv->usesTextLayers());
+    before = app->tv->textLayerRenders();
     for (int i = 0; i < 10; ++i) {
         step(*app, 1.0 / 60);
         app->tv->viewport()->grab();

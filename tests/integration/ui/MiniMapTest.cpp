@@ -1,6 +1,7 @@
 #include "ui/MiniMap.h"
 
 #include "app/App.h"
+#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
@@ -219,6 +220,30 @@ TEST_F(MiniMapTest, TheBandMovesOnQuarterPixelsAndSmallerStepsRedrawNothing)
     // steps, and only those steps redrew it.
     EXPECT_NEAR(redraws, std::floor(steps * scale * 4), 1.5);
     EXPECT_GT(redraws, 0);
+}
+
+TEST_F(MiniMapTest, ATallBandMovingALittleRedrawsOnlyItsEnds)
+{
+    // A tall panel shows much of the demo: its band is tall.
+    const auto app = launchDemo();
+    app->panel->resize(1600, 1400);
+    QWidget* strip = app->mini;
+    strip->installEventFilter(&stripPaints);
+    QApplication::processEvents();
+    const QRectF band = minimap::bandFor(app->scroll->contentBounds(),
+                                         minimap::scaleFor(strip->height(), app->tv->frameHeight()),
+                                         strip->width());
+    ASSERT_GT(band.height(), 60);
+    const qint64 bandArea = qint64(std::ceil(band.width() + 2) * std::ceil(band.height() + 2));
+    // Steps of playback, down and back up: every pixel that changed is
+    // redrawn (redrawnBy checks), and no more than the band's two ends.
+    for (const double step : {0.25, 1.0, 3.0, -1.0}) {
+        for (int i = 0; i < 8; ++i) {
+            const QRegion changed = redrawnBy(
+                *strip, stripPaints, [&] { app->scrollTo(position(*app) + step); }, "a step");
+            EXPECT_LT(areaOf(changed), bandArea / 3) << "step " << step;
+        }
+    }
 }
 
 TEST_F(MiniMapTest, TheStripDrawsOneMarkPerLineAndTheBand)

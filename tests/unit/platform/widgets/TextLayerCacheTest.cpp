@@ -1,7 +1,9 @@
 #include "platform/widgets/TextLayerCache.h"
 
 #include <QPainter>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -19,6 +21,16 @@ Cache::DrawDocument bars(std::vector<QRectF> rects, int* calls = nullptr)
 }
 
 const Cache::Viewport kSmall{QSize(100, 50), 1.0};
+
+// Where two images of one size first differ, for a failure's message.
+std::string firstDifference(const QImage& a, const QImage& b)
+{
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "first at " + std::to_string(x) + ", " + std::to_string(y);
+    return "none";
+}
 
 } // namespace
 
@@ -45,24 +57,116 @@ TEST(TextLayerCache, PlacesAnOffsetAtARowAndAQuarterPixelPhase)
     EXPECT_NE(Cache::quartersOf(10.0, 1), Cache::quartersOf(10.2, 1));
 }
 
-TEST(TextLayerCache, IsUsedOnlyWhenOnAndWithinTheMemoryBudget)
+TEST(TextLayerCache, GivesALargerViewFewerPhasesAndNoneOnlyPastTheBudgetOrWhenOff)
 {
     struct Case {
         Cache::Viewport viewport;
-        bool usable;
+        int phases;
     };
     const Case cases[] = {
-        {{QSize(760, 460), 1}, true},    {{QSize(1920, 1080), 1}, true},
-        {{QSize(2560, 1440), 1}, true},  {{QSize(3840, 2160), 1}, false},
-        {{QSize(1920, 1080), 2}, false}, // a full-HD view on a 4K screen
+        {{QSize(760, 460), 1}, 4},   {{QSize(1920, 1080), 1}, 4}, {{QSize(2560, 1440), 1}, 4},
+        {{QSize(760, 460), 2}, 4},   {{QSize(3800, 2100), 1}, 2}, // maximised on a 4K screen
+        {{QSize(1920, 1080), 2}, 2},                              // a full-HD view on a 4K screen
+        {{QSize(5120, 2880), 1}, 1}, {{QSize(7680, 4320), 1}, 0}, // even one layer would pass the
+                                                                  // budget
     };
     Cache cache;
-    for (const Case& c : cases)
-        EXPECT_EQ(cache.isUsable(c.viewport), c.usable) << c.viewport.size.width();
+    for (const Case& c : cases) {
+        const int phases = cache.phasesFor(c.viewport);
+        EXPECT_EQ(phases, c.phases) << c.viewport.size.width() << " at " << c.viewport.ratio;
+        EXPECT_EQ(cache.isUsable(c.viewport), c.phases > 0) << c.viewport.size.width();
+        const qint64 layerBytes =
+            qint64(c.viewport.columns()) * (c.viewport.rows() + Cache::kMarginRows) * 4;
+        EXPECT_LE(layerBytes * phases, Cache::kBudgetBytes) << c.viewport.size.width();
+    }
     cache.setEnabled(false);
     EXPECT_FALSE(cache.isUsable(kSmall));
+    EXPECT_EQ(cache.phasesFor(kSmall), 0);
     cache.setEnabled(true);
     EXPECT_TRUE(cache.isUsable(kSmall));
+}
+
+TEST(TextLayerCache, WithFewerPhasesAnOffsetMovesInCoarserSteps)
+{
+    struct Case {
+        double offset;
+        double ratio;
+        int phases;
+        Cache::Position position;
+    };
+    const Case cases[] = {
+        {12.25, 1, 2, {12, 1}}, {12.2, 1, 2, {12, 0}}, {12.5, 1, 2, {12, 1}},
+        {12.8, 1, 2, {13, 0}},  {12.4, 1, 1, {12, 0}}, {12.6, 1, 1, {13, 0}},
+        {-0.5, 1, 2, {-1, 1}},  {1.3, 2, 2, {2, 1}},   {1.3, 2, 1, {3, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Cache::positionOf(c.offset, c.ratio, c.phases), c.position)
+            << c.offset << " at " << c.ratio << " with " << c.phases;
+        const Cache::Position p = Cache::positionOf(c.offset, c.ratio, c.phases);
+        EXPECT_EQ(Cache::stepsOf(c.offset, c.ratio, c.phases), p.row * c.phases + p.phase);
+    }
+    // The cache places an offset with as many phases as the view gets.
+    Cache cache;
+    const Cache::Viewport large{QSize(3800, 2100), 1};
+    EXPECT_EQ(cache.positionAt(12.25, large), (Cache::Position{12, 1}));
+    EXPECT_EQ(cache.positionAt(12.25, kSmall), (Cache::Position{12, 1}));
+    EXPECT_EQ(cache.positionAt(12.5, large), (Cache::Position{12, 1}));
+    EXPECT_EQ(cache.positionAt(12.5, kSmall), (Cache::Position{12, 2}));
+}
+
+TEST(TextLayerCache, DrawnIntoASinkTheLayersArriveInStripsWithTheSamePixelsAndInk)
+{
+    // Antialiased bars across strip boundaries, at a ratio of two, at eighths
+    // of a point, which every strip's translation places exactly. (The
+    // end-to-end comparison of the window's pixels covers real glyphs.)
+    const auto draw = [](QPainter& painter, const QRectF&) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < 12; ++i)
+            painter.fillRect(QRectF(3.375 + i, 200 + i * 23.375, 40, 7.625), QColor(0, 0, 0, 200));
+    };
+    const Cache::Viewport viewport{QSize(60, 100), 2};
+    const QColor fill(0x33, 0x44, 0x55);
+    const Cache::Position position{420, 0};
+    Cache whole;
+    whole.prepare(position, viewport, fill, draw);
+    ASSERT_TRUE(whole.holdsImages());
+
+    Cache streamed;
+    std::vector<QImage> received(size_t(Cache::kPhases));
+    int strips = 0;
+    const Cache::RowSink sink = [&](int phase, int top, const QImage& rows) {
+        ++strips;
+        EXPECT_LE(rows.height(), Cache::kStripRows);
+        QImage& layer = received[size_t(phase)];
+        if (layer.isNull()) {
+            layer = QImage(whole.layerSize(), QImage::Format_ARGB32_Premultiplied);
+            layer.fill(Qt::red);
+        }
+        for (int y = 0; y < rows.height(); ++y)
+            std::memcpy(layer.scanLine(top + y), rows.constScanLine(y), size_t(rows.width()) * 4);
+    };
+    EXPECT_TRUE(streamed.prepare(position, viewport, fill, draw, sink));
+    EXPECT_FALSE(streamed.holdsImages()) << "the app keeps none of them";
+    EXPECT_TRUE(streamed.covers(position, viewport));
+    EXPECT_FALSE(streamed.prepare(position, viewport, fill, draw, sink)) << "still covered";
+    EXPECT_EQ(streamed.layerSize(), whole.layerSize());
+    EXPECT_EQ(streamed.top(), whole.top());
+    const int layerRows = whole.layerSize().height();
+    EXPECT_EQ(strips, Cache::kPhases * ((layerRows + Cache::kStripRows - 1) / Cache::kStripRows));
+    for (int phase = 0; phase < Cache::kPhases; ++phase) {
+        QImage expected = whole.layer(phase);
+        expected.setDevicePixelRatio(1);
+        EXPECT_TRUE(received[size_t(phase)] == expected)
+            << "phase " << phase << ": " << firstDifference(received[size_t(phase)], expected);
+        EXPECT_EQ(streamed.ink(phase), whole.ink(phase)) << "phase " << phase;
+    }
+    // Without a sink, layers the app does not hold are drawn again.
+    EXPECT_TRUE(streamed.prepare(position, viewport, fill, draw));
+    EXPECT_TRUE(streamed.holdsImages());
+    streamed.dropImages();
+    EXPECT_FALSE(streamed.holdsImages());
+    EXPECT_TRUE(streamed.inkMovedBetween(position, {position.row + 3, 1}, viewport))
+        << "the ink is kept";
 }
 
 TEST(TextLayerCache, DrawsOnceAndIsReusedUntilTheOffsetLeavesTheLayersOrTheyAreInvalid)
@@ -112,6 +216,81 @@ TEST(TextLayerCache, DrawsOnceAndIsReusedUntilTheOffsetLeavesTheLayersOrTheyAreI
     EXPECT_FALSE(cache.covers(here, kSmall));
     EXPECT_TRUE(cache.prepare(here, kSmall, Qt::transparent, draw));
     EXPECT_EQ(cache.renders(), renders + 2);
+}
+
+TEST(TextLayerCache, LayersThatMoveDrawOnlyTheRowsTheyDidNotHold)
+{
+    const auto draw = [](QPainter& painter, const QRectF&) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < 40; ++i)
+            painter.fillRect(QRectF(3.5 + i, 150 + i * 19.625, 30, 6.375), QColor(0, 0, 0, 200));
+    };
+    const Cache::Viewport viewport{QSize(60, 100), 1};
+    const QColor fill(0x33, 0x44, 0x55);
+    struct Case {
+        const char* name;
+        qint64 from, to; // rows
+    };
+    const Case cases[] = {{"down", 300, 300 + Cache::kMarginRows}, {"up", 700, 500}};
+    for (const Case& c : cases) {
+        // In the app: the kept rows move, the others are drawn.
+        Cache moved;
+        moved.prepare({c.from, 0}, viewport, fill, draw);
+        std::vector<QRectF> clips;
+        const auto recording = [&](QPainter& painter, const QRectF& clip) {
+            clips.push_back(clip);
+            draw(painter, clip);
+        };
+        ASSERT_TRUE(moved.prepare({c.to, 0}, viewport, fill, recording)) << c.name;
+        const qint64 by = moved.top() - (c.from - Cache::kMarginRows / 4);
+        const int height = moved.layerSize().height();
+        ASSERT_EQ(clips.size(), size_t(Cache::kPhases)) << c.name;
+        for (const QRectF& clip : clips)
+            EXPECT_LE(clip.height(), std::abs(by) + 2 * Cache::kStripPadRows) << c.name;
+        Cache fresh;
+        fresh.prepare({c.to, 0}, viewport, fill, draw);
+        ASSERT_EQ(fresh.top(), moved.top());
+        for (int phase = 0; phase < Cache::kPhases; ++phase) {
+            EXPECT_TRUE(moved.layer(phase) == fresh.layer(phase))
+                << c.name << ", phase " << phase << ": "
+                << firstDifference(moved.layer(phase), fresh.layer(phase));
+            EXPECT_EQ(moved.ink(phase), fresh.ink(phase)) << c.name << ", phase " << phase;
+        }
+
+        // In a sink that holds the last drawing: told to shift, sent the rest.
+        Cache streamed;
+        std::vector<QImage> held(size_t(Cache::kPhases));
+        const Cache::RowSink sink = [&](int phase, int top, const QImage& rows) {
+            QImage& layer = held[size_t(phase)];
+            if (layer.isNull())
+                layer = QImage(rows.width(), height, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < rows.height(); ++y)
+                std::memcpy(layer.scanLine(top + y), rows.constScanLine(y),
+                            size_t(rows.width()) * 4);
+        };
+        std::vector<int> shifts;
+        const Cache::ShiftSink shift = [&](int rows) {
+            shifts.push_back(rows);
+            for (QImage& layer : held) {
+                const QImage before = layer.copy();
+                for (int y = 0; y < height; ++y)
+                    if (y + rows >= 0 && y + rows < height)
+                        std::memcpy(layer.scanLine(y), before.constScanLine(y + rows),
+                                    size_t(layer.bytesPerLine()));
+            }
+        };
+        streamed.prepare({c.from, 0}, viewport, fill, draw, sink, shift);
+        EXPECT_TRUE(shifts.empty()) << "nothing to keep yet";
+        streamed.prepare({c.to, 0}, viewport, fill, draw, sink, shift);
+        EXPECT_EQ(shifts, std::vector<int>{int(by)}) << c.name;
+        for (int phase = 0; phase < Cache::kPhases; ++phase) {
+            QImage expected = fresh.layer(phase);
+            expected.setDevicePixelRatio(1);
+            EXPECT_TRUE(held[size_t(phase)] == expected)
+                << c.name << ", phase " << phase << ": "
+                << firstDifference(held[size_t(phase)], expected);
+        }
+    }
 }
 
 TEST(TextLayerCache, EachLayerStartsAQuarterPixelFurtherDownTheDocument)
