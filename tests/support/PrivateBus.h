@@ -13,8 +13,11 @@ public:
         : m_address(QStringLiteral("unix:path=%1/bus").arg(folder))
     {
         m_daemon.setProgram(QStringLiteral("dbus-daemon"));
-        m_daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
-                               QStringLiteral("--nopidfile"), QStringLiteral("--print-address"),
+        // Its configuration names no service folders: nothing installed on
+        // the machine is started on it.
+        m_daemon.setArguments({QStringLiteral("--config-file=" QUILLORA_PRIVATE_BUS_CONFIG),
+                               QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                               QStringLiteral("--print-address"),
                                QStringLiteral("--address=") + m_address});
         m_daemon.start();
         // The address is printed once the daemon listens.

@@ -87,9 +87,10 @@ window_manager_ready() {
     && xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW
 }
 
-# A private session bus for the test, at $WORK/bus.
+# A private session bus for the test, at $WORK/bus. Its configuration names
+# no service folders, so nothing installed on the machine starts on it.
 start_bus() {
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/bus" >"$WORK/bus.log" 2>&1 &
+  dbus-daemon --config-file="$(dirname "${BASH_SOURCE[0]}")/../../support/private-bus.conf" --nofork --nopidfile --address="unix:path=$WORK/bus" >"$WORK/bus.log" 2>&1 &
   PIDS+=($!)
   wait_until [ -S "$WORK/bus" ] || fail "dbus-daemon did not start: $(cat "$WORK/bus.log")"
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/bus"
