@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/KeyPanel.h"
+#include "input/Menus.h"
 #include "platform/HotKeyService.h"
 #include "platform/dbus/Mpris.h"
 #include "platform/system/StdErr.h"
@@ -258,9 +259,9 @@ void App::configureScrollView()
 
 void App::configureBanner()
 {
-    banner->setText(
-        QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 pulsa %1 para desactivarlo  ")
-            .arg(platform::keyLabel(Qt::CTRL | Qt::ALT | Qt::Key_C)));
+    // Until the hot keys are answered for, it names only the way out that
+    // always works (showHotKeysInTexts keeps it current).
+    banner->setText(help_text::clickThroughBanner({}, false));
     banner->setFont(platform::systemFont(13, QFont::Bold));
     banner->setTextColor(Qt::black);
     banner->setDrawsBackground(true);

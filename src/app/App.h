@@ -26,6 +26,8 @@ class ColorWell;
 class QTimer;
 class QKeyEvent;
 class QSystemTrayIcon;
+class QMenuBar;
+class QAction;
 class QDBusConnection;
 namespace platform {
 class HotKeyService;
@@ -128,6 +130,17 @@ public:
     // --- Menus and help ---
     void buildMenu();
     void showShortcuts();
+    // F10 opens the strip's first menu, Alt with a menu's underlined letter
+    // that menu, also while the click-through banner covers the strip; true
+    // when the key opened one.
+    bool openMenuFromKey(QKeyEvent* event);
+    // Names a hot key in the banner and the Ver menu only while it is bound,
+    // and otherwise the way that works instead. Called whenever the
+    // bindings or the tray change.
+    void showHotKeysInTexts();
+    QMenuBar* menuStrip = nullptr;
+    QAction* windowItem = nullptr;
+    QAction* clickThroughItem = nullptr;
 
     // --- Tray ---
     // The tray icon and its menu, made at launch where the desktop has a

@@ -90,6 +90,7 @@ void App::takeHotKeyBindings(const std::vector<platform::HotKeyBinding>& binding
         else
             hotFailed.append(QString::fromUtf16(entry.label));
     }
+    showHotKeysInTexts();
     // One line per start, with the first answer; later changes only show in
     // the help.
     if (!hotKeysReported) {

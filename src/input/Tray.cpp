@@ -34,4 +34,5 @@ void App::buildTray()
                     toggleVisible();
             });
     tray->show();
+    showHotKeysInTexts();
 }
