@@ -402,6 +402,16 @@ bool App::openMenuFromKey(QKeyEvent* event)
     menuStrip->show();
     menuStrip->raise();
     menuStrip->setActiveAction(chosen);
+    // As a menu opened from the keyboard does, with its first item chosen,
+    // so that Return takes it.
+    if (QMenu* menu = chosen->menu()) {
+        for (QAction* item : menu->actions()) {
+            if (!item->isSeparator() && item->isEnabled()) {
+                menu->setActiveAction(item);
+                break;
+            }
+        }
+    }
     return true;
 }
 
