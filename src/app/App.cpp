@@ -4,6 +4,7 @@
 #include "app/KeyPanel.h"
 #include "input/Menus.h"
 #include "platform/HotKeyService.h"
+#include "platform/TrayWatch.h"
 #include "platform/dbus/Mpris.h"
 #include "platform/system/StdErr.h"
 #include "platform/system/Translations.h"
@@ -185,10 +186,18 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // The menus and the global hot keys
     buildMenu();
     registerHotKeys();
-    // The way back to a hidden panel, where the desktop has a tray. Test
+    // The way back to a hidden panel, where the desktop has a tray or may
+    // have one later (at login the tray may start after the prompter). Test
     // runs stand apart from the user's prompter and show none.
-    if (!testMode && QSystemTrayIcon::isSystemTrayAvailable())
-        buildTray();
+    if (!testMode) {
+        trayWatch = new platform::TrayWatch(this);
+        connect(trayWatch, &platform::TrayWatch::xembedTrayChanged, this,
+                [this] { trayChanged(false); });
+        connect(trayWatch, &platform::TrayWatch::statusNotifierWatcherAppeared, this,
+                [this] { trayChanged(true); });
+        if (QSystemTrayIcon::isSystemTrayAvailable() || trayWatch->watching())
+            buildTray();
+    }
 
     // On screen, with the keyboard
     panel->showAndActivate();

@@ -32,6 +32,7 @@ class QDBusConnection;
 namespace platform {
 class HotKeyService;
 class Mpris;
+class TrayWatch;
 struct MprisState;
 } // namespace platform
 
@@ -147,6 +148,11 @@ public:
     // tray (never in test runs); null otherwise.
     QSystemTrayIcon* tray = nullptr;
     void buildTray();
+    // Watches for a tray that comes or goes after launch (outside test
+    // runs); null where nothing can come.
+    platform::TrayWatch* trayWatch = nullptr;
+    // A tray came, changed or went: the icon goes to the tray there is now.
+    void trayChanged(bool newKindOfTray);
 
     // --- Remote control ---
     // The prompter as a media player on bus, made after launch outside test

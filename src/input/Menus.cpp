@@ -368,7 +368,8 @@ void App::showHotKeysInTexts()
 {
     const QString visibleKey = help_text::boundKeyText(hot_keys::Id::ToggleVisible, hotBindings);
     const QString clickKey = help_text::boundKeyText(hot_keys::Id::ToggleClickThrough, hotBindings);
-    const QString text = help_text::clickThroughBanner(clickKey, tray && tray->isVisible());
+    const QString text =
+        help_text::clickThroughBanner(clickKey, tray && QSystemTrayIcon::isSystemTrayAvailable());
     if (banner->text() != text) {
         banner->setText(text);
         if (panel)

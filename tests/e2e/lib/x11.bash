@@ -397,3 +397,26 @@ stacking_place() {
   xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x' \
     | grep -nx "$(printf '0x%x' "$1")" | cut -d: -f1
 }
+
+# The tray icon: the prompter's window that carries the embedding
+# protocol's property and is embedded in another program's window (Qt gives
+# the panel the property too).
+tray_icon() {
+  local window root
+  root="$(xwininfo -root | awk '/Window id:/ {print $4}')"
+  for window in $(xdotool search --onlyvisible --pid "$QUILLORA_PID" 2>/dev/null); do
+    xprop -id "$window" _XEMBED_INFO 2>/dev/null | grep -q '=' || continue
+    [[ "$(xwininfo -tree -id "$window" | awk '/Parent window id:/ {print $4}')" != "$root" ]] || continue
+    [[ "$(xwininfo -id "$window" | awk '/Width:/ {print $2}')" -le 64 ]] && echo "$window" && return 0
+  done
+  return 1
+}
+
+# Starts a real XEmbed tray (trayer) in the top right corner; TRAY is its
+# process.
+start_tray() {
+  trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
+    >>"$WORK/trayer.log" 2>&1 &
+  TRAY=$!
+  PIDS+=($TRAY)
+}
