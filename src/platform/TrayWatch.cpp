@@ -37,8 +37,7 @@ public:
         if (notify->selection == m_selection) {
             // Not from inside the event dispatch: Qt's own tray code looks
             // for the tray when told.
-            QMetaObject::invokeMethod(m_watch, &TrayWatch::xembedTrayChanged,
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(m_watch, &TrayWatch::xembedTrayChanged, Qt::QueuedConnection);
         }
         return false;
     }
@@ -54,7 +53,8 @@ private:
 TrayWatch::TrayWatch(QObject* parent) : QObject(parent)
 {
     if (xcb_connection_t* connection = x11::connection()) {
-        const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
+        const xcb_query_extension_reply_t* xfixes =
+            xcb_get_extension_data(connection, &xcb_xfixes_id);
         if (xfixes && xfixes->present) {
             std::free(xcb_xfixes_query_version_reply(
                 connection, xcb_xfixes_query_version(connection, 5, 0), nullptr));

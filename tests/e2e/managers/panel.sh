@@ -111,5 +111,43 @@ start_again
 wait_for_map_state "$panel" IsViewable
 [[ "$(geometry "$panel")" == "$before" ]] || fail "$WM: the second start moved the panel to $(geometry "$panel")"
 
+# A click on the text gives the panel the keyboard: Space plays.
+xdotool windowactivate "$BEHIND" 2>/dev/null || true
+wait_until eval '[ "$(xdotool getactivewindow 2>/dev/null)" == "$BEHIND" ]' || fail "$WM: behind has no focus"
+read -r px py pw ph <<<"$(geometry "$panel")"
+click_at $((px + 300)) $((py + 186))
+wait_until eval '[ "$(xdotool getactivewindow 2>/dev/null)" == "$panel" ]' \
+  || fail "$WM: a click on the panel left the keyboard on $(xdotool getactivewindow)"
+xdotool key space
+wait_until output_is Playing playerctl -p quillora status || fail "$WM: Space after a click did not play"
+xdotool key space
+wait_until output_is Paused playerctl -p quillora status || fail "$WM: Space did not pause"
+
+# A drag on the top strip (right of the menus) moves the panel, and the
+# move is stored.
+xdotool mousemove --sync $((px + 600)) $((py + 11)) mousedown 1
+for _ in $(seq 20); do
+  xdotool mousemove_relative --sync 6 4
+  wait_up_to 1 output_is_not "$px $py $pw $ph" geometry "$panel" && break
+done
+xdotool mousemove_relative --sync 6 4
+sleep 0.2
+xdotool mouseup 1
+wait_until output_is_not "$px $py $pw $ph" geometry "$panel" || fail "$WM: dragging the strip did not move the panel"
+read -r mx my mw mh <<<"$(geometry "$panel")"
+[[ "$mw $mh" == "$pw $ph" ]] || fail "$WM: the drag resized the panel to $mw x $mh"
+wait_until eval '[[ "$(stored_frame)" == "QuilloraWin = \"$mx $my $mw $mh\"" ]]' \
+  || fail "$WM: the move to $mx $my was stored as $(stored_frame)"
+
+# A drag from the right edge widens it.
+xdotool mousemove --sync $((mx + mw - 2)) $((my + 230)) mousedown 1
+for _ in $(seq 20); do
+  xdotool mousemove_relative --sync 6 0
+  wait_up_to 1 eval '(( $(xwininfo -id "$panel" | awk "/Width:/ {print \$2}") > mw ))' && break
+done
+xdotool mouseup 1
+wait_until eval '(( $(xwininfo -id "$panel" | awk "/Width:/ {print \$2}") > mw ))' \
+  || fail "$WM: dragging the right edge did not widen the panel: $(geometry "$panel")"
+
 kill -0 "$QUILLORA_PID" || fail "$WM: the prompter exited"
 echo "1 passed, 0 failed"
