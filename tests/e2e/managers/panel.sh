@@ -76,7 +76,6 @@ on_every_workspace || fail "$WM: the help took every workspace away: $(state) $(
 xdotool windowactivate "$BEHIND" 2>/dev/null || true
 wait_until eval '[ "$(xdotool getactivewindow 2>/dev/null)" == "$BEHIND" ]' || fail "$WM: behind has no focus"
 before="$(geometry "$panel")"
-stored="$(stored_frame)"
 for show in $(seq 10); do
   xdotool key ctrl+alt+t
   wait_for_map_state "$panel" IsUnMapped
@@ -89,7 +88,7 @@ for show in $(seq 10); do
 done
 sleep 0.5
 ! demands_attention || fail "$WM: the panel demands attention: $(state)"
-[[ "$(stored_frame)" == "$stored" ]] || fail "$WM: the shows stored a frame: $(stored_frame)"
+[[ -z "$(stored_frame)" ]] || fail "$WM: a frame the user did not move was stored: $(stored_frame)"
 
 # Click-through: a click on the panel reaches the window behind, which gets
 # the keyboard too; then Escape in the panel ends it.
