@@ -91,6 +91,8 @@ void KeyPanel::setFrameSettingKey(const QString& key)
 void KeyPanel::saveFrameNow()
 {
     m_frameSaveTimer.stop();
+    if (m_correcting)
+        return;
     // Only a real change is written: showing the panel where it already was
     // leaves the settings file alone. The frame is the one the X server has
     // now: a move it made just before a quit may not have reached Qt yet.
@@ -165,6 +167,7 @@ void KeyPanel::showWithoutActivating()
 
 void KeyPanel::showAndActivate()
 {
+    platform::acceptFocus(this);
     restoreAndRaise();
     activateWindow();
 }
@@ -190,8 +193,14 @@ void KeyPanel::keepPlacement()
     // window off by the frame's size, and each show would add it again. The
     // server says where the window really is.
     const auto placed = platform::serverGeometry(this);
-    if (placed && placed->topLeft() != m_placement && !isMaximized() && !isFullScreen())
+    if (placed && placed->topLeft() != m_placement && !isMaximized() && !isFullScreen()) {
+        // Neither where the manager left it nor the way back is the user's
+        // move: nothing is stored until the panel is back, or moves on.
+        m_correcting = true;
+        m_misplacement = placed->topLeft();
+        m_frameSaveTimer.stop();
         platform::requestPosition(this, m_placement);
+    }
 }
 
 void KeyPanel::watchNativeWindow()
@@ -342,5 +351,13 @@ void KeyPanel::resizeEvent(QResizeEvent* event)
 void KeyPanel::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
+    if (m_correcting) {
+        const QPoint at = geometry().topLeft();
+        if (at == m_placement)
+            m_correcting = false;
+        if (at == m_placement || at == m_misplacement)
+            return;
+        m_correcting = false;
+    }
     frameChanged();
 }

@@ -111,6 +111,9 @@ private:
     QPointF m_pressPosition;
     QPoint m_placement;
     bool m_checkingPlacement = false;
+    // Putting the panel back from where the window manager left it.
+    bool m_correcting = false;
+    QPoint m_misplacement;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(KeyPanel::Decorations)

@@ -236,6 +236,17 @@ void showWithoutFocus(QWidget* window, const std::function<void()>& show)
     xcb_flush(connection);
 }
 
+void acceptFocus(QWidget* window)
+{
+    xcb_connection_t* connection = x11::connection();
+    if (!connection || !window->windowHandle())
+        return;
+    const auto id = xcb_window_t(window->windowHandle()->winId());
+    setInputHint(connection, id, true);
+    setTakesFocus(connection, id, true);
+    xcb_flush(connection);
+}
+
 std::optional<QRect> serverGeometry(const QWidget* window)
 {
     xcb_connection_t* connection = x11::connection();

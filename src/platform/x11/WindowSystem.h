@@ -27,6 +27,9 @@ void keepOnAllWorkspaces(QWidget* window);
 // is mapped, with a fresh user time, and takes it again (on a click) once it
 // is on screen.
 void showWithoutFocus(QWidget* window, const std::function<void()>& show);
+// Lets the window take the keyboard again at once, whether or not the show
+// above has reached the screen yet.
+void acceptFocus(QWidget* window);
 
 // The window's frame as the X server has it now, in Qt's screen
 // coordinates (the window itself, not a frame around it); nothing where
