@@ -21,6 +21,10 @@ namespace {
 
 constexpr const char* kExcludedFromCapture = "quilloraExcludedFromCapture";
 constexpr const char* kIgnoresMouse = "quilloraIgnoresMouseEvents";
+// The helpers below have no meta-object of their own (findChild would take
+// one for the other), so they are found by name.
+const QString kInputShapeOnMap = QStringLiteral("quilloraInputShapeOnMap");
+const QString kInputHintOnMap = QStringLiteral("quilloraInputHintOnMap");
 
 // An empty input shape lets every click through to the window behind while
 // the window keeps its keyboard focus and its key events. (Qt's
@@ -42,6 +46,7 @@ public:
     InputShapeOnMap(QWidget* widget, QWindow* window)
         : QObject(window), m_widget(widget), m_window(window)
     {
+        setObjectName(kInputShapeOnMap);
         m_exposed = window->isExposed();
         window->installEventFilter(this);
     }
@@ -117,6 +122,7 @@ class InputHintOnMap : public QObject {
 public:
     explicit InputHintOnMap(QWindow* window) : QObject(window), m_window(window)
     {
+        setObjectName(kInputHintOnMap);
         window->installEventFilter(this);
     }
 
@@ -129,8 +135,10 @@ protected:
                 setTakesFocus(connection, xcb_window_t(m_window->winId()), true);
                 xcb_flush(connection);
             }
-            deleteLater();
+            // Done: a later show makes a new one.
+            setObjectName(QString());
             m_window->removeEventFilter(this);
+            deleteLater();
         }
         return false;
     }
@@ -221,7 +229,7 @@ void showWithoutFocus(QWidget* window, const std::function<void()>& show)
     const auto id = xcb_window_t(window->winId());
     setInputHint(connection, id, false);
     setTakesFocus(connection, id, false);
-    if (!window->windowHandle()->findChild<InputHintOnMap*>())
+    if (!window->windowHandle()->findChild<QObject*>(kInputHintOnMap, Qt::FindDirectChildrenOnly))
         new InputHintOnMap(window->windowHandle());
     // Qt writes its own user time right before it maps the window; with
     // the server held, the window manager reads ours.
@@ -326,7 +334,7 @@ void setIgnoresMouseEvents(QWidget* window, bool ignores)
     QWindow* handle = window->windowHandle();
     const auto id = xcb_window_t(handle->winId());
     if (ignores) {
-        if (!handle->findChild<InputShapeOnMap*>())
+        if (!handle->findChild<QObject*>(kInputShapeOnMap, Qt::FindDirectChildrenOnly))
             new InputShapeOnMap(window, handle);
         setEmptyInputShape(connection, id);
         return;
