@@ -110,9 +110,14 @@ start_again
 wait_for_map_state "$panel" IsViewable
 [[ "$(geometry "$panel")" == "$before" ]] || fail "$WM: the second start moved the panel to $(geometry "$panel")"
 
-# A click on the text gives the panel the keyboard: Space plays.
+# A click on the text gives the panel the keyboard, also after a quiet show
+# (which asks for no keyboard until it is on screen): Space plays.
 xdotool windowactivate "$BEHIND" 2>/dev/null || true
 wait_until eval '[ "$(xdotool getactivewindow 2>/dev/null)" == "$BEHIND" ]' || fail "$WM: behind has no focus"
+xdotool key ctrl+alt+t
+wait_for_map_state "$panel" IsUnMapped
+xdotool key ctrl+alt+t
+wait_for_map_state "$panel" IsViewable
 read -r px py pw ph <<<"$(geometry "$panel")"
 click_at $((px + 300)) $((py + 186))
 wait_until eval '[ "$(xdotool getactivewindow 2>/dev/null)" == "$panel" ]' \
