@@ -21,6 +21,7 @@
 #include "ui/MiniMap.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QKeyEvent>
 #include <QSystemTrayIcon>
 
@@ -190,7 +191,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // have one later (at login the tray may start after the prompter). Test
     // runs stand apart from the user's prompter and show none.
     if (!testMode) {
-        trayWatch = new platform::TrayWatch(this);
+        trayWatch = new platform::TrayWatch(QDBusConnection::sessionBus(), this);
         connect(trayWatch, &platform::TrayWatch::xembedTrayChanged, this,
                 [this] { trayChanged(false); });
         connect(trayWatch, &platform::TrayWatch::statusNotifierWatcherAppeared, this,

@@ -91,13 +91,20 @@ void KeyPanel::setFrameSettingKey(const QString& key)
 void KeyPanel::saveFrameNow()
 {
     m_frameSaveTimer.stop();
-    if (m_correcting)
+    if (m_frameKey.isEmpty() || !m_savesFrame)
         return;
     // Only a real change is written: showing the panel where it already was
     // leaves the settings file alone. The frame is the one the X server has
     // now: a move it made just before a quit may not have reached Qt yet.
     const QRect frame = platform::serverGeometry(this).value_or(geometry());
-    if (m_frameKey.isEmpty() || !m_savesFrame || frame == m_savedFrame)
+    if (m_correcting) {
+        // Where the window manager left it, or on the way back, it has not
+        // been moved by the user.
+        if (frame.topLeft() == m_placement || frame.topLeft() == m_misplacement)
+            return;
+        m_correcting = false;
+    }
+    if (frame == m_savedFrame)
         return;
     QString reason;
     const bool saved = Defaults().setValues({{m_frameKey, frame_text::format(frame)}}, &reason);

@@ -50,7 +50,7 @@ private:
 
 } // namespace
 
-TrayWatch::TrayWatch(QObject* parent) : QObject(parent)
+TrayWatch::TrayWatch(const QDBusConnection& bus, QObject* parent) : QObject(parent)
 {
     if (xcb_connection_t* connection = x11::connection()) {
         const xcb_query_extension_reply_t* xfixes =
@@ -70,7 +70,6 @@ TrayWatch::TrayWatch(QObject* parent) : QObject(parent)
             m_watching = true;
         }
     }
-    QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         m_busWatcher = new QDBusServiceWatcher(QString::fromLatin1(kStatusNotifierWatcher), bus,
                                                QDBusServiceWatcher::WatchForRegistration, this);

@@ -4,6 +4,7 @@
 #include <memory>
 
 class QAbstractNativeEventFilter;
+class QDBusConnection;
 class QDBusServiceWatcher;
 
 namespace platform {
@@ -16,7 +17,9 @@ class TrayWatch : public QObject {
     Q_OBJECT
 
 public:
-    explicit TrayWatch(QObject* parent = nullptr);
+    // Watches bus for the StatusNotifier watcher (a bus that is not
+    // connected is not watched).
+    TrayWatch(const QDBusConnection& bus, QObject* parent = nullptr);
     ~TrayWatch() override;
 
     // Whether a tray may come up here later at all (there is an X server or
