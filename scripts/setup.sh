@@ -29,6 +29,9 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(playerctl)
   # A system tray (XEmbed) for the tray icon test.
   packages+=(trayer)
+  # The window managers of the desktops people use, for the window tests
+  # (tests/e2e/managers): Xfce's, KDE Plasma's, GNOME's and i3.
+  packages+=(xfwm4 kwin-x11 mutter i3-wm)
   # A compositing manager, as real desktops run, for bench/playback.sh.
   packages+=(xcompmgr)
   # Reading snapshot images in the end-to-end tests.

@@ -2,7 +2,9 @@
 
 #include "app/Globals.h"
 #include "app/KeyPanel.h"
+#include "input/Menus.h"
 #include "platform/HotKeyService.h"
+#include "platform/TrayWatch.h"
 #include "platform/dbus/Mpris.h"
 #include "platform/system/StdErr.h"
 #include "platform/system/Translations.h"
@@ -19,6 +21,7 @@
 #include "ui/MiniMap.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QKeyEvent>
 #include <QSystemTrayIcon>
 
@@ -184,10 +187,18 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // The menus and the global hot keys
     buildMenu();
     registerHotKeys();
-    // The way back to a hidden panel, where the desktop has a tray. Test
+    // The way back to a hidden panel, where the desktop has a tray or may
+    // have one later (at login the tray may start after the prompter). Test
     // runs stand apart from the user's prompter and show none.
-    if (!testMode && QSystemTrayIcon::isSystemTrayAvailable())
-        buildTray();
+    if (!testMode) {
+        trayWatch = new platform::TrayWatch(QDBusConnection::sessionBus(), this);
+        connect(trayWatch, &platform::TrayWatch::xembedTrayChanged, this,
+                [this] { trayChanged(false); });
+        connect(trayWatch, &platform::TrayWatch::statusNotifierWatcherAppeared, this,
+                [this] { trayChanged(true); });
+        if (QSystemTrayIcon::isSystemTrayAvailable() || trayWatch->watching())
+            buildTray();
+    }
 
     // On screen, with the keyboard
     panel->showAndActivate();
@@ -258,9 +269,9 @@ void App::configureScrollView()
 
 void App::configureBanner()
 {
-    banner->setText(
-        QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 pulsa %1 para desactivarlo  ")
-            .arg(platform::keyLabel(Qt::CTRL | Qt::ALT | Qt::Key_C)));
+    // Until the hot keys are answered for, it names only the way out that
+    // always works (showHotKeysInTexts keeps it current).
+    banner->setText(help_text::clickThroughBanner({}, false));
     banner->setFont(platform::systemFont(13, QFont::Bold));
     banner->setTextColor(Qt::black);
     banner->setDrawsBackground(true);

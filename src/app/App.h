@@ -26,10 +26,13 @@ class ColorWell;
 class QTimer;
 class QKeyEvent;
 class QSystemTrayIcon;
+class QMenuBar;
+class QAction;
 class QDBusConnection;
 namespace platform {
 class HotKeyService;
 class Mpris;
+class TrayWatch;
 struct MprisState;
 } // namespace platform
 
@@ -128,12 +131,28 @@ public:
     // --- Menus and help ---
     void buildMenu();
     void showShortcuts();
+    // F10 opens the strip's first menu, Alt with a menu's underlined letter
+    // that menu, also while the click-through banner covers the strip; true
+    // when the key opened one.
+    bool openMenuFromKey(QKeyEvent* event);
+    // Names a hot key in the banner and the Ver menu only while it is bound,
+    // and otherwise the way that works instead. Called whenever the
+    // bindings or the tray change.
+    void showHotKeysInTexts();
+    QMenuBar* menuStrip = nullptr;
+    QAction* windowItem = nullptr;
+    QAction* clickThroughItem = nullptr;
 
     // --- Tray ---
     // The tray icon and its menu, made at launch where the desktop has a
     // tray (never in test runs); null otherwise.
     QSystemTrayIcon* tray = nullptr;
     void buildTray();
+    // Watches for a tray that comes or goes after launch (outside test
+    // runs); null where nothing can come.
+    platform::TrayWatch* trayWatch = nullptr;
+    // A tray came, changed or went: the icon goes to the tray there is now.
+    void trayChanged(bool newKindOfTray);
 
     // --- Remote control ---
     // The prompter as a media player on bus, made after launch outside test

@@ -55,10 +55,10 @@ KeyPanel::KeyPanel(const QRectF& contentRect, Decorations decorations)
 
 KeyPanel::~KeyPanel()
 {
-    // The last move is written as the panel goes, with nobody left to tell.
+    // The last move is written as the panel goes, with nobody left to tell,
+    // also one the X server made that Qt has not heard of yet.
     blockSignals(true);
-    if (m_frameSaveTimer.isActive())
-        saveFrameNow();
+    saveFrameNow();
 }
 
 void KeyPanel::setBackgroundColor(const QColor& color)
@@ -91,15 +91,25 @@ void KeyPanel::setFrameSettingKey(const QString& key)
 void KeyPanel::saveFrameNow()
 {
     m_frameSaveTimer.stop();
+    if (m_frameKey.isEmpty() || !m_savesFrame)
+        return;
     // Only a real change is written: showing the panel where it already was
-    // leaves the settings file alone.
-    if (m_frameKey.isEmpty() || !m_savesFrame || geometry() == m_savedFrame)
+    // leaves the settings file alone. The frame is the one the X server has
+    // now: a move it made just before a quit may not have reached Qt yet.
+    const QRect frame = platform::serverGeometry(this).value_or(geometry());
+    if (m_correcting) {
+        // Where the window manager left it, or on the way back, it has not
+        // been moved by the user.
+        if (frame.topLeft() == m_placement || frame.topLeft() == m_misplacement)
+            return;
+        m_correcting = false;
+    }
+    if (frame == m_savedFrame)
         return;
     QString reason;
-    const bool saved =
-        Defaults().setValues({{m_frameKey, frame_text::format(geometry())}}, &reason);
+    const bool saved = Defaults().setValues({{m_frameKey, frame_text::format(frame)}}, &reason);
     if (saved)
-        m_savedFrame = geometry();
+        m_savedFrame = frame;
     emit frameSaved(saved, reason);
 }
 
@@ -129,12 +139,18 @@ void KeyPanel::restoreAndRaise()
 {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!isVisible()) {
+        m_placement = geometry().topLeft();
+        m_checkingPlacement = true;
+    }
     show();
     // The offscreen platform has no stacking order and warns about every
     // raise.
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     raise();
+    if (m_onAllWorkspaces)
+        platform::keepOnAllWorkspaces(this);
     // The panel's own dialogs (the help, the colour pickers) stay above it
     // while they are open.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -150,7 +166,7 @@ void KeyPanel::showWithoutActivating()
     // creates it; a window shown again asks the window system through this.
     if (windowHandle())
         windowHandle()->setProperty("_q_showWithoutActivating", true);
-    restoreAndRaise();
+    platform::showWithoutFocus(this, [this] { restoreAndRaise(); });
     if (windowHandle())
         windowHandle()->setProperty("_q_showWithoutActivating", QVariant());
     setAttribute(Qt::WA_ShowWithoutActivating, false);
@@ -158,6 +174,7 @@ void KeyPanel::showWithoutActivating()
 
 void KeyPanel::showAndActivate()
 {
+    platform::acceptFocus(this);
     restoreAndRaise();
     activateWindow();
 }
@@ -170,6 +187,27 @@ QRectF KeyPanel::frame() const
 void KeyPanel::setFrame(const QRectF& frame)
 {
     setGeometry(platform::screenRectFromFrame(frame));
+    // Asked for after the show: this is where the panel is to be.
+    m_placement = geometry().topLeft();
+}
+
+void KeyPanel::keepPlacement()
+{
+    m_checkingPlacement = false;
+    // A window manager that would frame a window places the frame where the
+    // window asked to be, and the window inside it; one that then leaves the
+    // frame out (i3, for a window that asks for no decoration) leaves the
+    // window off by the frame's size, and each show would add it again. The
+    // server says where the window really is.
+    const auto placed = platform::serverGeometry(this);
+    if (placed && placed->topLeft() != m_placement && !isMaximized() && !isFullScreen()) {
+        // Neither where the manager left it nor the way back is the user's
+        // move: nothing is stored until the panel is back, or moves on.
+        m_correcting = true;
+        m_misplacement = placed->topLeft();
+        m_frameSaveTimer.stop();
+        platform::requestPosition(this, m_placement);
+    }
 }
 
 void KeyPanel::watchNativeWindow()
@@ -187,9 +225,10 @@ void KeyPanel::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     watchNativeWindow();
     // Qt sends the show event before it maps the window: the moment to ask
-    // for every workspace.
+    // for every workspace, and to be a window that floats.
     if (m_onAllWorkspaces)
         platform::setOnAllWorkspaces(this);
+    platform::setFloatingUtilityWindow(this);
 }
 
 Qt::Edges KeyPanel::resizeEdgesAt(QPoint position) const
@@ -212,6 +251,14 @@ bool KeyPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != windowHandle())
         return QWidget::eventFilter(watched, event);
+
+    // The keyboard comes back to the panel when one of its dialogs closes,
+    // and a window manager (mutter) may have taken every workspace away
+    // with the dialog.
+    if (event->type() == QEvent::FocusIn && m_onAllWorkspaces)
+        platform::keepOnAllWorkspaces(this);
+    if (event->type() == QEvent::Expose && m_checkingPlacement && windowHandle()->isExposed())
+        keepPlacement();
 
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -311,5 +358,13 @@ void KeyPanel::resizeEvent(QResizeEvent* event)
 void KeyPanel::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
+    if (m_correcting) {
+        const QPoint at = geometry().topLeft();
+        if (at == m_placement)
+            m_correcting = false;
+        if (at == m_placement || at == m_misplacement)
+            return;
+        m_correcting = false;
+    }
     frameChanged();
 }

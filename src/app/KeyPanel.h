@@ -90,6 +90,9 @@ private:
     void watchNativeWindow();
     void restoreAndRaise();
     void frameChanged();
+    // Puts a panel just shown back where it asked to be, if the window
+    // manager left it elsewhere.
+    void keepPlacement();
 
     Decorations m_decorations;
     bool m_movableByBackground = false;
@@ -106,6 +109,11 @@ private:
     bool m_pendingMove = false;
     Qt::Edges m_pendingResize;
     QPointF m_pressPosition;
+    QPoint m_placement;
+    bool m_checkingPlacement = false;
+    // Putting the panel back from where the window manager left it.
+    bool m_correcting = false;
+    QPoint m_misplacement;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(KeyPanel::Decorations)

@@ -93,6 +93,7 @@ void App::takeHotKeyBindings(const std::vector<platform::HotKeyBinding>& binding
             hotFailed.append(QString::fromUtf16(entry.label));
         x11WindowsOnly = x11WindowsOnly || (binding && binding->x11WindowsOnly);
     }
+    showHotKeysInTexts();
     // One line per start, with the first answer; later changes only show in
     // the help.
     if (!hotKeysReported) {

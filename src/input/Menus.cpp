@@ -14,9 +14,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace help_text {
 
@@ -91,7 +94,33 @@ QString failedPrefix(platform::HotKeyRefusal refusal)
 
 } // namespace
 
-QString captureNote(bool canExclude)
+QString boundKeyText(hot_keys::Id id, const std::vector<platform::HotKeyBinding>& hotKeys)
+{
+    const platform::HotKeyBinding* binding = platform::bindingFor(hotKeys, quint32(id));
+    if (!binding || !binding->registered())
+        return {};
+    return binding->trigger.isEmpty() ? hotKeyText(id) : binding->trigger;
+}
+
+QString clickThroughBanner(const QString& clickThroughKey, bool tray)
+{
+    QString wayOut;
+    if (!clickThroughKey.isEmpty())
+        wayOut = QStringLiteral("pulsa %1 para desactivarlo").arg(clickThroughKey);
+    else if (tray)
+        wayOut = QStringLiteral("desactívalo en la bandeja o abre Quillora otra vez");
+    else
+        wayOut = QStringLiteral("abre Quillora otra vez para desactivarlo");
+    return QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 ") + wayOut +
+           QStringLiteral("  ");
+}
+
+QString windowItemTitle(const QString& title, const QString& boundKey)
+{
+    return boundKey.isEmpty() ? title : title + QStringLiteral("  ") + boundKey;
+}
+
+QString captureNote(bool canExclude, const QString& hideKey)
 {
     if (canExclude) {
         return QStringLiteral(
@@ -104,7 +133,7 @@ QString captureNote(bool canExclude)
                           "sistema la ventana se graba y se comparte como cualquier otra, con la "
                           "casilla marcada o sin marcar. Antes de grabar o compartir la pantalla, "
                           "oculta la ventana (%1) o comparte solo otra ventana.")
-        .arg(hotKeyText(hot_keys::Id::ToggleVisible));
+        .arg(hideKey.isEmpty() ? QStringLiteral("Ver \u2192 ") + kViewItemWindow : hideKey);
 }
 
 QString hotKeyText(hot_keys::Id id)
@@ -138,7 +167,8 @@ QString informativeText(const std::vector<platform::HotKeyBinding>& hotKeys)
         if (!shown.isEmpty())
             text += failedPrefix(refusal) + shown.join(QStringLiteral(", "));
     }
-    return text + captureNote(platform::canExcludeFromCapture());
+    return text + captureNote(platform::canExcludeFromCapture(),
+                              boundKeyText(hot_keys::Id::ToggleVisible, hotKeys));
 }
 
 QString informativeText(const QStringList& failedHotKeys)
@@ -243,14 +273,20 @@ private:
 
 // The click-through banner is centred in the same top strip and must stay
 // readable. While it shows, the panel takes no clicks, so the menus could not
-// be opened anyway; their keys still work, as the panel holds them too.
+// be opened with the mouse anyway; their keys still work, as the panel holds
+// them too, and a menu opened from the keyboard brings the strip back over
+// the banner until the menus close.
 class MenuStripYieldsToBanner : public QObject {
 public:
     MenuStripYieldsToBanner(QWidget* banner, QMenuBar* menuBar)
-        : QObject(menuBar), m_menuBar(menuBar)
+        : QObject(menuBar), m_banner(banner), m_menuBar(menuBar)
     {
         banner->installEventFilter(this);
         menuBar->setHidden(!banner->isHidden());
+        for (QAction* action : menuBar->actions()) {
+            if (QMenu* menu = action->menu())
+                connect(menu, &QMenu::aboutToHide, this, &MenuStripYieldsToBanner::menuClosing);
+        }
     }
 
 protected:
@@ -264,6 +300,17 @@ protected:
     }
 
 private:
+    void menuClosing()
+    {
+        // Moving to the next menu closes one and opens the other: only when
+        // none is open any more does the banner have the strip again.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_banner->isHidden() && !m_menuBar->activeAction())
+                m_menuBar->hide();
+        });
+    }
+
+    QWidget* m_banner;
     QMenuBar* m_menuBar;
 };
 
@@ -297,11 +344,12 @@ void App::buildMenu()
     };
 
     // The application menu: on this desktop it needs a title of its own.
-    QMenu* appMenu = menuBar->addMenu(QCoreApplication::applicationName());
+    // Each title marks the letter that opens it with Alt.
+    QMenu* appMenu = menuBar->addMenu(u'&' + QCoreApplication::applicationName());
     addItem(appMenu, QStringLiteral("Salir de Quillora"), QKeySequence(Qt::CTRL | Qt::Key_Q),
             [] { QCoreApplication::quit(); });
 
-    QMenu* editMenu = menuBar->addMenu(QStringLiteral("Edición"));
+    QMenu* editMenu = menuBar->addMenu(QStringLiteral("&Edición"));
     // Each acts on the text view only when it can take the command now.
     for (const EditItem& entry : kEditItems) {
         QAction* action = addItem(editMenu, QString::fromUtf16(entry.title),
@@ -314,23 +362,19 @@ void App::buildMenu()
             editMenu->addSeparator();
     }
 
-    QMenu* viewMenu = menuBar->addMenu(QStringLiteral("Ver"));
+    QMenu* viewMenu = menuBar->addMenu(QStringLiteral("&Ver"));
     addItem(viewMenu, QStringLiteral("Mostrar/ocultar controles"),
             QKeySequence(Qt::CTRL | Qt::Key_K), &App::toggleBar);
 
-    QMenu* helpMenu = menuBar->addMenu(QStringLiteral("Ayuda"));
+    QMenu* helpMenu = menuBar->addMenu(QStringLiteral("&Ayuda"));
     addItem(helpMenu, QStringLiteral("Atajos de teclado\u2026"), QKeySequence(),
             &App::showShortcuts);
 
-    // The hot keys are named in the titles; they are not the items' keys.
-    addItem(viewMenu,
-            QStringLiteral("Mostrar/ocultar ventana  ") +
-                help_text::hotKeyText(hot_keys::Id::ToggleVisible),
-            QKeySequence(), &App::toggleVisible);
-    addItem(viewMenu,
-            QStringLiteral("Clics a través  ") +
-                help_text::hotKeyText(hot_keys::Id::ToggleClickThrough),
-            QKeySequence(), &App::toggleClickThrough);
+    // The hot keys are named in the titles (showHotKeysInTexts); they are
+    // not the items' keys.
+    windowItem = addItem(viewMenu, help_text::kViewItemWindow, QKeySequence(), &App::toggleVisible);
+    clickThroughItem = addItem(viewMenu, help_text::kViewItemClickThrough, QKeySequence(),
+                               &App::toggleClickThrough);
 
     items->watch(editMenu);
 
@@ -339,7 +383,61 @@ void App::buildMenu()
                          : kGapAfterButtons;
     menuBar->setGeometry(left, 0, menuBar->sizeHint().width(), kStripHeight);
     menuBar->raise();
+    menuStrip = menuBar;
     new MenuStripYieldsToBanner(banner, menuBar);
+    showHotKeysInTexts();
+}
+
+void App::showHotKeysInTexts()
+{
+    const QString visibleKey = help_text::boundKeyText(hot_keys::Id::ToggleVisible, hotBindings);
+    const QString clickKey = help_text::boundKeyText(hot_keys::Id::ToggleClickThrough, hotBindings);
+    const QString text =
+        help_text::clickThroughBanner(clickKey, tray && QSystemTrayIcon::isSystemTrayAvailable());
+    if (banner->text() != text) {
+        banner->setText(text);
+        if (panel)
+            layoutAll();
+    }
+    if (windowItem)
+        windowItem->setText(help_text::windowItemTitle(help_text::kViewItemWindow, visibleKey));
+    if (clickThroughItem)
+        clickThroughItem->setText(
+            help_text::windowItemTitle(help_text::kViewItemClickThrough, clickKey));
+}
+
+bool App::openMenuFromKey(QKeyEvent* event)
+{
+    if (!menuStrip)
+        return false;
+    const QList<QAction*> menus = menuStrip->actions();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    QAction* chosen = nullptr;
+    if (event->key() == Qt::Key_F10 && modifiers == Qt::NoModifier && !menus.isEmpty())
+        chosen = menus.first();
+    for (QAction* menu : menus) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(menu->text());
+        if (modifiers == Qt::AltModifier && !mnemonic.isEmpty() &&
+            mnemonic[0].key() == Qt::Key(event->key()))
+            chosen = menu;
+    }
+    if (!chosen)
+        return false;
+    // Over the banner, if it shows, until the menus close.
+    menuStrip->show();
+    menuStrip->raise();
+    menuStrip->setActiveAction(chosen);
+    // As a menu opened from the keyboard does, with its first item chosen,
+    // so that Return takes it.
+    if (QMenu* menu = chosen->menu()) {
+        for (QAction* item : menu->actions()) {
+            if (!item->isSeparator() && item->isEnabled()) {
+                menu->setActiveAction(item);
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 void App::showShortcuts()

@@ -34,4 +34,21 @@ void App::buildTray()
                     toggleVisible();
             });
     tray->show();
+    showHotKeysInTexts();
+}
+
+void App::trayChanged(bool newKindOfTray)
+{
+    if (tray && newKindOfTray) {
+        // Qt decides at the icon's making whether it goes to a
+        // StatusNotifier host or an XEmbed tray: a new host gets a new icon.
+        delete tray->contextMenu();
+        delete tray;
+        tray = nullptr;
+    }
+    // An XEmbed tray that comes or goes Qt follows itself, with the icon
+    // made at launch; the banner names the tray only while there is one.
+    if (!tray)
+        buildTray();
+    showHotKeysInTexts();
 }

@@ -37,6 +37,14 @@ double steppedSpeed(double value, Command command)
 bool App::key(QKeyEvent* event)
 {
     using window_keys::Command;
+    // The ways out that need no mouse: the menus, and Escape out of
+    // click-through, whose clicks never reach the panel.
+    if (openMenuFromKey(event))
+        return true;
+    if (event->key() == Qt::Key_Escape && clickThrough) {
+        toggleClickThrough();
+        return true;
+    }
     // While the script is being edited its keys are typing.
     if (tv->isEditable() && panel->focusWidget() == tv)
         return false;

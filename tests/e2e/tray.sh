@@ -4,22 +4,11 @@
 source "$(dirname "$0")/lib/x11.bash"
 
 start_x
-trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
-  >"$WORK/trayer.log" 2>&1 &
-PIDS+=($!)
+start_tray
 start_behind
 start_quillora
 panel="$(wait_for_window Quillora)"
 
-# The icon is the prompter's one window that carries the embedding
-# protocol's property.
-tray_icon() {
-  local window
-  for window in $(xdotool search --onlyvisible --pid "$QUILLORA_PID" 2>/dev/null); do
-    xprop -id "$window" _XEMBED_INFO 2>/dev/null | grep -q '=' && echo "$window" && return 0
-  done
-  return 1
-}
 wait_until tray_icon >/dev/null || fail "no tray icon: $(cat "$WORK/trayer.log")"
 read -r ix iy <<<"$(window_origin "$(tray_icon)")"
 icon_x=$((ix + 8)) icon_y=$((iy + 8))

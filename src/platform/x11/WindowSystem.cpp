@@ -9,6 +9,10 @@
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
 #include <xcb/shape.h>
 
 namespace platform {
@@ -17,6 +21,10 @@ namespace {
 
 constexpr const char* kExcludedFromCapture = "quilloraExcludedFromCapture";
 constexpr const char* kIgnoresMouse = "quilloraIgnoresMouseEvents";
+// The helpers below have no meta-object of their own (findChild would take
+// one for the other), so they are found by name.
+const QString kInputShapeOnMap = QStringLiteral("quilloraInputShapeOnMap");
+const QString kInputHintOnMap = QStringLiteral("quilloraInputHintOnMap");
 
 // An empty input shape lets every click through to the window behind while
 // the window keeps its keyboard focus and its key events. (Qt's
@@ -38,6 +46,7 @@ public:
     InputShapeOnMap(QWidget* widget, QWindow* window)
         : QObject(window), m_widget(widget), m_window(window)
     {
+        setObjectName(kInputShapeOnMap);
         m_exposed = window->isExposed();
         window->installEventFilter(this);
     }
@@ -60,6 +69,98 @@ private:
     QWindow* m_window;
     bool m_exposed;
 };
+
+// WM_HINTS: flags, input, initial state and six more fields.
+constexpr uint32_t kInputHint = 1;
+constexpr int kWmHintsFields = 9;
+
+void setInputHint(xcb_connection_t* connection, xcb_window_t window, bool takesInput)
+{
+    std::array<uint32_t, kWmHintsFields> hints{};
+    const auto cookie = xcb_get_property(connection, 0, window, XCB_ATOM_WM_HINTS,
+                                         XCB_ATOM_WM_HINTS, 0, kWmHintsFields);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+        const int length = std::min(xcb_get_property_value_length(reply) / 4, kWmHintsFields);
+        const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        std::copy(values, values + std::max(length, 0), hints.begin());
+        std::free(reply);
+    }
+    hints[0] |= kInputHint;
+    hints[1] = takesInput ? 1 : 0;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS,
+                        XCB_ATOM_WM_HINTS, 32, kWmHintsFields, hints.data());
+}
+
+// WM_TAKE_FOCUS in WM_PROTOCOLS: a window without it and without the input
+// hint takes no keyboard, in mutter's eyes too.
+void setTakesFocus(xcb_connection_t* connection, xcb_window_t window, bool takes)
+{
+    const xcb_atom_t protocols = x11::internAtom(connection, "WM_PROTOCOLS");
+    const xcb_atom_t takeFocus = x11::internAtom(connection, "WM_TAKE_FOCUS");
+    if (protocols == XCB_ATOM_NONE || takeFocus == XCB_ATOM_NONE)
+        return;
+    std::vector<xcb_atom_t> atoms;
+    const auto cookie = xcb_get_property(connection, 0, window, protocols, XCB_ATOM_ATOM, 0, 32);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        atoms.assign(values, values + xcb_get_property_value_length(reply) / 4);
+        std::free(reply);
+    }
+    const auto found = std::find(atoms.begin(), atoms.end(), takeFocus);
+    if (takes && found == atoms.end())
+        atoms.push_back(takeFocus);
+    else if (!takes && found != atoms.end())
+        atoms.erase(found);
+    else
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, protocols, XCB_ATOM_ATOM, 32,
+                        uint32_t(atoms.size()), atoms.data());
+}
+
+// Once the window is on screen it takes the keyboard again when clicked.
+class InputHintOnMap : public QObject {
+public:
+    explicit InputHintOnMap(QWindow* window) : QObject(window), m_window(window)
+    {
+        setObjectName(kInputHintOnMap);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && m_window->isExposed()) {
+            if (xcb_connection_t* connection = x11::connection()) {
+                setInputHint(connection, xcb_window_t(m_window->winId()), true);
+                setTakesFocus(connection, xcb_window_t(m_window->winId()), true);
+                xcb_flush(connection);
+            }
+            // Done: a later show makes a new one.
+            setObjectName(QString());
+            m_window->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWindow* m_window;
+};
+
+// The window whose _NET_WM_USER_TIME the window manager reads: the one
+// named in _NET_WM_USER_TIME_WINDOW, or the window itself.
+xcb_window_t userTimeWindow(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_atom_t name = x11::internAtom(connection, "_NET_WM_USER_TIME_WINDOW");
+    const auto cookie = xcb_get_property(connection, 0, window, name, XCB_ATOM_WINDOW, 0, 1);
+    xcb_window_t found = window;
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+        if (xcb_get_property_value_length(reply) == 4)
+            found = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+    }
+    return found;
+}
 
 double primaryScreenHeight()
 {
@@ -94,6 +195,125 @@ void setOnAllWorkspaces(QWidget* window)
     xcb_flush(connection);
 }
 
+void keepOnAllWorkspaces(QWidget* window)
+{
+    xcb_connection_t* connection = x11::connection();
+    if (!connection || !window || !window->windowHandle() || !window->isVisible())
+        return;
+    const auto id = xcb_window_t(window->winId());
+    const xcb_atom_t desktop = x11::internAtom(connection, "_NET_WM_DESKTOP");
+    const xcb_atom_t state = x11::internAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t sticky = x11::internAtom(connection, "_NET_WM_STATE_STICKY");
+    if (desktop == XCB_ATOM_NONE || state == XCB_ATOM_NONE || sticky == XCB_ATOM_NONE)
+        return;
+    const xcb_window_t root = x11::rootWindow(connection);
+    // A mapped window's properties belong to the window manager; it is
+    // asked through the root window (source indication 1: an application).
+    constexpr uint32_t kAdd = 1, kFromApplication = 1;
+    x11::sendToRoot(connection, root, id, desktop, {0xFFFFFFFF, kFromApplication, 0, 0, 0});
+    x11::sendToRoot(connection, root, id, state, {kAdd, sticky, 0, kFromApplication, 0});
+    xcb_flush(connection);
+}
+
+void showWithoutFocus(QWidget* window, const std::function<void()>& show)
+{
+    xcb_connection_t* connection = x11::connection();
+    if (!connection || !window->windowHandle() || window->isVisible()) {
+        show();
+        return;
+    }
+    // A user time of 0 ("do not focus") makes kwin and mutter flag the
+    // window as demanding attention; a fresh one with no keyboard wanted
+    // makes them map it in front and leave the focus where it is.
+    const xcb_timestamp_t now = x11::serverTime();
+    const auto id = xcb_window_t(window->winId());
+    setInputHint(connection, id, false);
+    setTakesFocus(connection, id, false);
+    if (!window->windowHandle()->findChild<QObject*>(kInputHintOnMap, Qt::FindDirectChildrenOnly))
+        new InputHintOnMap(window->windowHandle());
+    // Qt writes its own user time right before it maps the window; with
+    // the server held, the window manager reads ours.
+    xcb_grab_server(connection);
+    show();
+    if (now != XCB_TIME_CURRENT_TIME) {
+        const xcb_atom_t userTime = x11::internAtom(connection, "_NET_WM_USER_TIME");
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, userTimeWindow(connection, id),
+                            userTime, XCB_ATOM_CARDINAL, 32, 1, &now);
+    }
+    xcb_ungrab_server(connection);
+    xcb_flush(connection);
+}
+
+void acceptFocus(QWidget* window)
+{
+    xcb_connection_t* connection = x11::connection();
+    if (!connection || !window->windowHandle())
+        return;
+    const auto id = xcb_window_t(window->windowHandle()->winId());
+    setInputHint(connection, id, true);
+    setTakesFocus(connection, id, true);
+    xcb_flush(connection);
+}
+
+std::optional<QRect> serverGeometry(const QWidget* window)
+{
+    xcb_connection_t* connection = x11::connection();
+    if (!connection || !window->windowHandle() || !window->isVisible())
+        return std::nullopt;
+    const auto id = xcb_window_t(window->windowHandle()->winId());
+    const auto geometryCookie = xcb_get_geometry(connection, id);
+    const auto originCookie =
+        xcb_translate_coordinates(connection, id, x11::rootWindow(connection), 0, 0);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, geometryCookie, nullptr);
+    xcb_translate_coordinates_reply_t* origin =
+        xcb_translate_coordinates_reply(connection, originCookie, nullptr);
+    std::optional<QRect> rect;
+    if (geometry && origin) {
+        // Device pixels; the panel runs at a device pixel ratio of one on
+        // X11 unless scaled, which Qt's geometry accounts for the same way.
+        const qreal ratio = window->devicePixelRatioF();
+        rect = QRect(QPoint(qRound(origin->dst_x / ratio), qRound(origin->dst_y / ratio)),
+                     QSize(qRound(geometry->width / ratio), qRound(geometry->height / ratio)));
+    }
+    std::free(geometry);
+    std::free(origin);
+    return rect;
+}
+
+void requestPosition(QWidget* window, QPoint position)
+{
+    xcb_connection_t* connection = x11::connection();
+    if (!connection || !window->windowHandle()) {
+        window->move(position);
+        return;
+    }
+    const qreal ratio = window->devicePixelRatioF();
+    const std::array<uint32_t, 2> values{uint32_t(qRound(position.x() * ratio)),
+                                         uint32_t(qRound(position.y() * ratio))};
+    xcb_configure_window(connection, xcb_window_t(window->windowHandle()->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values.data());
+    xcb_flush(connection);
+}
+
+void setFloatingUtilityWindow(QWidget* window)
+{
+    xcb_connection_t* connection = x11::connection();
+    if (!connection || !window)
+        return;
+    const auto id = xcb_window_t(window->winId());
+    const xcb_atom_t type = x11::internAtom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t utility = x11::internAtom(connection, "_NET_WM_WINDOW_TYPE_UTILITY");
+    if (type == XCB_ATOM_NONE || utility == XCB_ATOM_NONE)
+        return;
+    // Qt gives a frameless window KDE's override type and the normal one,
+    // and tiling window managers tile a normal window. (Qt keeps the
+    // no-decoration hint, which every manager here honours.)
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, 1,
+                        &utility);
+    xcb_flush(connection);
+}
+
 void setExcludedFromCapture(QWidget* window, bool excluded)
 {
     window->setProperty(kExcludedFromCapture, excluded);
@@ -114,7 +334,7 @@ void setIgnoresMouseEvents(QWidget* window, bool ignores)
     QWindow* handle = window->windowHandle();
     const auto id = xcb_window_t(handle->winId());
     if (ignores) {
-        if (!handle->findChild<InputShapeOnMap*>())
+        if (!handle->findChild<QObject*>(kInputShapeOnMap, Qt::FindDirectChildrenOnly))
             new InputShapeOnMap(window, handle);
         setEmptyInputShape(connection, id);
         return;

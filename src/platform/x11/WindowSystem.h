@@ -2,6 +2,8 @@
 
 #include <QRect>
 #include <QRectF>
+#include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -15,6 +17,35 @@ bool isX11();
 // 0xFFFFFFFF). Call while the window is not yet mapped, for instance from
 // its show event, which Qt sends before mapping.
 void setOnAllWorkspaces(QWidget* window);
+// The same for a window on screen, asked of the window manager, which some
+// (mutter) take away when a dialog of the window closes.
+void keepOnAllWorkspaces(QWidget* window);
+
+// Shows a top-level window through show (which maps it) without giving it
+// the keyboard, told to the window manager so that it neither activates it
+// nor flags it as demanding attention: the window takes no keyboard while it
+// is mapped, with a fresh user time, and takes it again (on a click) once it
+// is on screen.
+void showWithoutFocus(QWidget* window, const std::function<void()>& show);
+// Lets the window take the keyboard again at once, whether or not the show
+// above has reached the screen yet.
+void acceptFocus(QWidget* window);
+
+// The window's frame as the X server has it now, in Qt's screen
+// coordinates (the window itself, not a frame around it); nothing where
+// there is no X server or the window is not on screen. Qt learns of a move
+// only from the events it has read so far.
+std::optional<QRect> serverGeometry(const QWidget* window);
+
+// Asks the window manager to put a top-level window's top-left corner at a
+// screen position, also where Qt believes it is there already (a window
+// manager that moves a window's frame need not tell the window).
+void requestPosition(QWidget* window, QPoint position);
+
+// Marks a top-level window as a floating utility window (X11: its window
+// type), which tiling window managers float and no window manager frames
+// when it asks for no decoration. Call while the window is not yet mapped.
+void setFloatingUtilityWindow(QWidget* window);
 
 // Whether screen capture should leave a window out. No X11 or Wayland
 // request can leave a window out of captures, so there the wish is only

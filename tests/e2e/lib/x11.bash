@@ -27,10 +27,12 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb on a free display and openbox on it; XVFB_SCREEN gives the
-# screen's size and depth (1280x1024x24 by default).
+# Starts Xvfb on a free display and a window manager on it: the one named
+# in QUILLORA_WM (openbox, xfwm4, kwin, mutter or i3), openbox by default.
+# XVFB_SCREEN gives the screen's size and depth (1280x1024x24 by default).
 start_x() {
   local display_number xvfb
+  WM="${QUILLORA_WM:-openbox}"
   for _ in $(seq 5); do
     display_number=$((100 + RANDOM % 800))
     while [[ -e "/tmp/.X11-unix/X$display_number" || -e "/tmp/.X$display_number-lock" ]]; do
@@ -51,10 +53,40 @@ start_x() {
     kill -0 "$xvfb" 2>/dev/null && break
   done
   kill -0 "$xvfb" 2>/dev/null || fail "no free display for Xvfb: $(cat "$WORK/xvfb.log")"
-  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  start_window_manager
+  wait_up_to 30 window_manager_ready || fail "$WM did not start: $(cat "$WORK/wm.log")"
+  wait_up_to 30 window_manager_manages || fail "$WM takes on no window: $(cat "$WORK/wm.log")"
+}
+
+# The window managers of the desktops Debian ships, each as its desktop runs
+# it, but with no session around it: the settings they would read from a
+# settings daemon are their defaults (a private bus with no services, and
+# GSettings in memory).
+start_window_manager() {
+  case "$WM" in
+    openbox) openbox --sm-disable >"$WORK/wm.log" 2>&1 & ;;
+    xfwm4)
+      # Xfce's own compositor, as the desktop runs it (for translucency).
+      ensure_bus
+      xfwm4 --compositor=on --sm-client-disable >"$WORK/wm.log" 2>&1 &
+      ;;
+    kwin)
+      ensure_bus
+      QT_QPA_PLATFORM=xcb kwin_x11 --replace >"$WORK/wm.log" 2>&1 &
+      ;;
+    mutter)
+      ensure_bus
+      GSETTINGS_BACKEND=memory mutter --x11 --replace --sm-disable >"$WORK/wm.log" 2>&1 &
+      ;;
+    i3) i3 -c "$(dirname "${BASH_SOURCE[0]}")/i3.config" >"$WORK/wm.log" 2>&1 & ;;
+    *) fail "no such window manager in the tests: $WM" ;;
+  esac
   PIDS+=($!)
-  wait_up_to 30 window_manager_ready || fail "openbox did not start: $(cat "$WORK/openbox.log")"
-  wait_up_to 30 window_manager_manages || fail "openbox takes on no window: $(cat "$WORK/openbox.log")"
+}
+
+# Whether the window manager has a state (a _NET_WM_STATE_ name) at all.
+wm_supports() {
+  xprop -root _NET_SUPPORTED | grep -q "$1"
 }
 
 # Whether the window manager takes on a new window. Openbox announces itself
@@ -89,12 +121,16 @@ window_manager_ready() {
     && xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW
 }
 
+# The test's bus, started if it has none yet.
+ensure_bus() {
+  [[ -S "$WORK/bus" ]] || start_bus
+}
+
 # A private session bus for the test, at $WORK/bus. Its configuration has no
 # service folders: only what the test starts is on it, whatever the machine
 # has installed.
 start_bus() {
-  : "${QUILLORA_TEST_BUS_CONFIG:?the configuration of the test buses}"
-  dbus-daemon --config-file="$QUILLORA_TEST_BUS_CONFIG" --nofork --nopidfile --address="unix:path=$WORK/bus" >"$WORK/bus.log" 2>&1 &
+  dbus-daemon --config-file="$(dirname "${BASH_SOURCE[0]}")/../../support/test-bus.conf" --nofork --nopidfile --address="unix:path=$WORK/bus" >"$WORK/bus.log" 2>&1 &
   PIDS+=($!)
   wait_until [ -S "$WORK/bus" ] || fail "dbus-daemon did not start: $(cat "$WORK/bus.log")"
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/bus"
@@ -363,4 +399,27 @@ menu_strip_opens() {
 stacking_place() {
   xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x' \
     | grep -nx "$(printf '0x%x' "$1")" | cut -d: -f1
+}
+
+# The tray icon: the prompter's window that carries the embedding
+# protocol's property and is embedded in another program's window (Qt gives
+# the panel the property too).
+tray_icon() {
+  local window root
+  root="$(xwininfo -root | awk '/Window id:/ {print $4}')"
+  for window in $(xdotool search --onlyvisible --pid "$QUILLORA_PID" 2>/dev/null); do
+    xprop -id "$window" _XEMBED_INFO 2>/dev/null | grep -q '=' || continue
+    [[ "$(xwininfo -tree -id "$window" | awk '/Parent window id:/ {print $4}')" != "$root" ]] || continue
+    [[ "$(xwininfo -id "$window" | awk '/Width:/ {print $2}')" -le 64 ]] && echo "$window" && return 0
+  done
+  return 1
+}
+
+# Starts a real XEmbed tray (trayer) in the top right corner; TRAY is its
+# process.
+start_tray() {
+  trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
+    >>"$WORK/trayer.log" 2>&1 &
+  TRAY=$!
+  PIDS+=($TRAY)
 }

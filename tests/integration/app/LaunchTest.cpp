@@ -129,9 +129,10 @@ TEST_F(LaunchTest, ViewsAreAddedInDrawingOrder)
     EXPECT_TRUE(app->banner->isHidden());
     EXPECT_TRUE(app->saveNotice->isHidden());
     EXPECT_TRUE(app->moreBtn->isHidden());
+    // No hot key is bound on this platform: the banner names what works.
     EXPECT_EQ(app->banner->text(),
-              QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 pulsa Ctrl+Alt+C para "
-                             "desactivarlo  "));
+              QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 abre Quillora otra vez "
+                             "para desactivarlo  "));
     EXPECT_EQ(app->mini->app, app.get());
     EXPECT_EQ(app->moreBtn->text(), QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos"));
     EXPECT_TRUE(app->moreBtn->isUnderlined());

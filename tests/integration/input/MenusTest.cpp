@@ -1,6 +1,8 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
+#include "input/HotKeys.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "platform/widgets/WindowButtons.h"
@@ -100,11 +102,12 @@ protected:
 
 TEST_F(MenusTest, TheMenusHoldTheirItemsInOrderWithTheirKeys)
 {
+    FakeHotKeys hotKeys;
     const auto app = launchActive();
     QStringList titles;
     for (const QAction* action : menuBar(*app)->actions())
         titles << action->text();
-    EXPECT_EQ(titles, (QStringList{"Quillora", "Edición", "Ver", "Ayuda"}));
+    EXPECT_EQ(titles, (QStringList{"&Quillora", "&Edición", "&Ver", "&Ayuda"}));
 
     const auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
     const QList<QList<Item>> expected{
@@ -149,6 +152,102 @@ TEST_F(MenusTest, TheMenuStripGivesWayToTheClickThroughBannerButItsKeysStay)
     EXPECT_FALSE(app->barVisible);
     app->toggleClickThrough();
     EXPECT_TRUE(menuBar(*app)->isVisible());
+}
+
+TEST_F(MenusTest, TheBannerAndTheWindowItemsNameOnlyHotKeysThatAreBound)
+{
+    struct Case {
+        const char* name;
+        QSet<quint32> refused;
+        QString window, clicks, wayOut;
+    };
+    const Case cases[] = {
+        {"all bound",
+         {},
+         "Mostrar/ocultar ventana  Ctrl+Alt+T",
+         "Clics a través  Ctrl+Alt+C",
+         "pulsa Ctrl+Alt+C para desactivarlo"},
+        {"click-through taken",
+         {kKeysymC},
+         "Mostrar/ocultar ventana  Ctrl+Alt+T",
+         "Clics a través",
+         "abre Quillora otra vez para desactivarlo"},
+        {"both taken",
+         {kKeysymT, kKeysymC},
+         "Mostrar/ocultar ventana",
+         "Clics a través",
+         "abre Quillora otra vez para desactivarlo"},
+    };
+    for (const Case& c : cases) {
+        FakeHotKeys hotKeys(c.refused);
+        const auto app = launchActive();
+        const QAction* window = app->windowItem;
+        const QAction* clicks = app->clickThroughItem;
+        EXPECT_EQ(window->text(), c.window) << c.name;
+        EXPECT_EQ(clicks->text(), c.clicks) << c.name;
+        EXPECT_EQ(app->banner->text(), QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO "
+                                                      "\u00B7 ") +
+                                           c.wayOut + QStringLiteral("  "))
+            << c.name;
+    }
+}
+
+TEST_F(MenusTest, TheBannerFollowsBindingsThatChangeLater)
+{
+    FakeHotKeys hotKeys({kKeysymC});
+    const auto app = launchActive();
+    EXPECT_TRUE(app->banner->text().contains(QStringLiteral("abre Quillora otra vez")));
+    // A desktop that binds the combination later, to keys of its choosing.
+    std::vector<platform::HotKeyBinding> bindings = app->hotBindings;
+    for (platform::HotKeyBinding& binding : bindings) {
+        if (binding.id == quint32(hot_keys::Id::ToggleClickThrough))
+            binding = {binding.id, 7, platform::HotKeyRefusal::NoAnswer, "Ctrl+Mayús+C"};
+    }
+    app->takeHotKeyBindings(bindings);
+    EXPECT_TRUE(app->banner->text().contains(QStringLiteral("pulsa Ctrl+Mayús+C")));
+    EXPECT_EQ(app->clickThroughItem->text(), QStringLiteral("Clics a través  Ctrl+Mayús+C"));
+    app->toggleClickThrough();
+    EXPECT_NEAR(platform::frame(app->banner).center().x(), app->panel->width() / 2.0, 0.5)
+        << "laid out again for its new width";
+}
+
+TEST_F(MenusTest, EscapeEndsClickThroughAndTheMenusOpenFromTheKeyboard)
+{
+    const auto app = launchActive();
+    app->toggleClickThrough();
+    ASSERT_TRUE(menuBar(*app)->isHidden());
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int menu;
+    };
+    const Case cases[] = {
+        {Qt::Key_F10, Qt::NoModifier, 0}, {Qt::Key_Q, Qt::AltModifier, 0},
+        {Qt::Key_E, Qt::AltModifier, 1},  {Qt::Key_V, Qt::AltModifier, 2},
+        {Qt::Key_A, Qt::AltModifier, 3},
+    };
+    for (const Case& c : cases) {
+        press(*app, c.key, c.modifiers);
+        QMenu* menu = menuBar(*app)->actions()[c.menu]->menu();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); })) << c.key;
+        EXPECT_TRUE(menuBar(*app)->isVisible()) << "over the banner while a menu is open";
+        menu->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menuBar(*app)->isHidden(); }))
+            << "the banner has the strip again";
+        EXPECT_TRUE(app->clickThrough);
+    }
+    press(*app, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(app->clickThrough);
+    EXPECT_TRUE(app->banner->isHidden());
+    EXPECT_TRUE(menuBar(*app)->isVisible());
+    // Without click-through Escape is no command.
+    press(*app, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(app->clickThrough);
+    // The strip's menus open from the keyboard without the banner too.
+    press(*app, Qt::Key_F10, Qt::NoModifier);
+    QMenu* first = menuBar(*app)->actions()[0]->menu();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->isVisible(); }));
+    first->close();
 }
 
 TEST_F(MenusTest, CtrlKShowsAndHidesTheBarAlsoWhileEditing)
@@ -226,10 +325,11 @@ TEST_F(MenusTest, TheWindowItemsWorkWhenTheirHotKeysFailed)
     const auto app = launchActive();
     ASSERT_EQ(app->hotFailed.size(), 2);
     app->togglePlay();
-    item(*app, "Mostrar/ocultar ventana  Ctrl+Alt+T")->trigger();
+    // Titled without the keys that do nothing.
+    item(*app, "Mostrar/ocultar ventana")->trigger();
     EXPECT_FALSE(app->panel->isVisible());
     EXPECT_FALSE(app->playing);
-    item(*app, "Clics a través  Ctrl+Alt+C")->trigger();
+    item(*app, "Clics a través")->trigger();
     EXPECT_TRUE(app->clickThrough);
     EXPECT_TRUE(app->panel->isVisible());
     item(*app, "Mostrar/ocultar controles")->trigger();
@@ -258,8 +358,10 @@ TEST_F(MenusTest, TheHelpNamesTheHotKeysThatFailed)
         for (int opening = 0; opening < 2; ++opening) {
             const Shown shown = showHelp(*app);
             EXPECT_EQ(shown.text, QStringLiteral("Atajos de teclado"));
-            EXPECT_EQ(shown.informative,
-                      fixedHelpWithout(c.missingKeys) + c.failureLine + kCaptureNote);
+            EXPECT_EQ(
+                shown.informative,
+                fixedHelpWithout(c.missingKeys) + c.failureLine +
+                    (c.refused.contains(kKeysymT) ? kCaptureNoteWithoutHideKey : kCaptureNote));
             EXPECT_EQ(shown.icon, QMessageBox::NoIcon);
             EXPECT_EQ(shown.buttons, 1);
         }
