@@ -97,7 +97,9 @@ QString failedPrefix(platform::HotKeyRefusal refusal)
 QString boundKeyText(hot_keys::Id id, const std::vector<platform::HotKeyBinding>& hotKeys)
 {
     const platform::HotKeyBinding* binding = platform::bindingFor(hotKeys, quint32(id));
-    if (!binding || !binding->registered())
+    // A key that acts only while an X11 window has the keyboard is no way
+    // out: click-through hands the keyboard to the window behind.
+    if (!binding || !binding->global())
         return {};
     return binding->trigger.isEmpty() ? hotKeyText(id) : binding->trigger;
 }

@@ -73,6 +73,14 @@ TEST(HotKeyHelp, NamesTheBoundKeysAndWhyTheOthersAreMissing)
         "atajos globales):\n\nCtrl+Alt+P  Pausar o seguir el texto\n\nCon la ventana delante:")))
         << grabs.toStdString();
 
+    // Nor is such a key named as the way out of click-through.
+    auto x11OnlyClicks = registered(3);
+    x11OnlyClicks.x11WindowsOnly = true;
+    EXPECT_EQ(help_text::boundKeyText(hot_keys::Id::ToggleClickThrough, {x11OnlyClicks}),
+              QString());
+    EXPECT_EQ(help_text::boundKeyText(hot_keys::Id::ToggleClickThrough, {registered(3)}),
+              QStringLiteral("Ctrl+Alt+C"));
+
     const QString notAssigned = QStringLiteral(
         "\n\nNo disponibles (el escritorio no los ha asignado; puedes asignarlos en los atajos de "
         "teclado de su configuración): ");
