@@ -160,6 +160,10 @@ public:
     Label* const saveNotice;
     QString scriptSaveFailure;
     QString settingsSaveFailure;
+    // Lines the notice shows for the rest of the session, under the
+    // failures: where a script's whole text was kept, and the like.
+    QStringList standingNotices;
+    void addStandingNotice(const QString& line);
     // Writes settings through d and tells the notice how it went.
     void store(const QList<std::pair<QString, QVariant>>& values);
     void noteSettingsWrite(bool written, const QString& reason);
@@ -241,7 +245,7 @@ private:
     void configureBanner();
     void configureSaveNotice();
     // Keep the save notice in step with the last write of the script and
-    // of the settings: shown, with the reason, while either failed.
+    // of the settings: a line, with the reason, for each that failed.
     void noteScriptSave(bool saved, const QString& reason);
     void showSaveNotice();
     void configureCounter();

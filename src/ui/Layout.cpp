@@ -13,7 +13,7 @@
 namespace layout {
 
 Frames compute(double W, double H, bool barVisible, bool showMap, double barH, double bannerWidth,
-               double saveNoticeWidth)
+               double saveNoticeWidth, double saveNoticeHeight)
 {
     const double b = barVisible ? barH : 0;
     const double m = showMap ? 54 : 0;
@@ -29,8 +29,10 @@ Frames compute(double W, double H, bool barVisible, bool showMap, double barH, d
     frames.counter = QRectF(24, b + 6, 190, 18);
     frames.moreBtn = QRectF(220, b + 5, 330, 20);
     frames.banner = QRectF((W - bannerWidth) * 0.5, H - 26, bannerWidth, 22);
-    // Right under the top strip, where it leaves the banner and the menus be.
-    frames.saveNotice = QRectF((W - saveNoticeWidth) * 0.5, H - 50, saveNoticeWidth, 22);
+    // Right under the top strip, where it leaves the banner and the menus
+    // be; a notice of several lines grows downwards.
+    frames.saveNotice = QRectF((W - saveNoticeWidth) * 0.5, H - 28 - saveNoticeHeight,
+                               saveNoticeWidth, saveNoticeHeight);
     return frames;
 }
 
@@ -42,9 +44,10 @@ void App::layoutAll()
     const double H = bounds.height();
     // The two warnings take their text's natural size, kept top-left.
     banner->resize(banner->sizeHint());
-    saveNotice->resize(saveNotice->sizeHint());
-    const layout::Frames frames = layout::compute(bounds.width(), H, barVisible, showMap, barH,
-                                                  banner->width(), saveNotice->width());
+    const double noticeWidth = saveNotice->naturalWidth();
+    const layout::Frames frames =
+        layout::compute(bounds.width(), H, barVisible, showMap, barH, banner->width(), noticeWidth,
+                        saveNotice->heightForWidth(int(noticeWidth)));
 
     platform::setFrame(bg, frames.bg, H);
     bar->setHidden(frames.barHidden);

@@ -13,7 +13,7 @@ struct Frames {
 };
 
 Frames compute(double width, double height, bool barVisible, bool showMap, double barH,
-               double bannerWidth, double saveNoticeWidth = 0);
+               double bannerWidth, double saveNoticeWidth = 0, double saveNoticeHeight = 22);
 
 } // namespace layout
 

@@ -95,8 +95,22 @@ void prepare(QStaticText& staticText, QFont& preparedFont, const QString& text, 
 
 } // namespace
 
-void Label::paintEvent(QPaintEvent*)
+int Label::naturalWidth() const
 {
+    const QMargins margins = contentsMargins();
+    const QRect lines = fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
+                                                   Qt::AlignLeft | Qt::AlignTop, text());
+    return lines.width() + margins.left() + margins.right();
+}
+
+void Label::paintEvent(QPaintEvent* event)
+{
+    // Wrapped text is laid out by QLabel itself, the same way heightForWidth
+    // measures it.
+    if (wordWrap()) {
+        QLabel::paintEvent(event);
+        return;
+    }
     QPainter painter(this);
     drawFrame(&painter);
     prepare(m_staticText, m_staticFont, text(), font());

@@ -65,6 +65,10 @@ public:
     void setBackgroundColor(const QColor& color);
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBordered(bool bordered);
+    // The width that shows every line of the text without wrapping,
+    // margins included. A wrapping label (setWordWrap) is laid out in any
+    // width up to it, at heightForWidth.
+    int naturalWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

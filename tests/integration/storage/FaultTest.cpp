@@ -265,3 +265,45 @@ TEST_F(FaultTest, ASettingThatCannotBeWrittenSaysSoUntilOneIs)
     EXPECT_EQ(err.lines({QStringLiteral("ajustes guardados de nuevo")}).size(), 1);
     EXPECT_EQ(Defaults().number(QStringLiteral("speed")), 90) << "the next write carries it";
 }
+
+TEST_F(FaultTest, AFailingScriptAndFailingSettingsShowALineEachUntilTheirOwnWriteSucceeds)
+{
+    // Neither the data folder nor the configuration folder can be made.
+    writeFile(dataHome(), "a file where the data home should be");
+    const QString blocked = home() + QStringLiteral("/blocked");
+    const auto block = [&] {
+        QDir(blocked).removeRecursively();
+        writeFile(blocked, "not a folder");
+    };
+    block();
+    qputenv("XDG_CONFIG_HOME", blocked.toUtf8());
+    const std::string script = "\u26A0\uFE0E No se puede guardar el guion: ";
+    const std::string settings = "\u26A0\uFE0E No se pueden guardar los ajustes: ";
+    const auto app = launch();
+    const auto notice = [&] { return app->saveNotice->text().toStdString(); };
+    app->edit->click();
+    QTest::keyClicks(app->tv, QStringLiteral("x"));
+    app->sSpeed->setDoubleValue(90);
+    app->changed();
+    EXPECT_EQ(notice(),
+              script + "falta la carpeta de datos\n" + settings + "falta la carpeta de datos");
+    const QRectF twoLines = platform::frame(app->saveNotice);
+    EXPECT_GE(twoLines.height(), 2 * QFontMetricsF(app->saveNotice->font()).lineSpacing());
+    EXPECT_FALSE(twoLines.intersects(platform::frame(app->banner)));
+
+    // The settings can be written again: their line goes, the script's stays.
+    QFile::remove(blocked);
+    app->changed();
+    EXPECT_EQ(notice(), script + "falta la carpeta de datos");
+    EXPECT_FALSE(app->saveNotice->isHidden());
+
+    // And the other way round.
+    block();
+    app->changed();
+    QFile::remove(dataHome());
+    QTest::keyClicks(app->tv, QStringLiteral("y"));
+    EXPECT_EQ(notice(), settings + "falta la carpeta de datos");
+    QFile::remove(blocked);
+    app->changed();
+    EXPECT_TRUE(app->saveNotice->isHidden());
+}
