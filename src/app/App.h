@@ -153,6 +153,12 @@ public:
     // True from a start that found a script file it could not read until a
     // copy of that file is kept: the first save must not replace it unseen.
     bool scriptUnreadable = false;
+    // The same for a start that found more in the file than the limit let
+    // into the view: the first save would shorten it.
+    bool scriptLonger = false;
+    // The text the file holds as the view writes it: what was loaded, then
+    // what was last saved. Leaving edit mode writes only a text that differs.
+    QString scriptOnDisk;
     // How the script file breaks its lines; saves write them back so.
     script_file::LineEnding scriptLineEnding = script_file::LineEnding::Lf;
     // Shown, with the reason, from a save that failed until one succeeds;
@@ -169,6 +175,9 @@ public:
     void noteSettingsWrite(bool written, const QString& reason);
     QString loadScript();
     void saveScript();
+    // Keeps the file beside the script where a save would lose some of it;
+    // false when that was needed and failed (then nothing may be saved).
+    bool keepScriptBeforeSave();
 
     // --- Scroll engine ---
     void togglePlay();

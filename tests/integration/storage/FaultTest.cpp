@@ -20,6 +20,12 @@
 class FaultTest : public Sandbox {
 protected:
     QString onDisk(const QString& path) const { return QString::fromUtf8(readFile(path)); }
+    // Which file is at the path: a save replaces it with another.
+    static ino_t inode(const QString& path)
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    }
 };
 
 TEST_F(FaultTest, AFullDiskKeepsThePreviousScriptAndSettingsAndTheNextWriteCarriesEverything)
@@ -167,7 +173,7 @@ TEST_F(FaultTest, AGarbageSettingsFileGivesDefaultsAndKeepsItsGoodKeys)
               QVariant(48.0));
 }
 
-TEST_F(FaultTest, AHundredMegabyteScriptShowsItsFirstUnitsAndIsKeptUntilTheNextSave)
+TEST_F(FaultTest, AHundredMegabyteScriptShowsItsFirstUnitsAndIsKeptWholeBesideIt)
 {
     QDir().mkpath(dataFolder());
     {
@@ -183,7 +189,67 @@ TEST_F(FaultTest, AHundredMegabyteScriptShowsItsFirstUnitsAndIsKeptUntilTheNextS
     EXPECT_EQ(QFileInfo(scriptPath()).size(), 100 << 20);
     app->edit->click();
     app->edit->click();
-    EXPECT_EQ(QFileInfo(scriptPath()).size(), 5000);
+    EXPECT_EQ(QFileInfo(scriptPath()).size(), 100 << 20) << "nothing changed, nothing written";
+    app->edit->click();
+    QTest::keyClick(app->tv, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(app->tv, Qt::Key_Backspace);
+    EXPECT_EQ(QFileInfo(scriptPath()).size(), 4999);
+    EXPECT_EQ(QFileInfo(dataFolder() + QStringLiteral("/guion.largo.txt")).size(), 100 << 20);
+}
+
+TEST_F(FaultTest, AScriptLongerThanTheLimitIsKeptWholeBeforeTheFirstSaveShortensIt)
+{
+    // A little over the limit, and a copy kept from an earlier start.
+    const QByteArray whole = QByteArray("Uno\n").repeated(5003) + "fin";
+    writeFile(scriptPath(), whole);
+    writeFile(dataFolder() + QStringLiteral("/guion.largo.txt"), "una copia anterior");
+    const QString kept = dataFolder() + QStringLiteral("/guion.largo.2.txt");
+    StdErrCapture err;
+    const auto app = launch();
+    EXPECT_EQ(app->tv->length(), 5000);
+    const ino_t before = inode(scriptPath());
+    app->edit->click();
+    app->edit->click();
+    EXPECT_EQ(inode(scriptPath()), before) << "leaving edit mode wrote nothing";
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_TRUE(app->saveNotice->isHidden());
+
+    app->edit->click();
+    QTest::keyClick(app->tv, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(app->tv, Qt::Key_Backspace);
+    QTest::keyClicks(app->tv, QStringLiteral("!"));
+    EXPECT_EQ(readFile(kept), whole) << "the whole text, as it was";
+    EXPECT_EQ(readFile(dataFolder() + QStringLiteral("/guion.largo.txt")),
+              QByteArray("una copia anterior"))
+        << "an earlier copy is never replaced";
+    EXPECT_EQ(QString::fromUtf8(readFile(scriptPath())), app->tv->string());
+    EXPECT_EQ(err.lines({QStringLiteral("guion largo: ")}),
+              QStringList{QStringLiteral("guion largo: el texto entero se guarda en ") + kept})
+        << "one line for two saves";
+    EXPECT_FALSE(app->saveNotice->isHidden());
+    EXPECT_TRUE(app->saveNotice->text().contains(kept)) << app->saveNotice->text().toStdString();
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(FaultTest, LeavingEditModeWithNoChangeWritesNothing)
+{
+    const QByteArray cases[] = {"Guion", "Uno\r\ndos\r\n",
+                                "Uno\xe2\x80\xa8"
+                                "dos"};
+    for (const QByteArray& bytes : cases) {
+        writeFile(scriptPath(), bytes);
+        const ino_t before = inode(scriptPath());
+        const auto app = launch();
+        app->edit->click();
+        app->edit->click();
+        EXPECT_EQ(inode(scriptPath()), before) << bytes.toStdString();
+        // Typed and taken back is no change either.
+        app->edit->click();
+        QTest::keyClicks(app->tv, QStringLiteral("x"));
+        QTest::keyClick(app->tv, Qt::Key_Backspace);
+        app->edit->click();
+        EXPECT_EQ(readFile(scriptPath()), bytes);
+    }
 }
 
 TEST_F(FaultTest, FifosAndDevicesAreNeitherReadNorReplaced)
