@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <functional>
 #include <sys/stat.h>
 
 class FaultTest : public Sandbox {
@@ -372,4 +373,58 @@ TEST_F(FaultTest, AFailingScriptAndFailingSettingsShowALineEachUntilTheirOwnWrit
     QFile::remove(blocked);
     app->changed();
     EXPECT_TRUE(app->saveNotice->isHidden());
+}
+
+TEST_F(FaultTest, ParagraphSeparatorsStayAndTypedBreaksFollowTheFileThroughEdits)
+{
+    const QByteArray ps = "\xe2\x80\xa9"; // U+2029
+    struct Case {
+        const char* name;
+        QByteArray before;
+        int caret; // in UTF-16 units
+        std::function<void(QWidget*)> keys;
+        QByteArray after;
+    };
+    const auto type = [](const char* text) {
+        return [text](QWidget* view) { QTest::keyClicks(view, QString::fromUtf8(text)); };
+    };
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [key, modifiers](QWidget* view) { QTest::keyClick(view, key, modifiers); };
+    };
+    const Case cases[] = {
+        {"typed at the end", "Uno" + ps + "dos\ntres", 12, type("!"), "Uno" + ps + "dos\ntres!"},
+        {"Return before it", "Uno" + ps + "dos\ntres", 1, press(Qt::Key_Return),
+         "U\nno" + ps + "dos\ntres"},
+        {"Return after it", "Uno" + ps + "dos\ntres", 5, press(Qt::Key_Return),
+         "Uno" + ps + "d\nos\ntres"},
+        {"the break after it removed", "Uno" + ps + "dos\ntres", 8, press(Qt::Key_Backspace),
+         "Uno" + ps + "dostres"},
+        {"itself removed", "Uno" + ps + "dos\ntres", 4, press(Qt::Key_Backspace), "Unodos\ntres"},
+        {"in a CRLF file", "Uno" + ps + "dos\r\ntres", 12, press(Qt::Key_Return),
+         "Uno" + ps + "dos\r\ntres\r\n"},
+        {"Shift+Return in a CRLF file", "Uno\r\ndos", 7, press(Qt::Key_Return, Qt::ShiftModifier),
+         "Uno\r\ndos\r\n"},
+        {"Shift+Return in an LF file", "Uno\ndos", 1, press(Qt::Key_Return, Qt::ShiftModifier),
+         "U\nno\ndos"},
+        {"Shift+Enter in a CR file", "Uno\rdos", 3, press(Qt::Key_Enter, Qt::ShiftModifier),
+         "Uno\r\rdos"},
+    };
+    for (const Case& c : cases) {
+        writeFile(scriptPath(), c.before);
+        const auto app = launch();
+        app->edit->click();
+        // A change of the text's look on the way changes no character.
+        app->sSize->setDoubleValue(30);
+        app->changed();
+        QTextCursor cursor = app->tv->textCursor();
+        cursor.setPosition(c.caret);
+        app->tv->setTextCursor(cursor);
+        c.keys(app->tv);
+        EXPECT_EQ(readFile(scriptPath()), c.after) << c.name;
+        EXPECT_EQ(app->tv->string().toUtf8(),
+                  script_file::withLfLineEndings(QString::fromUtf8(c.after)).toUtf8())
+            << c.name;
+        app->edit->click();
+        EXPECT_EQ(readFile(scriptPath()), c.after) << c.name << ", after edit mode";
+    }
 }
