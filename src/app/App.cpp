@@ -189,6 +189,8 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     layoutAll();
     connect(panel, &KeyPanel::didResize, this, &App::layoutAll);
     applyStyle();
+    // A script or settings path that no write can use is said at once.
+    checkStoragePaths();
 
     // The menus and the global hot keys
     buildMenu();

@@ -175,6 +175,9 @@ public:
     void noteSettingsWrite(bool written, const QString& reason);
     QString loadScript();
     void saveScript();
+    // Shows at start the notice of a script or settings path that no write
+    // can use.
+    void checkStoragePaths();
     // Keeps the file beside the script where a save would lose some of it;
     // false when that was needed and failed (then nothing may be saved).
     bool keepScriptBeforeSave();

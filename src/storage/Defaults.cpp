@@ -105,6 +105,15 @@ bool Defaults::setText(const QString& key, const QString& value)
     return store(key, QVariant(value));
 }
 
+QString Defaults::unusableReason() const
+{
+    if (m_filePath.isEmpty())
+        return QStringLiteral("no hay carpeta de ajustes");
+    if (platform::itemKind(m_filePath) == platform::ItemKind::Other)
+        return script_file::failureReason(EINVAL);
+    return {};
+}
+
 bool Defaults::setValues(const QList<std::pair<QString, QVariant>>& values, QString* reason)
 {
     const auto failed = [reason](const QString& why) {
@@ -112,10 +121,8 @@ bool Defaults::setValues(const QList<std::pair<QString, QVariant>>& values, QStr
             *reason = why;
         return false;
     };
-    if (m_filePath.isEmpty())
-        return failed(QStringLiteral("no hay carpeta de ajustes"));
-    if (platform::itemKind(m_filePath) == platform::ItemKind::Other)
-        return failed(script_file::failureReason(EINVAL));
+    if (const QString why = unusableReason(); !why.isEmpty())
+        return failed(why);
     // A write that fails stays pending in the shared cache, so the next
     // successful write of any key also writes these.
     const auto settings = open();

@@ -30,6 +30,10 @@ public:
     static QString standardFilePath();
 
     QString filePath() const;
+    // Why no write can succeed as things stand (no configuration folder, or
+    // something at the path that is not a regular file), for the user;
+    // empty when a write may well succeed.
+    QString unusableReason() const;
 
     // The stored value, untyped; invalid when absent.
     QVariant object(const QString& key) const;

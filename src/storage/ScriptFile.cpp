@@ -206,6 +206,15 @@ bool save(const QString& path, const QString& text, QString* reason, LineEnding 
     return false;
 }
 
+QString unusableReason(const QString& path)
+{
+    if (path.isEmpty() || !platform::isFolder(QFileInfo(path).path()))
+        return failureReason(ENOENT);
+    if (platform::itemKind(path) == platform::ItemKind::Other)
+        return failureReason(EINVAL);
+    return {};
+}
+
 QString failureReason(int error)
 {
     switch (error) {
@@ -223,6 +232,15 @@ QString failureReason(int error)
 }
 
 } // namespace script_file
+
+void App::checkStoragePaths()
+{
+    // Said at start, not at the first change that cannot be kept.
+    if (const QString reason = script_file::unusableReason(file); !reason.isEmpty())
+        noteScriptSave(false, reason);
+    if (const QString reason = d.unusableReason(); !reason.isEmpty())
+        noteSettingsWrite(false, reason);
+}
 
 QString App::loadScript()
 {

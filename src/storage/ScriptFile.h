@@ -88,6 +88,11 @@ inline QString keepUnreadable(const QString& path)
 bool save(const QString& path, const QString& text, QString* reason = nullptr,
           LineEnding lineEnding = LineEnding::Lf);
 
+// Why no save to path can succeed as things stand (no data folder, or
+// something there that is not a regular file), as failureReason gives it;
+// empty when a save may well succeed.
+QString unusableReason(const QString& path);
+
 // Why a write failed, for the user, from the system's error number: short,
 // lower case, to follow "No se puede guardar el guion: ".
 QString failureReason(int error);

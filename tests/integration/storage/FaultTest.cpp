@@ -266,6 +266,11 @@ TEST_F(FaultTest, FifosAndDevicesAreNeitherReadNorReplaced)
         const auto app = launch();
         EXPECT_EQ(app->tv->string(), script_file::placeholder());
         EXPECT_EQ(app->sSpeed->doubleValue(), 40) << "settings defaults";
+        EXPECT_FALSE(app->saveNotice->isHidden()) << "said at start";
+        EXPECT_EQ(app->saveNotice->text().count(
+                      QStringLiteral("en su lugar hay algo que no es un archivo normal")),
+                  2)
+            << app->saveNotice->text().toStdString();
         app->edit->click();
         QTest::keyClicks(app->tv, QStringLiteral("a"));
         EXPECT_FALSE(app->saveNotice->isHidden()) << "the save failed, and says so";
@@ -426,5 +431,32 @@ TEST_F(FaultTest, ParagraphSeparatorsStayAndTypedBreaksFollowTheFileThroughEdits
             << c.name;
         app->edit->click();
         EXPECT_EQ(readFile(scriptPath()), c.after) << c.name << ", after edit mode";
+    }
+}
+
+TEST_F(FaultTest, AScriptOrSettingsPathNoWriteCanUseIsNamedAtStart)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        QString line;
+    };
+    const QString other = QStringLiteral("en su lugar hay algo que no es un archivo normal");
+    const Case cases[] = {
+        {"a folder for the script", [&] { QDir().mkpath(scriptPath()); },
+         QStringLiteral("\u26A0\uFE0E No se puede guardar el guion: ") + other},
+        {"a folder for the settings", [&] { QDir().mkpath(settingsPath()); },
+         QStringLiteral("\u26A0\uFE0E No se pueden guardar los ajustes: ") + other},
+        {"no data folder", [&] { writeFile(dataHome(), "a file"); },
+         QStringLiteral("\u26A0\uFE0E No se puede guardar el guion: falta la carpeta de datos")},
+        {"nothing wrong", [] {}, QString()},
+    };
+    for (const Case& c : cases) {
+        QDir(home()).removeRecursively();
+        QDir().mkpath(home());
+        c.set();
+        const auto app = launch();
+        EXPECT_EQ(app->saveNotice->isHidden(), c.line.isEmpty()) << c.name;
+        EXPECT_EQ(app->saveNotice->text().toStdString(), c.line.toStdString()) << c.name;
     }
 }
