@@ -240,6 +240,14 @@ void App::checkStoragePaths()
         noteScriptSave(false, reason);
     if (const QString reason = d.unusableReason(); !reason.isEmpty())
         noteSettingsWrite(false, reason);
+    if (const QString aside = d.setAsidePath(); !aside.isEmpty()) {
+        platform::writeErrorLine(
+            QStringLiteral("ajustes demasiado grandes: el archivo se aparta como %1").arg(aside));
+        addStandingNotice(QStringLiteral("\u26A0\uFE0E El archivo de ajustes era demasiado "
+                                         "grande: se ha apartado como %1 y se usan los valores "
+                                         "por defecto")
+                              .arg(aside));
+    }
 }
 
 QString App::loadScript()

@@ -460,3 +460,55 @@ TEST_F(FaultTest, AScriptOrSettingsPathNoWriteCanUseIsNamedAtStart)
         EXPECT_EQ(app->saveNotice->text().toStdString(), c.line.toStdString()) << c.name;
     }
 }
+
+TEST_F(FaultTest, ASettingsFileTooLargeToBeRealIsSetAsideAndTheDefaultsAreUsed)
+{
+    // Two and a half million keys, as a broken program once left: 40 MB.
+    QByteArray huge;
+    huge.reserve(42 << 20);
+    huge += "speed = 90\n";
+    for (int i = 0; huge.size() <= 40 << 20; ++i)
+        huge += "clave" + QByteArray::number(i) + " = " + QByteArray::number(i) + '\n';
+    writeFile(settingsPath(), huge);
+    writeFile(settingsPath() + QStringLiteral(".grande"), "an earlier one");
+    const QString aside = settingsPath() + QStringLiteral(".grande.2");
+    StdErrCapture err;
+    const auto app = launch();
+    EXPECT_EQ(app->sSpeed->doubleValue(), 40) << "the defaults";
+    EXPECT_EQ(readFile(aside), huge) << "kept whole";
+    EXPECT_EQ(readFile(settingsPath() + QStringLiteral(".grande")), QByteArray("an earlier one"));
+    EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "not set aside again at the next start";
+    EXPECT_FALSE(app->saveNotice->isHidden());
+    EXPECT_TRUE(app->saveNotice->text().contains(aside)) << app->saveNotice->text().toStdString();
+    EXPECT_EQ(err.lines({QStringLiteral("ajustes demasiado grandes: ")}).size(), 1);
+
+    app->sSize->setDoubleValue(60);
+    app->changed();
+    const QSettings::SettingsMap stored = defaults_format::parse(readFile(settingsPath()));
+    EXPECT_EQ(stored.value(QStringLiteral("size")), QVariant(60.0));
+    EXPECT_FALSE(stored.contains(QStringLiteral("clave1")));
+    EXPECT_LT(readFile(settingsPath()).size(), 1024);
+}
+
+TEST_F(FaultTest, SettingsAreReadOnceAtStartAndAWriteCarriesTheKeptTable)
+{
+    // A file within the bound but with many keys of no use to us: each
+    // stays, as it was read at start, through every write.
+    QByteArray many = "speed = 90\nsize = 30\n";
+    for (int i = 0; i < 20000; ++i)
+        many += "clave" + QByteArray::number(i) + " = \"valor\"\n";
+    ASSERT_LT(many.size(), 1 << 20);
+    writeFile(settingsPath(), many);
+    const auto app = launch();
+    EXPECT_EQ(app->sSpeed->doubleValue(), 90);
+    EXPECT_EQ(app->sSize->doubleValue(), 30);
+    EXPECT_TRUE(app->saveNotice->isHidden());
+    // Another program's write after the start is not read back.
+    writeFile(settingsPath(), "speed = 100\n");
+    app->mapChk->click();
+    const QSettings::SettingsMap stored = defaults_format::parse(readFile(settingsPath()));
+    EXPECT_EQ(stored.size(), 20000 + 3);
+    EXPECT_EQ(stored.value(QStringLiteral("clave19999")), QVariant(QStringLiteral("valor")));
+    EXPECT_EQ(stored.value(QStringLiteral("speed")), QVariant(90.0));
+    EXPECT_EQ(stored.value(QStringLiteral("map")), QVariant(false));
+}
