@@ -106,9 +106,13 @@ void App::buildBar()
     place(mapChk, {684, 62, 70, 22});
     add(mapChk);
 
-    invChk = new CheckBox(QStringLiteral("Oculto en grabaciones y compartir pantalla"));
+    invChk = new CheckBox(platform::captureControlLabel());
     connect(invChk, &QAbstractButton::clicked, this, &App::toggleInvisible);
+    // Where the platform cannot leave the panel out of captures the box
+    // says so and takes no clicks; the stored choice stays for a platform
+    // that can.
     invChk->setChecked(settings::read(d, settings::kInvisible));
+    invChk->setEnabled(platform::canExcludeFromCapture());
     invChk->setToolTip(captureTip());
     place(invChk, {290, 10, 300, 22});
     platform::shrinkFontToFit(invChk, 300);

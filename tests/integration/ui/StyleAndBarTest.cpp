@@ -4,6 +4,7 @@
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
+#include "platform/x11/Capture.h"
 #include "storage/ColorRecord.h"
 #include "storage/Defaults.h"
 #include "storage/DefaultsFormat.h"
@@ -158,7 +159,7 @@ TEST_F(StyleAndBarTest, ControlsSitAtTheirFramesInTheirOrder)
         {QStringLiteral("Color texto"), {64, 12, 80, 16}},
         {QStringLiteral("Color fondo"), {200, 12, 80, 16}},
         {QStringLiteral("Mapa"), {684, 62, 70, 22}},
-        {QStringLiteral("Oculto en grabaciones y compartir pantalla"), {290, 10, 300, 22}},
+        {platform::captureControlLabel(), {290, 10, 300, 22}},
         {QStringLiteral("Play"), {76, 52, 58, 46}},
         {QStringLiteral("Inicio"), {12, 52, 58, 46}},
         {QStringLiteral("Guion"), {140, 52, 58, 46}},
@@ -214,13 +215,41 @@ TEST_F(StyleAndBarTest, ButtonsCarryTheirSymbolsTipsAndKinds)
 TEST_F(StyleAndBarTest, TheCaptureBoxIsStoredAndRestored)
 {
     {
+        // The box's action, as a platform that can leave the panel out
+        // sends it (here the box takes no clicks).
         const auto app = launch();
-        QTest::mouseClick(app->invChk, Qt::LeftButton, {}, QPoint(8, 11));
-        EXPECT_TRUE(app->invChk->isChecked());
+        app->invChk->setChecked(true);
+        app->toggleInvisible();
         EXPECT_EQ(Defaults().boolean(QStringLiteral("invisible")), true);
     }
     const auto app = launch();
     EXPECT_TRUE(app->invChk->isChecked());
+}
+
+TEST_F(StyleAndBarTest, WhereCapturesShowThePanelTheCaptureBoxSaysSoAndKeepsTheStoredChoice)
+{
+    ASSERT_FALSE(platform::canExcludeFromCapture()) << "no X11 request can";
+    for (const bool stored : {false, true}) {
+        writeFile(settingsPath(), stored ? "invisible = true\n" : "invisible = false\n");
+        const auto app = launch();
+        EXPECT_EQ(app->invChk->text().toStdString(),
+                  "Oculto en grabaciones (no disponible en este sistema)");
+        EXPECT_FALSE(app->invChk->isEnabled());
+        EXPECT_EQ(app->invChk->isChecked(), stored);
+        QTest::mouseClick(app->invChk, Qt::LeftButton, {}, QPoint(8, 11));
+        EXPECT_EQ(app->invChk->isChecked(), stored) << "a click changes nothing";
+        EXPECT_EQ(Defaults().boolean(QStringLiteral("invisible")), stored)
+            << "kept for a platform that can";
+        // In the bar's space, whole and readable.
+        const QRect box = app->invChk->geometry();
+        EXPECT_LE(app->invChk->sizeHint().width(), box.width());
+        EXPECT_GE(app->invChk->font().pointSizeF(), 0.8 * app->mapChk->font().pointSizeF());
+        for (QWidget* other : app->bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other != app->invChk && other->isVisible()) {
+                EXPECT_FALSE(box.intersects(other->geometry())) << other->metaObject()->className();
+            }
+        }
+    }
 }
 
 TEST_F(StyleAndBarTest, TheCaretIsDrawnInTheTextColourEvenOnMidGrey)
