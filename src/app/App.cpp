@@ -312,6 +312,8 @@ void App::createMoreButton()
     moreBtn->setTitleColor(GOLD);
     moreBtn->setFont(platform::systemFont(12, QFont::DemiBold));
     moreBtn->setUnderlined(true);
+    // The counter's backdrop: the link floats over the script too.
+    moreBtn->setBackdropColor(QColor::fromRgbF(0, 0, 0, 0.6f));
     moreBtn->setHidden(true);
 }
 

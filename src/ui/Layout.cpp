@@ -12,6 +12,23 @@
 
 namespace layout {
 
+namespace {
+
+// The notice keeps this far from the panel's left edge and from the map.
+constexpr double kNoticeMargin = 8;
+
+double textAreaRight(double W, bool showMap)
+{
+    return W - (showMap ? 54 : 0) - kNoticeMargin;
+}
+
+} // namespace
+
+double noticeWidth(double W, bool showMap, double naturalWidth)
+{
+    return std::clamp(naturalWidth, 0.0, std::max(0.0, textAreaRight(W, showMap) - kNoticeMargin));
+}
+
 Frames compute(double W, double H, bool barVisible, bool showMap, double barH, double bannerWidth,
                double saveNoticeWidth, double saveNoticeHeight)
 {
@@ -31,8 +48,11 @@ Frames compute(double W, double H, bool barVisible, bool showMap, double barH, d
     frames.banner = QRectF((W - bannerWidth) * 0.5, H - 26, bannerWidth, 22);
     // Right under the top strip, where it leaves the banner and the menus
     // be; a notice of several lines grows downwards.
-    frames.saveNotice = QRectF((W - saveNoticeWidth) * 0.5, H - 28 - saveNoticeHeight,
-                               saveNoticeWidth, saveNoticeHeight);
+    const double noticeX =
+        std::max(kNoticeMargin, std::min((W - saveNoticeWidth) * 0.5,
+                                         textAreaRight(W, showMap) - saveNoticeWidth));
+    frames.saveNotice =
+        QRectF(noticeX, H - 28 - saveNoticeHeight, saveNoticeWidth, saveNoticeHeight);
     return frames;
 }
 
@@ -44,10 +64,12 @@ void App::layoutAll()
     const double H = bounds.height();
     // The two warnings take their text's natural size, kept top-left.
     banner->resize(banner->sizeHint());
-    const double noticeWidth = saveNotice->naturalWidth();
+    // The notice wraps within the text area.
+    const int noticeWidth =
+        int(layout::noticeWidth(bounds.width(), showMap, saveNotice->naturalWidth()));
     const layout::Frames frames =
         layout::compute(bounds.width(), H, barVisible, showMap, barH, banner->width(), noticeWidth,
-                        saveNotice->heightForWidth(int(noticeWidth)));
+                        saveNotice->heightForWidth(noticeWidth));
 
     platform::setFrame(bg, frames.bg, H);
     bar->setHidden(frames.barHidden);

@@ -156,6 +156,12 @@ QSize TextButton::sizeHint() const
     return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(4, 2);
 }
 
+void TextButton::setBackdropColor(const QColor& color)
+{
+    m_backdrop = color;
+    update();
+}
+
 void TextButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -164,6 +170,14 @@ void TextButton::paintEvent(QPaintEvent*)
     painter.setFont(font());
     const QSizeF size = m_staticText.size();
     const QPointF topLeft((width() - size.width()) / 2, (height() - size.height()) / 2);
+    if (m_backdrop.alpha() > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_backdrop);
+        const QRectF behind = QRectF(topLeft, size).adjusted(-6, -1, 6, 1) & QRectF(rect());
+        painter.drawRoundedRect(behind, 4, 4);
+        painter.setPen(isDown() ? m_color.darker(130) : m_color);
+    }
     painter.drawStaticText(topLeft, m_staticText);
     if (m_underlined) {
         const QFontMetricsF metrics(font());

@@ -97,6 +97,10 @@ public:
     QColor titleColor() const { return m_color; }
     void setUnderlined(bool underlined);
     bool isUnderlined() const { return m_underlined; }
+    // A fill behind the title (transparent: none), so that it reads over
+    // whatever is behind the button.
+    void setBackdropColor(const QColor& color);
+    QColor backdropColor() const { return m_backdrop; }
 
     QSize sizeHint() const override;
 
@@ -107,5 +111,6 @@ private:
     QStaticText m_staticText; // see Label
     QFont m_staticFont;
     QColor m_color = Qt::black;
+    QColor m_backdrop = Qt::transparent;
     bool m_underlined = false;
 };
