@@ -9,6 +9,7 @@
 #include "storage/Defaults.h"
 #include "storage/DefaultsFormat.h"
 #include "support/Sandbox.h"
+#include "ui/MiniMap.h"
 
 #include <QColorDialog>
 #include <QFontInfo>
@@ -281,6 +282,9 @@ TEST_F(StyleAndBarTest, TheCaretIsDrawnInTheTextColourEvenOnMidGrey)
 TEST_F(StyleAndBarTest, TheColourDialogIsTitledWithItsWellSpeaksSpanishAndOpensBesideThePanel)
 {
     const auto app = launch();
+    // A narrow panel at the screen's left edge: room on its right.
+    const QRect screen = app->panel->screen()->availableGeometry();
+    app->panel->setGeometry(screen.left(), screen.top() + 40, 200, 300);
     for (const auto& [well, title] :
          {std::pair{app->wText, "Color texto"}, std::pair{app->wBg, "Color fondo"}}) {
         QTest::mouseClick(well, Qt::LeftButton);
@@ -330,4 +334,34 @@ TEST_F(StyleAndBarTest, NoTextOfTheBarOrTheNoticeIsCutAndTheLinkIsUnderlinedWhol
     }
     ASSERT_GT(inkRight, inkLeft);
     EXPECT_GE(widestRow, inkRight - inkLeft - 1) << "one row, the underline, spans the text";
+}
+
+TEST_F(StyleAndBarTest, WithNoRoomBesideThePanelTheColourDialogCoversOnlyTheTextsLeftPart)
+{
+    const auto app = launch();
+    const QRect screen = app->panel->screen()->availableGeometry();
+    for (const bool map : {true, false}) {
+        if (app->showMap != map)
+            app->toggleMap();
+        app->panel->setGeometry(screen.adjusted(10, 10, -10, -10));
+        for (ColorWell* well : {app->wText, app->wBg}) {
+            QTest::mouseClick(well, Qt::LeftButton);
+            QColorDialog* dialog = well->dialog();
+            ASSERT_NE(dialog, nullptr);
+            const QRect placed(dialog->pos(), dialog->sizeHint());
+            const auto global = [](const QWidget* view) {
+                return QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
+            };
+            EXPECT_TRUE(screen.contains(placed));
+            EXPECT_EQ(placed.left(), app->panel->geometry().left()) << "over the left part";
+            for (const QWidget* kept : std::initializer_list<const QWidget*>{
+                     app->wText, app->wBg, app->sOpacity, app->mini}) {
+                if (kept->isVisible()) {
+                    EXPECT_FALSE(placed.intersects(global(kept)))
+                        << kept->metaObject()->className() << " map " << map;
+                }
+            }
+            dialog->close();
+        }
+    }
 }
