@@ -99,5 +99,6 @@ QString failureReason(int error);
 
 } // namespace script_file
 
-// The App methods defined with the script file (ScriptFile.cpp): loadScript
-// and saveScript.
+// The App methods defined with the script file (ScriptFile.cpp): loadScript,
+// saveScript, keepScriptBeforeSave and checkStoragePaths (which looks at the
+// settings path too).
