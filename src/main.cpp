@@ -9,6 +9,14 @@
 #include <QDBusConnection>
 #include <QTimer>
 
+namespace {
+
+const QString kUnguardedNotice =
+    QStringLiteral("\u26A0\uFE0E No se puede comprobar si Quillora ya está abierto: una "
+                   "segunda copia podría sobrescribir los cambios de esta");
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // On a Wayland session the panel runs through XWayland: only X11 lets a
@@ -29,10 +37,12 @@ int main(int argc, char** argv)
     // A second start brings the running prompter back and leaves before it
     // has touched the script or the settings. Test runs stand apart.
     std::unique_ptr<platform::SingleInstance> instance;
+    bool unguarded = false;
     if (!test_modes::isTestRun(arguments)) {
         instance = std::make_unique<platform::SingleInstance>(APP_ID);
         switch (instance->claim()) {
         case platform::SingleInstance::Claim::Owned: break;
+        case platform::SingleInstance::Claim::Unguarded: unguarded = true; break;
         case platform::SingleInstance::Claim::HandedOver: return 0;
         case platform::SingleInstance::Claim::Unanswered:
             platform::writeErrorLine(
@@ -46,6 +56,8 @@ int main(int argc, char** argv)
         delegate.applicationShouldTerminateAfterLastWindowClosed());
     QTimer::singleShot(0, &delegate, [&] {
         delegate.applicationDidFinishLaunching(arguments);
+        if (unguarded)
+            delegate.addStandingNotice(kUnguardedNotice);
         // Asked before now, the launch itself brings the panel to the front.
         if (instance) {
             QObject::connect(instance.get(), &platform::SingleInstance::presentRequested, &delegate,

@@ -101,22 +101,31 @@ void App::noteSettingsWrite(bool written, const QString& reason)
 
 void App::showSaveNotice()
 {
-    // The script's failure first: its text matters more than a setting.
-    QString text;
+    // One line for each write that is failing, the script's first (its text
+    // matters more than a setting), then what stays true for the session.
+    QStringList lines;
     if (!scriptSaveFailure.isEmpty())
-        text = kScriptNoticePrefix + scriptSaveFailure;
-    else if (!settingsSaveFailure.isEmpty())
-        text = kSettingsNoticePrefix + settingsSaveFailure;
-    if (text.isEmpty()) {
+        lines << kScriptNoticePrefix + scriptSaveFailure;
+    if (!settingsSaveFailure.isEmpty())
+        lines << kSettingsNoticePrefix + settingsSaveFailure;
+    lines += standingNotices;
+    if (lines.isEmpty()) {
         saveNotice->setHidden(true);
         return;
     }
-    text = QStringLiteral("  ") + text + QStringLiteral("  ");
+    const QString text = lines.join(u'\n');
     if (text != saveNotice->text()) {
         saveNotice->setText(text);
         layoutAll();
     }
     saveNotice->setHidden(false);
+}
+
+void App::addStandingNotice(const QString& line)
+{
+    if (!standingNotices.contains(line))
+        standingNotices << line;
+    showSaveNotice();
 }
 
 void App::applicationDidFinishLaunching(const QStringList& arguments)
@@ -183,6 +192,8 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     layoutAll();
     connect(panel, &KeyPanel::didResize, this, &App::layoutAll);
     applyStyle();
+    // A script or settings path that no write can use is said at once.
+    checkStoragePaths();
 
     // The menus and the global hot keys
     buildMenu();
@@ -289,6 +300,9 @@ void App::configureSaveNotice()
     saveNotice->setDrawsBackground(true);
     saveNotice->setBackgroundColor(kSystemOrange);
     saveNotice->setBordered(false);
+    // Each line wraps within the text area rather than running under the map.
+    saveNotice->setWordWrap(true);
+    saveNotice->setContentsMargins(8, 3, 8, 3);
     saveNotice->setHidden(true);
 }
 
@@ -309,6 +323,8 @@ void App::createMoreButton()
     moreBtn->setTitleColor(GOLD);
     moreBtn->setFont(platform::systemFont(12, QFont::DemiBold));
     moreBtn->setUnderlined(true);
+    // The counter's backdrop: the link floats over the script too.
+    moreBtn->setBackdropColor(QColor::fromRgbF(0, 0, 0, 0.6f));
     moreBtn->setHidden(true);
 }
 

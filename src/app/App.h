@@ -172,6 +172,12 @@ public:
     // True from a start that found a script file it could not read until a
     // copy of that file is kept: the first save must not replace it unseen.
     bool scriptUnreadable = false;
+    // The same for a start that found more in the file than the limit let
+    // into the view: the first save would shorten it.
+    bool scriptLonger = false;
+    // The text the file holds as the view writes it: what was loaded, then
+    // what was last saved. Leaving edit mode writes only a text that differs.
+    QString scriptOnDisk;
     // How the script file breaks its lines; saves write them back so.
     script_file::LineEnding scriptLineEnding = script_file::LineEnding::Lf;
     // Shown, with the reason, from a save that failed until one succeeds;
@@ -179,11 +185,21 @@ public:
     Label* const saveNotice;
     QString scriptSaveFailure;
     QString settingsSaveFailure;
+    // Lines the notice shows for the rest of the session, under the
+    // failures: where a script's whole text was kept, and the like.
+    QStringList standingNotices;
+    void addStandingNotice(const QString& line);
     // Writes settings through d and tells the notice how it went.
     void store(const QList<std::pair<QString, QVariant>>& values);
     void noteSettingsWrite(bool written, const QString& reason);
     QString loadScript();
     void saveScript();
+    // Shows at start the notice of a script or settings path that no write
+    // can use.
+    void checkStoragePaths();
+    // Keeps the file beside the script where a save would lose some of it;
+    // false when that was needed and failed (then nothing may be saved).
+    bool keepScriptBeforeSave();
 
     // --- Scroll engine ---
     void togglePlay();
@@ -260,7 +276,7 @@ private:
     void configureBanner();
     void configureSaveNotice();
     // Keep the save notice in step with the last write of the script and
-    // of the settings: shown, with the reason, while either failed.
+    // of the settings: a line, with the reason, for each that failed.
     void noteScriptSave(bool saved, const QString& reason);
     void showSaveNotice();
     void configureCounter();

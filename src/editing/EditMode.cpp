@@ -17,7 +17,11 @@ void App::toggleEdit()
             togglePlay();
         tv->setFocus(Qt::OtherFocusReason); // typing goes to the script at once
     } else {
-        saveScript();
+        // Only a text that differs from the file's is written: a plain Guion
+        // on and off leaves the file, and whatever the view could not hold,
+        // as they were. (A save that failed left them different.)
+        if (tv->string() != scriptOnDisk)
+            saveScript();
         applyStyle();
     }
 }

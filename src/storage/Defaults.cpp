@@ -5,27 +5,109 @@
 #include "storage/DefaultsFormat.h"
 #include "storage/ScriptFile.h"
 
-#include <QSettings>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <cerrno>
 #include <cmath>
 
+namespace {
+
+// What tells one state of the file from another without reading it.
+struct Stamp {
+    qint64 size = -1;
+    QDateTime modified;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return {};
+    return {info.size(), info.lastModified()};
+}
+
+} // namespace
+
+struct Defaults::Table {
+    QString path;
+    Stamp stamp; // of the file as last read or written
+    QMap<QString, QVariant> values;
+    QString setAside;
+    // Set when a file too large to read could not be set aside: writing
+    // would replace it, so nothing is written.
+    QString blocked;
+};
+
+namespace {
+
+// Gives the large file its first free set-aside name, or none.
+QString setAside(const QString& path)
+{
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = Defaults::setAsideName(path, n);
+        switch (platform::keepUnderNewName(path, name)) {
+        case platform::KeepResult::Kept:
+            // Under the old name it would be set aside again at every start.
+            platform::removeFile(path);
+            return name;
+        case platform::KeepResult::NameTaken: continue;
+        case platform::KeepResult::Failed: return {};
+        }
+    }
+    return {};
+}
+
+void read(Defaults::Table& table)
+{
+    table.values.clear();
+    table.blocked.clear();
+    table.stamp = stampOf(table.path);
+    // No configuration folder, or something there that is not a file (a
+    // FIFO would block the read for ever): nothing was ever stored.
+    QFile file;
+    if (table.path.isEmpty() || !platform::openRegularFile(file, table.path))
+        return;
+    const QByteArray bytes = file.read(Defaults::kLargestFile + 1);
+    if (bytes.size() <= Defaults::kLargestFile) {
+        table.values = defaults_format::parse(bytes);
+        return;
+    }
+    file.close();
+    table.setAside = setAside(table.path);
+    table.stamp = stampOf(table.path);
+    if (table.setAside.isEmpty())
+        table.blocked = QStringLiteral("no se puede apartar el archivo de ajustes, que es "
+                                       "demasiado grande");
+}
+
+std::shared_ptr<Defaults::Table> tableFor(const QString& path)
+{
+    // One table per file while any store of it lives; the next store made
+    // after the last one is gone reads the file again, and so does one made
+    // after another program changed the file.
+    static QHash<QString, std::weak_ptr<Defaults::Table>> tables;
+    if (auto shared = tables.value(path).lock()) {
+        if (stampOf(path) != shared->stamp)
+            read(*shared);
+        return shared;
+    }
+    auto table = std::make_shared<Defaults::Table>();
+    table->path = path;
+    read(*table);
+    tables.insert(path, table);
+    return table;
+}
+
+} // namespace
+
 Defaults::Defaults() : Defaults(standardFilePath()) {}
 
-Defaults::Defaults(const QString& filePath) : m_filePath(filePath) {}
+Defaults::Defaults(const QString& filePath) : m_table(tableFor(filePath)) {}
 
 Defaults::~Defaults() = default;
-
-std::unique_ptr<QSettings> Defaults::open() const
-{
-    // A fresh handle per operation: QSettings shares one cache per file
-    // within the process, and its error status never resets once set, so
-    // only a new handle tells whether this write failed.
-    auto settings = std::make_unique<QSettings>(m_filePath, defaults_format::format());
-    // Without this QSettings would fall back to writing in place when it
-    // cannot make a temporary file, which a crash could leave half-written.
-    settings->setAtomicSyncRequired(true);
-    return settings;
-}
 
 QString Defaults::standardFilePath()
 {
@@ -35,18 +117,33 @@ QString Defaults::standardFilePath()
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/Quillora/Quillora.conf");
 }
 
+QString Defaults::setAsideName(const QString& path, int n)
+{
+    return path + QStringLiteral(".grande") + (n > 1 ? u'.' + QString::number(n) : QString());
+}
+
 QString Defaults::filePath() const
 {
-    return m_filePath;
+    return m_table->path;
+}
+
+QString Defaults::setAsidePath() const
+{
+    return m_table->setAside;
+}
+
+QString Defaults::unusableReason() const
+{
+    if (m_table->path.isEmpty())
+        return QStringLiteral("no hay carpeta de ajustes");
+    if (platform::itemKind(m_table->path) == platform::ItemKind::Other)
+        return script_file::failureReason(EINVAL);
+    return m_table->blocked;
 }
 
 QVariant Defaults::object(const QString& key) const
 {
-    // No configuration folder, or something there that is not a file (a
-    // FIFO would block the read for ever): nothing was ever stored.
-    if (platform::itemKind(m_filePath) != platform::ItemKind::RegularFile)
-        return {};
-    return open()->value(key);
+    return m_table->values.value(key);
 }
 
 std::optional<double> Defaults::number(const QString& key) const
@@ -112,20 +209,22 @@ bool Defaults::setValues(const QList<std::pair<QString, QVariant>>& values, QStr
             *reason = why;
         return false;
     };
-    if (m_filePath.isEmpty())
-        return failed(QStringLiteral("no hay carpeta de ajustes"));
-    if (platform::itemKind(m_filePath) == platform::ItemKind::Other)
-        return failed(script_file::failureReason(EINVAL));
-    // A write that fails stays pending in the shared cache, so the next
+    if (m_table->path.isEmpty())
+        return failed(unusableReason()); // nowhere to keep anything, ever
+    // A write that fails leaves its values in the table, so the next
     // successful write of any key also writes these.
-    const auto settings = open();
     for (const auto& [key, value] : values)
-        settings->setValue(key, value);
-    errno = 0;
-    settings->sync();
-    if (settings->status() == QSettings::NoError)
+        m_table->values.insert(key, value);
+    if (const QString why = unusableReason(); !why.isEmpty())
+        return failed(why);
+    platform::createFolder(QFileInfo(m_table->path).path());
+    int error = 0;
+    if (platform::writeFileAtomically(m_table->path, defaults_format::serialize(m_table->values),
+                                      &error)) {
+        m_table->stamp = stampOf(m_table->path);
         return true;
-    return failed(script_file::failureReason(errno));
+    }
+    return failed(script_file::failureReason(error));
 }
 
 bool Defaults::store(const QString& key, const QVariant& value)

@@ -2,20 +2,24 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 #include <memory>
 #include <optional>
 #include <utility>
 
-class QSettings;
-
-// The per-user settings database: a QSettings file in a typed text format of
-// our own (see DefaultsFormat.cpp), written through a path that flushes and
-// reports failure, so a full disk leaves the previous file whole.
+// The per-user settings database: a file in a typed text format of our own
+// (see DefaultsFormat.cpp), parsed once and kept as a table in memory. A
+// write changes the table and serialises the whole of it to the file
+// atomically, so a full disk leaves the previous file whole; keys we do not
+// know are kept as they were read.
 //
-// Every write reaches the file before the call returns. Reads are typed: a
-// value of another kind than the one asked for counts as absent.
+// Every store of the same file in the process shares one table, read when
+// the first of them is made and kept while any lives (a store made after
+// another program changed the file reads it again). Every write reaches
+// the file before the call returns. Reads are typed: a value of another kind
+// than the one asked for counts as absent.
 class Defaults {
 public:
     // The standard database of the running user:
@@ -29,7 +33,21 @@ public:
 
     static QString standardFilePath();
 
+    // Real settings files are under a kilobyte; a larger one than this is
+    // not read but set aside, and the defaults are used.
+    static constexpr qint64 kLargestFile = 1 << 20;
+    // The n-th name for a settings file set aside for its size:
+    // Quillora.conf.grande, then Quillora.conf.grande.2, ...
+    static QString setAsideName(const QString& path, int n);
+
     QString filePath() const;
+    // Where a file too large to read was set aside when the table was read;
+    // empty when none was.
+    QString setAsidePath() const;
+    // Why no write can succeed as things stand (no configuration folder, or
+    // something at the path that is not a regular file), for the user;
+    // empty when a write may well succeed.
+    QString unusableReason() const;
 
     // The stored value, untyped; invalid when absent.
     QVariant object(const QString& key) const;
@@ -44,7 +62,8 @@ public:
     std::optional<QString> text(const QString& key) const;
 
     // Each write is on disk when it returns true; false means the file could
-    // not be written and still holds what it held before.
+    // not be written and still holds what it held before. The values stay
+    // in the table either way, so the next write that works carries them.
     bool setDouble(const QString& key, double value);
     bool setBool(const QString& key, bool value);
     bool setData(const QString& key, const QByteArray& value);
@@ -53,9 +72,10 @@ public:
     // reason, when given, gets why a write failed, for the user.
     bool setValues(const QList<std::pair<QString, QVariant>>& values, QString* reason = nullptr);
 
+    struct Table;
+
 private:
-    std::unique_ptr<QSettings> open() const;
     bool store(const QString& key, const QVariant& value);
 
-    QString m_filePath;
+    std::shared_ptr<Table> m_table;
 };

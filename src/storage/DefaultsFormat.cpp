@@ -1,8 +1,5 @@
 #include "storage/DefaultsFormat.h"
 
-#include "platform/system/Files.h"
-
-#include <QIODevice>
 #include <QLocale>
 #include <cmath>
 
@@ -93,17 +90,6 @@ std::optional<QVariant> read(const QByteArray& spelled)
     return QVariant(QString::fromUtf8(spelled));
 }
 
-bool readDevice(QIODevice& device, QSettings::SettingsMap& map)
-{
-    map = parse(device.readAll());
-    return true;
-}
-
-bool writeDevice(QIODevice& device, const QSettings::SettingsMap& map)
-{
-    return platform::writeAllAndFlush(device, serialize(map));
-}
-
 } // namespace
 
 QByteArray serialize(const QSettings::SettingsMap& map)
@@ -136,13 +122,6 @@ QSettings::SettingsMap parse(const QByteArray& bytes)
             map.insert(QString::fromUtf8(key), *variant);
     }
     return map;
-}
-
-QSettings::Format format()
-{
-    static const QSettings::Format registered =
-        QSettings::registerFormat(QStringLiteral("conf"), readDevice, writeDevice);
-    return registered;
 }
 
 } // namespace defaults_format

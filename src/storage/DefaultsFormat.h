@@ -12,9 +12,6 @@
 // Lines that do not parse are skipped (and dropped at the next write).
 namespace defaults_format {
 
-QSettings::Format format();
-
-// Exposed for tests.
 QByteArray serialize(const QSettings::SettingsMap& map);
 QSettings::SettingsMap parse(const QByteArray& bytes);
 

@@ -33,10 +33,12 @@ bool endsInsideSequence(QByteArrayView bytes)
 
 // The file's text, as decoded; failed tells a regular file that is there
 // but cannot be read or decoded from one that is absent (or not a regular
-// file, which is never read and never replaced).
-QString readFile(const QString& path, bool& failed)
+// file, which is never read and never replaced); more tells whether the
+// file goes on past the units returned.
+QString readFile(const QString& path, bool& failed, bool& more)
 {
     failed = false;
+    more = false;
     QFile file;
     if (!platform::openRegularFile(file, path)) {
         failed = platform::itemKind(path) == platform::ItemKind::RegularFile;
@@ -60,9 +62,13 @@ QString readFile(const QString& path, bool& failed)
         tail = (tail + bytes).right(4);
         if (decoder.hasError())
             return {};
+        if (decoded.size() > keep - kept.size())
+            more = true;
         if (kept.size() < keep)
             kept += decoded.left(keep - kept.size());
     }
+    if (!file.atEnd())
+        more = true; // past the look-ahead
     if (file.error() != QFileDevice::NoError)
         return {};
     // A file that ends inside a multi-byte sequence is not valid UTF-8; one
@@ -144,36 +150,39 @@ QString withLineEndings(const QString& text, LineEnding lineEnding)
     return text;
 }
 
-QString read(const QString& path, bool* unreadable, LineEnding* lineEnding)
+QString read(const QString& path, bool* unreadable, LineEnding* lineEnding, bool* longer)
 {
     bool failed = false;
-    const QString raw = readFile(path, failed);
+    bool more = false;
+    const QString raw = readFile(path, failed, more);
     if (unreadable)
         *unreadable = failed;
     if (lineEnding)
         *lineEnding = lineEndingOf(raw);
-    return utf16Prefix(withLfLineEndings(raw), kLimit);
+    const QString text = withLfLineEndings(raw);
+    if (longer)
+        *longer = more || text.size() > kLimit;
+    return utf16Prefix(text, kLimit);
 }
 
-QString load(const QString& path, bool* unreadable, LineEnding* lineEnding)
+QString load(const QString& path, bool* unreadable, LineEnding* lineEnding, bool* longer)
 {
-    const QString text = read(path, unreadable, lineEnding);
+    const QString text = read(path, unreadable, lineEnding, longer);
     return text.isEmpty() ? placeholder() : text;
 }
 
-QString keptCopyName(const QString& path, int n)
+QString keptCopyName(const QString& path, int n, QStringView why)
 {
     const QFileInfo info(path);
     const QString number = n > 1 ? u'.' + QString::number(n) : QString();
     const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-    return info.path() + u'/' + info.completeBaseName() + QStringLiteral(".ilegible") + number +
-           suffix;
+    return info.path() + u'/' + info.completeBaseName() + u'.' + why.toString() + number + suffix;
 }
 
-QString keepUnreadable(const QString& path)
+QString keepCopy(const QString& path, QStringView why)
 {
     for (int n = 1; n < 1000; ++n) {
-        const QString name = keptCopyName(path, n);
+        const QString name = keptCopyName(path, n, why);
         switch (platform::keepUnderNewName(path, name)) {
         case platform::KeepResult::Kept: return name;
         case platform::KeepResult::NameTaken: continue;
@@ -197,6 +206,15 @@ bool save(const QString& path, const QString& text, QString* reason, LineEnding 
     return false;
 }
 
+QString unusableReason(const QString& path)
+{
+    if (path.isEmpty() || !platform::isFolder(QFileInfo(path).path()))
+        return failureReason(ENOENT);
+    if (platform::itemKind(path) == platform::ItemKind::Other)
+        return failureReason(EINVAL);
+    return {};
+}
+
 QString failureReason(int error)
 {
     switch (error) {
@@ -215,30 +233,80 @@ QString failureReason(int error)
 
 } // namespace script_file
 
-QString App::loadScript()
+void App::checkStoragePaths()
 {
-    return script_file::load(file, &scriptUnreadable, &scriptLineEnding);
+    // Said at start, not at the first change that cannot be kept.
+    if (const QString reason = script_file::unusableReason(file); !reason.isEmpty())
+        noteScriptSave(false, reason);
+    if (const QString reason = d.unusableReason(); !reason.isEmpty())
+        noteSettingsWrite(false, reason);
+    if (const QString aside = d.setAsidePath(); !aside.isEmpty()) {
+        platform::writeErrorLine(
+            QStringLiteral("ajustes demasiado grandes: el archivo se aparta como %1").arg(aside));
+        addStandingNotice(QStringLiteral("\u26A0\uFE0E El archivo de ajustes era demasiado "
+                                         "grande: se ha apartado como %1 y se usan los valores "
+                                         "por defecto")
+                              .arg(aside));
+    }
 }
 
-void App::saveScript()
+QString App::loadScript()
 {
+    const QString text =
+        script_file::read(file, &scriptUnreadable, &scriptLineEnding, &scriptLonger);
+    // What the file holds as far as the view can tell; the placeholder is
+    // not in the file, so leaving edit mode with it showing writes it.
+    scriptOnDisk = text;
+    return text.isEmpty() ? script_file::placeholder() : text;
+}
+
+bool App::keepScriptBeforeSave()
+{
+    // The file on disk is the user's too, in a form we cannot read or
+    // longer than the view holds: keep it beside the script before the
+    // first save replaces it, or do not save at all.
+    const auto keep = [&](QStringView why, const QString& failure) {
+        const QString kept = script_file::keepCopy(file, why);
+        if (kept.isEmpty())
+            noteScriptSave(false, failure);
+        return kept;
+    };
     if (scriptUnreadable) {
-        // The file on disk is the user's too, in a form we cannot read: keep
-        // it beside the script before the first save replaces it, or do not
-        // save at all.
-        const QString kept = script_file::keepUnreadable(file);
-        if (kept.isEmpty()) {
-            noteScriptSave(false,
-                           QStringLiteral("no se puede guardar una copia del archivo ilegible"));
-            return;
-        }
+        const QString kept =
+            keep(script_file::kUnreadableCopy,
+                 QStringLiteral("no se puede guardar una copia del archivo ilegible"));
+        if (kept.isEmpty())
+            return false;
         scriptUnreadable = false;
         platform::writeErrorLine(
             QStringLiteral("guion ilegible: el original se guarda en %1").arg(kept));
     }
+    if (scriptLonger) {
+        const QString kept = keep(script_file::kWholeCopy,
+                                  QStringLiteral("no se puede guardar una copia del guion entero"));
+        if (kept.isEmpty())
+            return false;
+        scriptLonger = false;
+        platform::writeErrorLine(
+            QStringLiteral("guion largo: el texto entero se guarda en %1").arg(kept));
+        addStandingNotice(
+            QStringLiteral("\u26A0\uFE0E El guion pasaba del límite: el texto entero está en %1")
+                .arg(kept));
+    }
+    return true;
+}
+
+void App::saveScript()
+{
+    if (!keepScriptBeforeSave())
+        return;
     // The text stays in the view whatever happens, and every change writes
     // it all again; until one save succeeds the panel says that nothing is
     // kept.
+    const QString text = tv->string();
     QString reason;
-    noteScriptSave(script_file::save(file, tv->string(), &reason, scriptLineEnding), reason);
+    const bool saved = script_file::save(file, text, &reason, scriptLineEnding);
+    if (saved)
+        scriptOnDisk = text;
+    noteScriptSave(saved, reason);
 }

@@ -53,20 +53,32 @@ inline constexpr qint64 kLookAheadBytes = 4 << 20;
 // regular file, or bytes that are not UTF-8 give empty text. unreadable,
 // when given, tells whether a regular file was there that could not be read:
 // its bytes are the user's and must not be lost to the next save.
-// lineEnding, when given, gets the file's line-ending style.
-QString read(const QString& path, bool* unreadable = nullptr, LineEnding* lineEnding = nullptr);
+// lineEnding, when given, gets the file's line-ending style. longer, when
+// given, tells whether the file holds more than the text returned: a save
+// of that text would shorten it.
+QString read(const QString& path, bool* unreadable = nullptr, LineEnding* lineEnding = nullptr,
+             bool* longer = nullptr);
 
 // The text to show at start-up: read(), or the placeholder when that is empty.
-QString load(const QString& path, bool* unreadable = nullptr, LineEnding* lineEnding = nullptr);
+QString load(const QString& path, bool* unreadable = nullptr, LineEnding* lineEnding = nullptr,
+             bool* longer = nullptr);
 
-// The n-th name for a kept copy of an unreadable script beside it:
-// guion.ilegible.txt, then guion.ilegible.2.txt, guion.ilegible.3.txt, ...
-QString keptCopyName(const QString& path, int n);
+// Why a copy of the script is kept beside it, which names the copy.
+inline constexpr QStringView kUnreadableCopy = u"ilegible"; // could not be read
+inline constexpr QStringView kWholeCopy = u"largo";         // longer than the limit
+
+// The n-th name for a kept copy of the script beside it: for an unreadable
+// one guion.ilegible.txt, then guion.ilegible.2.txt, guion.ilegible.3.txt, ...
+QString keptCopyName(const QString& path, int n, QStringView why = kUnreadableCopy);
 
 // Keeps the file's bytes under the first kept-copy name not yet taken, so
 // that no earlier copy is replaced. The path of the copy, or empty when none
 // could be made.
-QString keepUnreadable(const QString& path);
+QString keepCopy(const QString& path, QStringView why);
+inline QString keepUnreadable(const QString& path)
+{
+    return keepCopy(path, kUnreadableCopy);
+}
 
 // Replaces the file with the UTF-8 bytes of text, atomically: afterwards it
 // holds either the old or the new contents, never a mixture. False on
@@ -76,11 +88,17 @@ QString keepUnreadable(const QString& path);
 bool save(const QString& path, const QString& text, QString* reason = nullptr,
           LineEnding lineEnding = LineEnding::Lf);
 
+// Why no save to path can succeed as things stand (no data folder, or
+// something there that is not a regular file), as failureReason gives it;
+// empty when a save may well succeed.
+QString unusableReason(const QString& path);
+
 // Why a write failed, for the user, from the system's error number: short,
 // lower case, to follow "No se puede guardar el guion: ".
 QString failureReason(int error);
 
 } // namespace script_file
 
-// The App methods defined with the script file (ScriptFile.cpp): loadScript
-// and saveScript.
+// The App methods defined with the script file (ScriptFile.cpp): loadScript,
+// saveScript, keepScriptBeforeSave and checkStoragePaths (which looks at the
+// settings path too).

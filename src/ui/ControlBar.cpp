@@ -1,10 +1,13 @@
 #include "app/App.h"
 #include "app/Globals.h"
+#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Geometry.h"
+#include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "platform/x11/Capture.h"
+#include "ui/MiniMap.h"
 
 namespace {
 
@@ -96,6 +99,21 @@ void App::buildBar()
     place(wBg, {150, 8, 44, 24});
     wBg->setColor(settings::read(d, settings::kBgColor));
     wBg->setDialogTitle(QStringLiteral("Color fondo"));
+    // With no room beside the panel the dialog goes over the text's left
+    // part: never over the bar (the wells, the opacity slider) or the map.
+    for (ColorWell* well : {wText, wBg}) {
+        well->setDialogCover([this] {
+            const auto inWindow = [this](const QWidget* view) {
+                return QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size());
+            };
+            const QRect text = inWindow(scroll);
+            const int mapLeft = mini->isHidden() ? text.right() + 1 : inWindow(mini).left();
+            QRect area(text.topLeft(), QPoint(mapLeft - 9, text.bottom()));
+            if (!bar->isHidden())
+                area.setBottom(qMin(area.bottom(), inWindow(bar).top() - 1));
+            return area;
+        });
+    }
     connect(wBg, &ColorWell::activated, this, &App::changed);
     add(label(QStringLiteral("Color texto"), 64, 12, 80));
     add(label(QStringLiteral("Color fondo"), 200, 12, 80));
@@ -106,9 +124,13 @@ void App::buildBar()
     place(mapChk, {684, 62, 70, 22});
     add(mapChk);
 
-    invChk = new CheckBox(QStringLiteral("Oculto en grabaciones y compartir pantalla"));
+    invChk = new CheckBox(platform::captureControlLabel());
     connect(invChk, &QAbstractButton::clicked, this, &App::toggleInvisible);
+    // Where the platform cannot leave the panel out of captures the box
+    // says so and takes no clicks; the stored choice stays for a platform
+    // that can.
     invChk->setChecked(settings::read(d, settings::kInvisible));
+    invChk->setEnabled(platform::canExcludeFromCapture());
     invChk->setToolTip(captureTip());
     place(invChk, {290, 10, 300, 22});
     platform::shrinkFontToFit(invChk, 300);

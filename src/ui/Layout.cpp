@@ -12,8 +12,25 @@
 
 namespace layout {
 
+namespace {
+
+// The notice keeps this far from the panel's left edge and from the map.
+constexpr double kNoticeMargin = 8;
+
+double textAreaRight(double W, bool showMap)
+{
+    return W - (showMap ? 54 : 0) - kNoticeMargin;
+}
+
+} // namespace
+
+double noticeWidth(double W, bool showMap, double naturalWidth)
+{
+    return std::clamp(naturalWidth, 0.0, std::max(0.0, textAreaRight(W, showMap) - kNoticeMargin));
+}
+
 Frames compute(double W, double H, bool barVisible, bool showMap, double barH, double bannerWidth,
-               double saveNoticeWidth)
+               double saveNoticeWidth, double saveNoticeHeight)
 {
     const double b = barVisible ? barH : 0;
     const double m = showMap ? 54 : 0;
@@ -29,8 +46,13 @@ Frames compute(double W, double H, bool barVisible, bool showMap, double barH, d
     frames.counter = QRectF(24, b + 6, 190, 18);
     frames.moreBtn = QRectF(220, b + 5, 330, 20);
     frames.banner = QRectF((W - bannerWidth) * 0.5, H - 26, bannerWidth, 22);
-    // Right under the top strip, where it leaves the banner and the menus be.
-    frames.saveNotice = QRectF((W - saveNoticeWidth) * 0.5, H - 50, saveNoticeWidth, 22);
+    // Right under the top strip, where it leaves the banner and the menus
+    // be; a notice of several lines grows downwards.
+    const double noticeX =
+        std::max(kNoticeMargin, std::min((W - saveNoticeWidth) * 0.5,
+                                         textAreaRight(W, showMap) - saveNoticeWidth));
+    frames.saveNotice =
+        QRectF(noticeX, H - 28 - saveNoticeHeight, saveNoticeWidth, saveNoticeHeight);
     return frames;
 }
 
@@ -42,9 +64,12 @@ void App::layoutAll()
     const double H = bounds.height();
     // The two warnings take their text's natural size, kept top-left.
     banner->resize(banner->sizeHint());
-    saveNotice->resize(saveNotice->sizeHint());
-    const layout::Frames frames = layout::compute(bounds.width(), H, barVisible, showMap, barH,
-                                                  banner->width(), saveNotice->width());
+    // The notice wraps within the text area.
+    const int noticeWidth =
+        int(layout::noticeWidth(bounds.width(), showMap, saveNotice->naturalWidth()));
+    const layout::Frames frames =
+        layout::compute(bounds.width(), H, barVisible, showMap, barH, banner->width(), noticeWidth,
+                        saveNotice->heightForWidth(noticeWidth));
 
     platform::setFrame(bg, frames.bg, H);
     bar->setHidden(frames.barHidden);

@@ -12,8 +12,15 @@ struct Frames {
     bool miniHidden = false;
 };
 
+// The save notice's frame is centred on the panel but kept within the text
+// area, clear of the map; its width is what noticeWidth gives and its height
+// what the wrapped text needs at that width.
 Frames compute(double width, double height, bool barVisible, bool showMap, double barH,
-               double bannerWidth, double saveNoticeWidth = 0);
+               double bannerWidth, double saveNoticeWidth = 0, double saveNoticeHeight = 22);
+
+// The save notice's width for its natural (unwrapped) width: that, or the
+// whole text area's width when the text needs more and wraps.
+double noticeWidth(double width, bool showMap, double naturalWidth);
 
 } // namespace layout
 

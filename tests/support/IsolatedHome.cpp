@@ -14,11 +14,13 @@ IsolatedHome::IsolatedHome()
     m_oldConfig = qgetenv("XDG_CONFIG_HOME");
     m_oldData = qgetenv("XDG_DATA_HOME");
     m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    m_oldCache = qgetenv("XDG_CACHE_HOME");
     m_oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("HOME", home().toUtf8());
     qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
     qputenv("XDG_DATA_HOME", dataHome().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtimeFolder().toUtf8());
+    qputenv("XDG_CACHE_HOME", cacheHome().toUtf8());
     qputenv("DBUS_SESSION_BUS_ADDRESS",
             "unix:path=" + (home() + QStringLiteral("/no-bus")).toUtf8());
     m_valid = true;
@@ -32,5 +34,6 @@ IsolatedHome::~IsolatedHome()
     qputenv("XDG_CONFIG_HOME", m_oldConfig);
     qputenv("XDG_DATA_HOME", m_oldData);
     qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+    qputenv("XDG_CACHE_HOME", m_oldCache);
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_oldBus);
 }

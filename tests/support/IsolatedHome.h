@@ -24,9 +24,10 @@ public:
     QString dataHome() const { return home() + QStringLiteral("/data"); }
     QString configHome() const { return home() + QStringLiteral("/config"); }
     QString runtimeFolder() const { return home() + QStringLiteral("/runtime"); }
+    QString cacheHome() const { return home() + QStringLiteral("/cache"); }
 
 private:
     QTemporaryDir m_dir;
     bool m_valid = false;
-    QByteArray m_oldHome, m_oldConfig, m_oldData, m_oldRuntime, m_oldBus;
+    QByteArray m_oldHome, m_oldConfig, m_oldData, m_oldRuntime, m_oldCache, m_oldBus;
 };

@@ -23,6 +23,7 @@ protected:
     QString dataFolder() const { return dataHome() + QStringLiteral("/Quillora"); }
     QString scriptPath() const { return dataFolder() + QStringLiteral("/guion.txt"); }
     QString runtimeFolder() const { return m_home->runtimeFolder(); }
+    QString cacheHome() const { return m_home->cacheHome(); }
     QString settingsPath() const
     {
         return configHome() + QStringLiteral("/Quillora/Quillora.conf");

@@ -1,6 +1,7 @@
 #include "platform/dbus/SingleInstance.h"
 
 #include "platform/dbus/BusName.h"
+#include "platform/system/BaseDirectories.h"
 #include "platform/system/StdErr.h"
 
 #include <QDBusConnection>
@@ -8,11 +9,15 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -73,9 +78,7 @@ SingleInstance::SingleInstance(const QString& id, QObject* parent)
 {
     // $XDG_RUNTIME_DIR when it is the user's own with mode 0700, as the
     // base-directory rules ask; otherwise a folder that Qt makes so.
-    if (const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        !folder.isEmpty())
-        m_socketPath = folder + u'/' + id;
+    m_runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* client = m_server.nextPendingConnection())
@@ -97,8 +100,38 @@ SingleInstance::Claim SingleInstance::claim()
         releaseBusName();
         return askOverSocket() ? Claim::HandedOver : Claim::Unanswered;
     }
+    if (m_unguarded && !m_ownsBusName) {
+        writeErrorLine(QStringLiteral("instancia: no se puede tomar el cerrojo en ninguna carpeta; "
+                                      "una segunda copia podría sobrescribir los cambios de esta"));
+        return Claim::Unguarded;
+    }
     return Claim::Owned;
 }
+
+QString SingleInstance::fallbackFolder()
+{
+    const QString cache = cacheHome();
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/Quillora/instancia");
+}
+
+namespace {
+
+// Makes the folder if need be and tells whether it is the user's alone: a
+// folder (not a link) of this user that no one else may enter.
+bool ownPrivateFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    QDir().mkpath(folder);
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != ::geteuid())
+        return false;
+    if ((status.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+} // namespace
 
 bool SingleInstance::ownBusName()
 {
@@ -144,8 +177,25 @@ bool SingleInstance::askOverBus() const
 
 bool SingleInstance::ownSocket()
 {
-    if (m_socketPath.isEmpty())
-        return true;
+    // A lock that cannot be made is no proof that no one holds one: another
+    // folder is tried, where a start that failed the same way looks too.
+    for (const QString& folder : {m_runtimeFolder, fallbackFolder()}) {
+        if (folder.isEmpty() || (folder != m_runtimeFolder && !ownPrivateFolder(folder)))
+            continue;
+        switch (lockIn(folder)) {
+        case Lock::Held: return false;
+        case Lock::Taken: return true;
+        case Lock::Failed: continue;
+        }
+    }
+    m_socketPath.clear();
+    m_unguarded = true;
+    return true;
+}
+
+SingleInstance::Lock SingleInstance::lockIn(const QString& folder)
+{
+    m_socketPath = folder + u'/' + m_id;
     m_socketLock = std::make_unique<QLockFile>(m_socketPath + QStringLiteral(".lock"));
     // Held for the life of the process: it goes stale only when the process
     // is gone, however long it runs.
@@ -153,14 +203,14 @@ bool SingleInstance::ownSocket()
     if (!m_socketLock->tryLock(0)) {
         const bool heldByAnother = m_socketLock->error() == QLockFile::LockFailedError;
         m_socketLock.reset();
-        return !heldByAnother;
+        return heldByAnother ? Lock::Held : Lock::Failed;
     }
     // Whatever socket is left there belongs to a process that is gone.
     QLocalServer::removeServer(m_socketPath);
     if (!m_server.listen(m_socketPath))
         writeErrorLine(QStringLiteral("instancia: no se puede escuchar en %1: %2")
                            .arg(m_socketPath, m_server.errorString()));
-    return true;
+    return Lock::Taken;
 }
 
 bool SingleInstance::askOverSocket() const

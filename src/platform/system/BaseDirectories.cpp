@@ -32,4 +32,9 @@ QString configHome()
     return baseDirectory("XDG_CONFIG_HOME", QStringLiteral(".config"));
 }
 
+QString cacheHome()
+{
+    return baseDirectory("XDG_CACHE_HOME", QStringLiteral(".cache"));
+}
+
 } // namespace platform

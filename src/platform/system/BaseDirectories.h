@@ -14,4 +14,7 @@ QString dataHome();
 // $XDG_CONFIG_HOME, or $HOME/.config.
 QString configHome();
 
+// $XDG_CACHE_HOME, or ~/.cache, by the same rule.
+QString cacheHome();
+
 } // namespace platform

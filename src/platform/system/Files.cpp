@@ -60,6 +60,11 @@ bool moveItem(const QString& from, const QString& to)
     return QDir().rename(from, to);
 }
 
+bool removeFile(const QString& path)
+{
+    return ::unlink(QFile::encodeName(path).constData()) == 0;
+}
+
 bool createFolder(const QString& path)
 {
     return !path.isEmpty() && QDir().mkpath(path);

@@ -24,6 +24,9 @@ bool itemExists(const QString& path);
 // Renames a file or folder; false on failure.
 bool moveItem(const QString& from, const QString& to);
 
+// Removes the file (or link) at path; false on failure.
+bool removeFile(const QString& path);
+
 // Creates a folder and its missing parents; true also if it already exists.
 bool createFolder(const QString& path);
 

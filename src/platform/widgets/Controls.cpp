@@ -146,9 +146,15 @@ void ColorWell::openDialog()
     m_dialog->setCurrentColor(m_color);
     m_dialog->setWindowTitle(m_dialogTitle);
     // Beside the panel, so it covers neither well nor the text it colours.
-    if (const QScreen* screen = window()->screen())
+    if (const QScreen* screen = window()->screen()) {
+        QRect cover;
+        if (m_dialogCover) {
+            const QRect part = m_dialogCover();
+            cover = QRect(window()->mapToGlobal(part.topLeft()), part.size());
+        }
         m_dialog->move(platform::placeBeside(window()->frameGeometry(), m_dialog->sizeHint(),
-                                             screen->availableGeometry()));
+                                             screen->availableGeometry(), cover));
+    }
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QColorDialog;
 
@@ -64,6 +65,10 @@ public:
     QColorDialog* dialog() const;
     // Names the well in its dialog's title.
     void setDialogTitle(const QString& title) { m_dialogTitle = title; }
+    // The part of the well's window, in its coordinates, that the dialog
+    // may cover when there is no room beside the window, asked each time
+    // it opens. Without one it goes to the side with more room.
+    void setDialogCover(std::function<QRect()> cover) { m_dialogCover = std::move(cover); }
 
     QSize sizeHint() const override { return QSize(44, 24); }
 
@@ -78,6 +83,7 @@ private:
 
     QColor m_color = Qt::white;
     QPointer<QColorDialog> m_dialog;
+    std::function<QRect()> m_dialogCover;
     QString m_dialogTitle;
 };
 

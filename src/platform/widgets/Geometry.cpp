@@ -102,13 +102,22 @@ std::optional<QRect> reachableFrame(const QRect& frame, const QList<QRect>& scre
 
 namespace platform {
 
-QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& screen)
+QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& screen, const QRect& cover)
 {
     constexpr int gap = 8;
     const int right = anchor.right() + 1 + gap;
     const int left = anchor.left() - gap - size.width();
     const int roomRight = screen.right() - anchor.right();
     const int roomLeft = anchor.left() - screen.left();
+    const int lowest = qMax(screen.top(), screen.bottom() + 1 - size.height());
+    const int rightmost = qMax(screen.left(), screen.right() + 1 - size.width());
+    const bool fitsBeside = right + size.width() <= screen.right() + 1 || left >= screen.left();
+    if (!fitsBeside && !cover.isEmpty()) {
+        // What lies below the part stays clear even if the window must
+        // reach above the anchor.
+        const int top = qMin(cover.top(), cover.bottom() + 1 - size.height());
+        return {qBound(screen.left(), cover.left(), rightmost), qBound(screen.top(), top, lowest)};
+    }
     int x = 0;
     if (right + size.width() <= screen.right() + 1)
         x = right;
@@ -118,7 +127,6 @@ QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& screen)
         x = qMax(screen.left(), screen.right() + 1 - size.width());
     else
         x = screen.left();
-    const int lowest = qMax(screen.top(), screen.bottom() + 1 - size.height());
     return {x, qBound(screen.top(), anchor.top(), lowest)};
 }
 

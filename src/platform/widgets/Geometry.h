@@ -46,7 +46,11 @@ std::optional<QRect> reachableFrame(const QRect& frame, const QList<QRect>& scre
 
 // Where a window of the given size goes beside another, in Qt screen
 // coordinates: right of it if it fits on the screen, else left of it, tops
-// aligned; if neither fits, the side with more room, kept on the screen.
-QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& screen);
+// aligned; if neither fits, over the part of the anchor that may be covered
+// (cover, when it is given: its top-left corner, moved up as far as needed
+// for the window to end above the part's bottom), or else the side with
+// more room; kept on the screen either way.
+QPoint placeBeside(const QRect& anchor, const QSize& size, const QRect& screen,
+                   const QRect& cover = QRect());
 
 } // namespace platform

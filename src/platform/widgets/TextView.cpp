@@ -34,6 +34,8 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
     connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::restartCaretBlink);
 
     connect(document(), &QTextDocument::contentsChange, this,
+            &TextView::moveKeptParagraphSeparators);
+    connect(document(), &QTextDocument::contentsChange, this,
             [this](int, int charsRemoved, int charsAdded) {
                 if (charsRemoved != 0 || charsAdded != 0)
                     m_gate.noteTextChanged();
@@ -53,8 +55,32 @@ QString TextView::string() const
 {
     // toPlainText() would turn a line separator (U+2028) into a line break
     // and a no-break space into a space: the script must come back as it
-    // went in. Only the separators between blocks are line breaks.
-    return document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    // went in. The separators between blocks are line breaks, but for those
+    // set as paragraph separators, which stay so.
+    QString text = document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    for (const int position : m_keptParagraphSeparators) {
+        if (position < text.size())
+            text[position] = QChar::ParagraphSeparator;
+    }
+    return text;
+}
+
+void TextView::moveKeptParagraphSeparators(int position, int removed, int added)
+{
+    // A change of formats only reports its range as removed and added
+    // again; a separator still there is the same one. One that went is
+    // gone for good: the block break a later undo brings back is new.
+    std::vector<int> kept;
+    kept.reserve(m_keptParagraphSeparators.size());
+    for (const int at : m_keptParagraphSeparators) {
+        if (at < position)
+            kept.push_back(at);
+        else if (at >= position + removed)
+            kept.push_back(at + added - removed);
+        else if (removed == added && document()->characterAt(at) == QChar::ParagraphSeparator)
+            kept.push_back(at);
+    }
+    m_keptParagraphSeparators = std::move(kept);
 }
 
 qsizetype TextView::length() const
@@ -67,6 +93,11 @@ void TextView::setString(const QString& text)
 {
     EditGate::CodeChange change(m_gate);
     setPlainText(text);
+    m_keptParagraphSeparators.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QChar::ParagraphSeparator)
+            m_keptParagraphSeparators.push_back(int(i));
+    }
     applyInset();
 }
 
@@ -510,6 +541,20 @@ void TextView::keyPressEvent(QKeyEvent* event)
         if (command) {
         } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             insertion = QStringLiteral("\n");
+            // Qt makes Shift+Return a line separator (U+2028) inside the
+            // block: for a plain text that is a line break like Return.
+            if (event->modifiers() & Qt::ShiftModifier) {
+                if (!m_gate.offer(selectedRange(), insertion)) {
+                    event->accept();
+                    return;
+                }
+                QKeyEvent plain(event->type(), event->key(),
+                                event->modifiers() & ~Qt::ShiftModifier, event->text(),
+                                event->isAutoRepeat(), ushort(event->count()));
+                QTextEdit::keyPressEvent(&plain);
+                event->setAccepted(plain.isAccepted());
+                return;
+            }
         } else if (const QString text = event->text();
                    !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t')) {
             insertion = text;

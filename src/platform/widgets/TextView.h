@@ -66,7 +66,9 @@ public:
     TextViewDelegate* delegate() const { return m_delegate; }
 
     // The whole text, and replacing it from code (no hooks are called; the
-    // undo history starts afresh).
+    // undo history starts afresh). Line breaks are "\n" (a typed one too),
+    // except that each paragraph separator (U+2029) of a text set here comes
+    // back as one for as long as it is there.
     QString string() const;
     // The string's length in UTF-16 units, without copying it out.
     qsizetype length() const;
@@ -211,6 +213,9 @@ private:
     // Makes a change of code's own (formats, insets) that the user cannot undo.
     void withoutHistory(const std::function<void()>& change);
     void noteFrameMaybeChanged();
+    // Follows a change of the document with the positions of the paragraph
+    // separators that string() gives back as they were set.
+    void moveKeptParagraphSeparators(int position, int removed, int added);
     void stepHistory(bool backwards);
     void paintAtExactOffset(QPaintEvent* event);
     // Draws the glyphs into the dirty rectangle at an offset (points).
@@ -240,6 +245,7 @@ private:
 
     TextViewDelegate* m_delegate = nullptr;
     quint64 m_layoutRevision = 0;
+    std::vector<int> m_keptParagraphSeparators; // ascending document positions
     QSizeF m_inset;
     double m_offset = 0;
     double m_lastFrameHeight = -1;

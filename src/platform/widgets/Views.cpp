@@ -95,8 +95,22 @@ void prepare(QStaticText& staticText, QFont& preparedFont, const QString& text, 
 
 } // namespace
 
-void Label::paintEvent(QPaintEvent*)
+int Label::naturalWidth() const
 {
+    const QMargins margins = contentsMargins();
+    const QRect lines = fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
+                                                   Qt::AlignLeft | Qt::AlignTop, text());
+    return lines.width() + margins.left() + margins.right();
+}
+
+void Label::paintEvent(QPaintEvent* event)
+{
+    // Wrapped text is laid out by QLabel itself, the same way heightForWidth
+    // measures it.
+    if (wordWrap()) {
+        QLabel::paintEvent(event);
+        return;
+    }
     QPainter painter(this);
     drawFrame(&painter);
     prepare(m_staticText, m_staticFont, text(), font());
@@ -142,6 +156,12 @@ QSize TextButton::sizeHint() const
     return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(4, 2);
 }
 
+void TextButton::setBackdropColor(const QColor& color)
+{
+    m_backdrop = color;
+    update();
+}
+
 void TextButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -150,6 +170,14 @@ void TextButton::paintEvent(QPaintEvent*)
     painter.setFont(font());
     const QSizeF size = m_staticText.size();
     const QPointF topLeft((width() - size.width()) / 2, (height() - size.height()) / 2);
+    if (m_backdrop.alpha() > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_backdrop);
+        const QRectF behind = QRectF(topLeft, size).adjusted(-6, -1, 6, 1) & QRectF(rect());
+        painter.drawRoundedRect(behind, 4, 4);
+        painter.setPen(isDown() ? m_color.darker(130) : m_color);
+    }
     painter.drawStaticText(topLeft, m_staticText);
     if (m_underlined) {
         const QFontMetricsF metrics(font());

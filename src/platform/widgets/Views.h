@@ -65,6 +65,10 @@ public:
     void setBackgroundColor(const QColor& color);
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBordered(bool bordered);
+    // The width that shows every line of the text without wrapping,
+    // margins included. A wrapping label (setWordWrap) is laid out in any
+    // width up to it, at heightForWidth.
+    int naturalWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -93,6 +97,10 @@ public:
     QColor titleColor() const { return m_color; }
     void setUnderlined(bool underlined);
     bool isUnderlined() const { return m_underlined; }
+    // A fill behind the title (transparent: none), so that it reads over
+    // whatever is behind the button.
+    void setBackdropColor(const QColor& color);
+    QColor backdropColor() const { return m_backdrop; }
 
     QSize sizeHint() const override;
 
@@ -103,5 +111,6 @@ private:
     QStaticText m_staticText; // see Label
     QFont m_staticFont;
     QColor m_color = Qt::black;
+    QColor m_backdrop = Qt::transparent;
     bool m_underlined = false;
 };

@@ -9,4 +9,11 @@ bool canExcludeFromCapture()
     return false;
 }
 
+QString captureControlLabel()
+{
+    if (canExcludeFromCapture())
+        return QStringLiteral("Oculto en grabaciones y compartir pantalla");
+    return QStringLiteral("Oculto en grabaciones (no disponible en este sistema)");
+}
+
 } // namespace platform

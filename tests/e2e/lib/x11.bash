@@ -137,7 +137,8 @@ start_bus() {
 }
 
 use_home() {
-  export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share"
+  export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share" \
+    XDG_CACHE_HOME="$WORK/home/.cache"
   mkdir -p "$HOME"
   unset QT_QPA_PLATFORM
 }

@@ -15,11 +15,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <functional>
 #include <sys/stat.h>
 
 class FaultTest : public Sandbox {
 protected:
     QString onDisk(const QString& path) const { return QString::fromUtf8(readFile(path)); }
+    // Which file is at the path: a save replaces it with another.
+    static ino_t inode(const QString& path)
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    }
 };
 
 TEST_F(FaultTest, AFullDiskKeepsThePreviousScriptAndSettingsAndTheNextWriteCarriesEverything)
@@ -167,7 +174,7 @@ TEST_F(FaultTest, AGarbageSettingsFileGivesDefaultsAndKeepsItsGoodKeys)
               QVariant(48.0));
 }
 
-TEST_F(FaultTest, AHundredMegabyteScriptShowsItsFirstUnitsAndIsKeptUntilTheNextSave)
+TEST_F(FaultTest, AHundredMegabyteScriptShowsItsFirstUnitsAndIsKeptWholeBesideIt)
 {
     QDir().mkpath(dataFolder());
     {
@@ -183,7 +190,67 @@ TEST_F(FaultTest, AHundredMegabyteScriptShowsItsFirstUnitsAndIsKeptUntilTheNextS
     EXPECT_EQ(QFileInfo(scriptPath()).size(), 100 << 20);
     app->edit->click();
     app->edit->click();
-    EXPECT_EQ(QFileInfo(scriptPath()).size(), 5000);
+    EXPECT_EQ(QFileInfo(scriptPath()).size(), 100 << 20) << "nothing changed, nothing written";
+    app->edit->click();
+    QTest::keyClick(app->tv, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(app->tv, Qt::Key_Backspace);
+    EXPECT_EQ(QFileInfo(scriptPath()).size(), 4999);
+    EXPECT_EQ(QFileInfo(dataFolder() + QStringLiteral("/guion.largo.txt")).size(), 100 << 20);
+}
+
+TEST_F(FaultTest, AScriptLongerThanTheLimitIsKeptWholeBeforeTheFirstSaveShortensIt)
+{
+    // A little over the limit, and a copy kept from an earlier start.
+    const QByteArray whole = QByteArray("Uno\n").repeated(5003) + "fin";
+    writeFile(scriptPath(), whole);
+    writeFile(dataFolder() + QStringLiteral("/guion.largo.txt"), "una copia anterior");
+    const QString kept = dataFolder() + QStringLiteral("/guion.largo.2.txt");
+    StdErrCapture err;
+    const auto app = launch();
+    EXPECT_EQ(app->tv->length(), 5000);
+    const ino_t before = inode(scriptPath());
+    app->edit->click();
+    app->edit->click();
+    EXPECT_EQ(inode(scriptPath()), before) << "leaving edit mode wrote nothing";
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_TRUE(app->saveNotice->isHidden());
+
+    app->edit->click();
+    QTest::keyClick(app->tv, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(app->tv, Qt::Key_Backspace);
+    QTest::keyClicks(app->tv, QStringLiteral("!"));
+    EXPECT_EQ(readFile(kept), whole) << "the whole text, as it was";
+    EXPECT_EQ(readFile(dataFolder() + QStringLiteral("/guion.largo.txt")),
+              QByteArray("una copia anterior"))
+        << "an earlier copy is never replaced";
+    EXPECT_EQ(QString::fromUtf8(readFile(scriptPath())), app->tv->string());
+    EXPECT_EQ(err.lines({QStringLiteral("guion largo: ")}),
+              QStringList{QStringLiteral("guion largo: el texto entero se guarda en ") + kept})
+        << "one line for two saves";
+    EXPECT_FALSE(app->saveNotice->isHidden());
+    EXPECT_TRUE(app->saveNotice->text().contains(kept)) << app->saveNotice->text().toStdString();
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(FaultTest, LeavingEditModeWithNoChangeWritesNothing)
+{
+    const QByteArray cases[] = {"Guion", "Uno\r\ndos\r\n",
+                                "Uno\xe2\x80\xa8"
+                                "dos"};
+    for (const QByteArray& bytes : cases) {
+        writeFile(scriptPath(), bytes);
+        const ino_t before = inode(scriptPath());
+        const auto app = launch();
+        app->edit->click();
+        app->edit->click();
+        EXPECT_EQ(inode(scriptPath()), before) << bytes.toStdString();
+        // Typed and taken back is no change either.
+        app->edit->click();
+        QTest::keyClicks(app->tv, QStringLiteral("x"));
+        QTest::keyClick(app->tv, Qt::Key_Backspace);
+        app->edit->click();
+        EXPECT_EQ(readFile(scriptPath()), bytes);
+    }
 }
 
 TEST_F(FaultTest, FifosAndDevicesAreNeitherReadNorReplaced)
@@ -199,6 +266,11 @@ TEST_F(FaultTest, FifosAndDevicesAreNeitherReadNorReplaced)
         const auto app = launch();
         EXPECT_EQ(app->tv->string(), script_file::placeholder());
         EXPECT_EQ(app->sSpeed->doubleValue(), 40) << "settings defaults";
+        EXPECT_FALSE(app->saveNotice->isHidden()) << "said at start";
+        EXPECT_EQ(app->saveNotice->text().count(
+                      QStringLiteral("en su lugar hay algo que no es un archivo normal")),
+                  2)
+            << app->saveNotice->text().toStdString();
         app->edit->click();
         QTest::keyClicks(app->tv, QStringLiteral("a"));
         EXPECT_FALSE(app->saveNotice->isHidden()) << "the save failed, and says so";
@@ -264,4 +336,179 @@ TEST_F(FaultTest, ASettingThatCannotBeWrittenSaysSoUntilOneIs)
     EXPECT_TRUE(app->saveNotice->isHidden());
     EXPECT_EQ(err.lines({QStringLiteral("ajustes guardados de nuevo")}).size(), 1);
     EXPECT_EQ(Defaults().number(QStringLiteral("speed")), 90) << "the next write carries it";
+}
+
+TEST_F(FaultTest, AFailingScriptAndFailingSettingsShowALineEachUntilTheirOwnWriteSucceeds)
+{
+    // Neither the data folder nor the configuration folder can be made.
+    writeFile(dataHome(), "a file where the data home should be");
+    const QString blocked = home() + QStringLiteral("/blocked");
+    const auto block = [&] {
+        QDir(blocked).removeRecursively();
+        writeFile(blocked, "not a folder");
+    };
+    block();
+    qputenv("XDG_CONFIG_HOME", blocked.toUtf8());
+    const std::string script = "\u26A0\uFE0E No se puede guardar el guion: ";
+    const std::string settings = "\u26A0\uFE0E No se pueden guardar los ajustes: ";
+    const auto app = launch();
+    const auto notice = [&] { return app->saveNotice->text().toStdString(); };
+    app->edit->click();
+    QTest::keyClicks(app->tv, QStringLiteral("x"));
+    app->sSpeed->setDoubleValue(90);
+    app->changed();
+    EXPECT_EQ(notice(),
+              script + "falta la carpeta de datos\n" + settings + "falta la carpeta de datos");
+    const QRectF twoLines = platform::frame(app->saveNotice);
+    EXPECT_GE(twoLines.height(), 2 * QFontMetricsF(app->saveNotice->font()).lineSpacing());
+    EXPECT_FALSE(twoLines.intersects(platform::frame(app->banner)));
+
+    // The settings can be written again: their line goes, the script's stays.
+    QFile::remove(blocked);
+    app->changed();
+    EXPECT_EQ(notice(), script + "falta la carpeta de datos");
+    EXPECT_FALSE(app->saveNotice->isHidden());
+
+    // And the other way round.
+    block();
+    app->changed();
+    QFile::remove(dataHome());
+    QTest::keyClicks(app->tv, QStringLiteral("y"));
+    EXPECT_EQ(notice(), settings + "falta la carpeta de datos");
+    QFile::remove(blocked);
+    app->changed();
+    EXPECT_TRUE(app->saveNotice->isHidden());
+}
+
+TEST_F(FaultTest, ParagraphSeparatorsStayAndTypedBreaksFollowTheFileThroughEdits)
+{
+    const QByteArray ps = "\xe2\x80\xa9"; // U+2029
+    struct Case {
+        const char* name;
+        QByteArray before;
+        int caret; // in UTF-16 units
+        std::function<void(QWidget*)> keys;
+        QByteArray after;
+    };
+    const auto type = [](const char* text) {
+        return [text](QWidget* view) { QTest::keyClicks(view, QString::fromUtf8(text)); };
+    };
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [key, modifiers](QWidget* view) { QTest::keyClick(view, key, modifiers); };
+    };
+    const Case cases[] = {
+        {"typed at the end", "Uno" + ps + "dos\ntres", 12, type("!"), "Uno" + ps + "dos\ntres!"},
+        {"Return before it", "Uno" + ps + "dos\ntres", 1, press(Qt::Key_Return),
+         "U\nno" + ps + "dos\ntres"},
+        {"Return after it", "Uno" + ps + "dos\ntres", 5, press(Qt::Key_Return),
+         "Uno" + ps + "d\nos\ntres"},
+        {"the break after it removed", "Uno" + ps + "dos\ntres", 8, press(Qt::Key_Backspace),
+         "Uno" + ps + "dostres"},
+        {"itself removed", "Uno" + ps + "dos\ntres", 4, press(Qt::Key_Backspace), "Unodos\ntres"},
+        {"in a CRLF file", "Uno" + ps + "dos\r\ntres", 12, press(Qt::Key_Return),
+         "Uno" + ps + "dos\r\ntres\r\n"},
+        {"Shift+Return in a CRLF file", "Uno\r\ndos", 7, press(Qt::Key_Return, Qt::ShiftModifier),
+         "Uno\r\ndos\r\n"},
+        {"Shift+Return in an LF file", "Uno\ndos", 1, press(Qt::Key_Return, Qt::ShiftModifier),
+         "U\nno\ndos"},
+        {"Shift+Enter in a CR file", "Uno\rdos", 3, press(Qt::Key_Enter, Qt::ShiftModifier),
+         "Uno\r\rdos"},
+    };
+    for (const Case& c : cases) {
+        writeFile(scriptPath(), c.before);
+        const auto app = launch();
+        app->edit->click();
+        // A change of the text's look on the way changes no character.
+        app->sSize->setDoubleValue(30);
+        app->changed();
+        QTextCursor cursor = app->tv->textCursor();
+        cursor.setPosition(c.caret);
+        app->tv->setTextCursor(cursor);
+        c.keys(app->tv);
+        EXPECT_EQ(readFile(scriptPath()), c.after) << c.name;
+        EXPECT_EQ(app->tv->string().toUtf8(),
+                  script_file::withLfLineEndings(QString::fromUtf8(c.after)).toUtf8())
+            << c.name;
+        app->edit->click();
+        EXPECT_EQ(readFile(scriptPath()), c.after) << c.name << ", after edit mode";
+    }
+}
+
+TEST_F(FaultTest, AScriptOrSettingsPathNoWriteCanUseIsNamedAtStart)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        QString line;
+    };
+    const QString other = QStringLiteral("en su lugar hay algo que no es un archivo normal");
+    const Case cases[] = {
+        {"a folder for the script", [&] { QDir().mkpath(scriptPath()); },
+         QStringLiteral("\u26A0\uFE0E No se puede guardar el guion: ") + other},
+        {"a folder for the settings", [&] { QDir().mkpath(settingsPath()); },
+         QStringLiteral("\u26A0\uFE0E No se pueden guardar los ajustes: ") + other},
+        {"no data folder", [&] { writeFile(dataHome(), "a file"); },
+         QStringLiteral("\u26A0\uFE0E No se puede guardar el guion: falta la carpeta de datos")},
+        {"nothing wrong", [] {}, QString()},
+    };
+    for (const Case& c : cases) {
+        QDir(home()).removeRecursively();
+        QDir().mkpath(home());
+        c.set();
+        const auto app = launch();
+        EXPECT_EQ(app->saveNotice->isHidden(), c.line.isEmpty()) << c.name;
+        EXPECT_EQ(app->saveNotice->text().toStdString(), c.line.toStdString()) << c.name;
+    }
+}
+
+TEST_F(FaultTest, ASettingsFileTooLargeToBeRealIsSetAsideAndTheDefaultsAreUsed)
+{
+    // Two and a half million keys, as a broken program once left: 40 MB.
+    QByteArray huge;
+    huge.reserve(42 << 20);
+    huge += "speed = 90\n";
+    for (int i = 0; huge.size() <= 40 << 20; ++i)
+        huge += "clave" + QByteArray::number(i) + " = " + QByteArray::number(i) + '\n';
+    writeFile(settingsPath(), huge);
+    writeFile(settingsPath() + QStringLiteral(".grande"), "an earlier one");
+    const QString aside = settingsPath() + QStringLiteral(".grande.2");
+    StdErrCapture err;
+    const auto app = launch();
+    EXPECT_EQ(app->sSpeed->doubleValue(), 40) << "the defaults";
+    EXPECT_EQ(readFile(aside), huge) << "kept whole";
+    EXPECT_EQ(readFile(settingsPath() + QStringLiteral(".grande")), QByteArray("an earlier one"));
+    EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "not set aside again at the next start";
+    EXPECT_FALSE(app->saveNotice->isHidden());
+    EXPECT_TRUE(app->saveNotice->text().contains(aside)) << app->saveNotice->text().toStdString();
+    EXPECT_EQ(err.lines({QStringLiteral("ajustes demasiado grandes: ")}).size(), 1);
+
+    app->sSize->setDoubleValue(60);
+    app->changed();
+    const QSettings::SettingsMap stored = defaults_format::parse(readFile(settingsPath()));
+    EXPECT_EQ(stored.value(QStringLiteral("size")), QVariant(60.0));
+    EXPECT_FALSE(stored.contains(QStringLiteral("clave1")));
+    EXPECT_LT(readFile(settingsPath()).size(), 1024);
+}
+
+TEST_F(FaultTest, SettingsAreReadOnceAtStartAndAWriteCarriesTheKeptTable)
+{
+    // A file within the bound but with many keys of no use to us: each
+    // stays, as it was read at start, through every write.
+    QByteArray many = "speed = 90\nsize = 30\n";
+    for (int i = 0; i < 20000; ++i)
+        many += "clave" + QByteArray::number(i) + " = \"valor\"\n";
+    ASSERT_LT(many.size(), 1 << 20);
+    writeFile(settingsPath(), many);
+    const auto app = launch();
+    EXPECT_EQ(app->sSpeed->doubleValue(), 90);
+    EXPECT_EQ(app->sSize->doubleValue(), 30);
+    EXPECT_TRUE(app->saveNotice->isHidden());
+    // Another program's write after the start is not read back.
+    writeFile(settingsPath(), "speed = 100\n");
+    app->mapChk->click();
+    const QSettings::SettingsMap stored = defaults_format::parse(readFile(settingsPath()));
+    EXPECT_EQ(stored.size(), 20000 + 3);
+    EXPECT_EQ(stored.value(QStringLiteral("clave19999")), QVariant(QStringLiteral("valor")));
+    EXPECT_EQ(stored.value(QStringLiteral("speed")), QVariant(90.0));
+    EXPECT_EQ(stored.value(QStringLiteral("map")), QVariant(false));
 }

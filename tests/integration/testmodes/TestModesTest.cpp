@@ -71,7 +71,10 @@ TEST_F(TestModesTest, WhatTheUserChangesInATestRunIsAppliedButNeverStored)
                           QPoint(app->sSize->width() - 4, app->sSize->height() / 2));
         EXPECT_EQ(app->sSize->doubleValue(), app->sSize->maxValue()) << "the slider moved";
         app->mapChk->click();
-        app->invChk->click();
+        // The capture box's action (the box itself takes no clicks where
+        // the platform cannot leave the panel out).
+        app->invChk->setChecked(true);
+        app->toggleInvisible();
         EXPECT_FALSE(app->showMap) << "the map check box still works";
         EXPECT_TRUE(platform::isExcludedFromCapture(app->panel));
         EXPECT_EQ(app->speed, app->sSpeed->doubleValue());

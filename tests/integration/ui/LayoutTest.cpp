@@ -6,6 +6,8 @@
 #include "support/Sandbox.h"
 #include "ui/MiniMap.h"
 
+#include <QDir>
+#include <QImage>
 #include <QTest>
 
 class LayoutTest : public Sandbox {};
@@ -45,4 +47,41 @@ TEST_F(LayoutTest, TogglingTheBarTwiceRestoresTheLayout)
     app->toggleBar();
     EXPECT_FALSE(app->bar->isHidden());
     EXPECT_EQ(platform::frame(app->scroll), scroll);
+}
+
+TEST_F(LayoutTest, ANoticeWrapsWithinTheTextAreaOfANarrowPanel)
+{
+    // The longest reason, for the script and the settings both.
+    QDir().mkpath(scriptPath());
+    QDir().mkpath(settingsPath());
+    const auto app = launch();
+    ASSERT_FALSE(app->saveNotice->isHidden());
+    for (const int width : {760, 400, 300}) {
+        app->panel->resize(width, 460);
+        const QRectF notice = platform::frame(app->saveNotice);
+        const QRectF mini = platform::frame(app->mini);
+        EXPECT_GE(notice.left(), 0) << width;
+        EXPECT_LE(notice.right(), mini.left()) << width << ": never under the map";
+        EXPECT_GE(notice.height(), app->saveNotice->heightForWidth(int(notice.width())))
+            << width << ": every wrapped line shows";
+        EXPECT_FALSE(notice.intersects(platform::frame(app->banner))) << width;
+    }
+    EXPECT_GE(platform::frame(app->saveNotice).height(),
+              4 * QFontMetricsF(app->saveNotice->font()).lineSpacing())
+        << "two lines that wrap at 300 points";
+}
+
+TEST_F(LayoutTest, TheLimitLinkHasABackdropToReadOverTheScript)
+{
+    writeFile(scriptPath(), QByteArray(5000, 'x'));
+    const auto app = launch();
+    ASSERT_FALSE(app->moreBtn->isHidden());
+    QImage image(app->moreBtn->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white); // the brightest script behind it
+    app->moreBtn->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Just left of the title, inside the backdrop: darker than the script.
+    const QFontMetrics metrics(app->moreBtn->font());
+    const int titleLeft =
+        (app->moreBtn->width() - metrics.horizontalAdvance(app->moreBtn->text())) / 2;
+    EXPECT_LT(qGray(image.pixel(titleLeft - 2, app->moreBtn->height() / 2)), 160);
 }

@@ -4,10 +4,12 @@
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
+#include "platform/x11/Capture.h"
 #include "storage/ColorRecord.h"
 #include "storage/Defaults.h"
 #include "storage/DefaultsFormat.h"
 #include "support/Sandbox.h"
+#include "ui/MiniMap.h"
 
 #include <QColorDialog>
 #include <QFontInfo>
@@ -158,7 +160,7 @@ TEST_F(StyleAndBarTest, ControlsSitAtTheirFramesInTheirOrder)
         {QStringLiteral("Color texto"), {64, 12, 80, 16}},
         {QStringLiteral("Color fondo"), {200, 12, 80, 16}},
         {QStringLiteral("Mapa"), {684, 62, 70, 22}},
-        {QStringLiteral("Oculto en grabaciones y compartir pantalla"), {290, 10, 300, 22}},
+        {platform::captureControlLabel(), {290, 10, 300, 22}},
         {QStringLiteral("Play"), {76, 52, 58, 46}},
         {QStringLiteral("Inicio"), {12, 52, 58, 46}},
         {QStringLiteral("Guion"), {140, 52, 58, 46}},
@@ -214,13 +216,41 @@ TEST_F(StyleAndBarTest, ButtonsCarryTheirSymbolsTipsAndKinds)
 TEST_F(StyleAndBarTest, TheCaptureBoxIsStoredAndRestored)
 {
     {
+        // The box's action, as a platform that can leave the panel out
+        // sends it (here the box takes no clicks).
         const auto app = launch();
-        QTest::mouseClick(app->invChk, Qt::LeftButton, {}, QPoint(8, 11));
-        EXPECT_TRUE(app->invChk->isChecked());
+        app->invChk->setChecked(true);
+        app->toggleInvisible();
         EXPECT_EQ(Defaults().boolean(QStringLiteral("invisible")), true);
     }
     const auto app = launch();
     EXPECT_TRUE(app->invChk->isChecked());
+}
+
+TEST_F(StyleAndBarTest, WhereCapturesShowThePanelTheCaptureBoxSaysSoAndKeepsTheStoredChoice)
+{
+    ASSERT_FALSE(platform::canExcludeFromCapture()) << "no X11 request can";
+    for (const bool stored : {false, true}) {
+        writeFile(settingsPath(), stored ? "invisible = true\n" : "invisible = false\n");
+        const auto app = launch();
+        EXPECT_EQ(app->invChk->text().toStdString(),
+                  "Oculto en grabaciones (no disponible en este sistema)");
+        EXPECT_FALSE(app->invChk->isEnabled());
+        EXPECT_EQ(app->invChk->isChecked(), stored);
+        QTest::mouseClick(app->invChk, Qt::LeftButton, {}, QPoint(8, 11));
+        EXPECT_EQ(app->invChk->isChecked(), stored) << "a click changes nothing";
+        EXPECT_EQ(Defaults().boolean(QStringLiteral("invisible")), stored)
+            << "kept for a platform that can";
+        // In the bar's space, whole and readable.
+        const QRect box = app->invChk->geometry();
+        EXPECT_LE(app->invChk->sizeHint().width(), box.width());
+        EXPECT_GE(app->invChk->font().pointSizeF(), 0.8 * app->mapChk->font().pointSizeF());
+        for (QWidget* other : app->bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other != app->invChk && other->isVisible()) {
+                EXPECT_FALSE(box.intersects(other->geometry())) << other->metaObject()->className();
+            }
+        }
+    }
 }
 
 TEST_F(StyleAndBarTest, TheCaretIsDrawnInTheTextColourEvenOnMidGrey)
@@ -252,6 +282,9 @@ TEST_F(StyleAndBarTest, TheCaretIsDrawnInTheTextColourEvenOnMidGrey)
 TEST_F(StyleAndBarTest, TheColourDialogIsTitledWithItsWellSpeaksSpanishAndOpensBesideThePanel)
 {
     const auto app = launch();
+    // A narrow panel at the screen's left edge: room on its right.
+    const QRect screen = app->panel->screen()->availableGeometry();
+    app->panel->setGeometry(screen.left(), screen.top() + 40, 200, 300);
     for (const auto& [well, title] :
          {std::pair{app->wText, "Color texto"}, std::pair{app->wBg, "Color fondo"}}) {
         QTest::mouseClick(well, Qt::LeftButton);
@@ -301,4 +334,34 @@ TEST_F(StyleAndBarTest, NoTextOfTheBarOrTheNoticeIsCutAndTheLinkIsUnderlinedWhol
     }
     ASSERT_GT(inkRight, inkLeft);
     EXPECT_GE(widestRow, inkRight - inkLeft - 1) << "one row, the underline, spans the text";
+}
+
+TEST_F(StyleAndBarTest, WithNoRoomBesideThePanelTheColourDialogCoversOnlyTheTextsLeftPart)
+{
+    const auto app = launch();
+    const QRect screen = app->panel->screen()->availableGeometry();
+    for (const bool map : {true, false}) {
+        if (app->showMap != map)
+            app->toggleMap();
+        app->panel->setGeometry(screen.adjusted(10, 10, -10, -10));
+        for (ColorWell* well : {app->wText, app->wBg}) {
+            QTest::mouseClick(well, Qt::LeftButton);
+            QColorDialog* dialog = well->dialog();
+            ASSERT_NE(dialog, nullptr);
+            const QRect placed(dialog->pos(), dialog->sizeHint());
+            const auto global = [](const QWidget* view) {
+                return QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
+            };
+            EXPECT_TRUE(screen.contains(placed));
+            EXPECT_EQ(placed.left(), app->panel->geometry().left()) << "over the left part";
+            for (const QWidget* kept : std::initializer_list<const QWidget*>{
+                     app->wText, app->wBg, app->sOpacity, app->mini}) {
+                if (kept->isVisible()) {
+                    EXPECT_FALSE(placed.intersects(global(kept)))
+                        << kept->metaObject()->className() << " map " << map;
+                }
+            }
+            dialog->close();
+        }
+    }
 }

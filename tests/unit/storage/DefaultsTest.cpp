@@ -120,3 +120,31 @@ TEST_F(DefaultsTest, AnUnwritableLocationFailsQuietly)
     EXPECT_FALSE(d.setBool(QStringLiteral("map"), true));
     EXPECT_EQ(d.boolean(QStringLiteral("map")).value_or(true), true);
 }
+
+TEST_F(DefaultsTest, StoresOfOneFileShareItsTableAndAChangedFileIsReadAgain)
+{
+    writeFile(settingsPath(), "speed = 50\nclave = \"de otro programa\"\n");
+    Defaults first(settingsPath());
+    ASSERT_TRUE(first.setDouble(QStringLiteral("size"), 60));
+    Defaults second(settingsPath());
+    EXPECT_EQ(second.number(QStringLiteral("size")), 60) << "the same table";
+    ASSERT_TRUE(second.setBool(QStringLiteral("map"), false));
+    EXPECT_EQ(first.boolean(QStringLiteral("map")), false);
+    const QSettings::SettingsMap onDisk = defaults_format::parse(readFile(settingsPath()));
+    EXPECT_EQ(onDisk.value(QStringLiteral("clave")), QVariant(QStringLiteral("de otro programa")));
+    EXPECT_EQ(onDisk.value(QStringLiteral("size")), QVariant(60.0));
+
+    writeFile(settingsPath(), "speed = 70 \n"); // another size, whatever the clock says
+    EXPECT_EQ(first.number(QStringLiteral("speed")), 50) << "read once, not at every read";
+    Defaults third(settingsPath());
+    EXPECT_EQ(third.number(QStringLiteral("speed")), 70);
+    EXPECT_EQ(first.number(QStringLiteral("size")), std::nullopt);
+}
+
+TEST(DefaultsSetAside, NumbersTheNamesAfterTheFile)
+{
+    EXPECT_EQ(Defaults::setAsideName(QStringLiteral("/c/Quillora.conf"), 1),
+              QStringLiteral("/c/Quillora.conf.grande"));
+    EXPECT_EQ(Defaults::setAsideName(QStringLiteral("/c/Quillora.conf"), 2),
+              QStringLiteral("/c/Quillora.conf.grande.2"));
+}

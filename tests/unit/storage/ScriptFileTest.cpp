@@ -116,6 +116,31 @@ TEST_F(ScriptFileTest, KeepsTheFirstLimitUnitsOfALongFile)
     EXPECT_EQ(read(scriptPath()).size(), 5000);
 }
 
+TEST_F(ScriptFileTest, TellsWhetherTheFileHoldsMoreThanTheLimitLetIn)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool longer;
+    };
+    const Case cases[] = {
+        {"short", "Hola", false},
+        {"exactly the limit", QByteArray(5000, 'x'), false},
+        {"one unit more", QByteArray(5001, 'x'), true},
+        {"the limit once CRLF is one break", QByteArray("a\r\n").repeated(2500), false},
+        {"one break more", QByteArray("a\r\n").repeated(2500) + "b", true},
+        {"a pair cut at the limit", repeated(u'y', 4999).toUtf8() + kAstral.toUtf8(), true},
+        {"past the look-ahead", QByteArray(script_file::kLookAheadBytes + 1, 'x'), true},
+        {"unreadable", QByteArray(6000, 'x') + "\xff", false},
+    };
+    for (const Case& c : cases) {
+        writeFile(scriptPath(), c.bytes);
+        bool longer = !c.longer;
+        read(scriptPath(), nullptr, nullptr, &longer);
+        EXPECT_EQ(longer, c.longer) << c.name;
+    }
+}
+
 TEST_F(ScriptFileTest, OnlyARegularFileIsReadOrReplaced)
 {
     QDir().mkpath(dataFolder());
@@ -226,6 +251,10 @@ TEST(KeptCopyName, NumbersTheCopiesBesideTheScript)
     for (const auto& [n, name] : cases)
         EXPECT_EQ(keptCopyName(QStringLiteral("/d/Quillora/guion.txt"), n),
                   QString::fromUtf8(name));
+    EXPECT_EQ(keptCopyName(QStringLiteral("/d/Quillora/guion.txt"), 1, kWholeCopy),
+              QStringLiteral("/d/Quillora/guion.largo.txt"));
+    EXPECT_EQ(keptCopyName(QStringLiteral("/d/Quillora/guion.txt"), 3, kWholeCopy),
+              QStringLiteral("/d/Quillora/guion.largo.3.txt"));
 }
 
 TEST_F(ScriptFileTest, TellsAnUnreadableFileFromAMissingOrEmptyOne)

@@ -38,3 +38,34 @@ TEST(Layout, FramesFollowTheContentSizeAndTheSwitches)
         EXPECT_EQ(f.banner, QRectF((c.W - 300) / 2, c.H - 26, 300, 22)) << c.name;
     }
 }
+
+TEST(Layout, TheSaveNoticeStaysWithinTheTextAreaClearOfTheMap)
+{
+    struct Case {
+        double W;
+        bool map;
+        double natural;
+        double width; // as noticeWidth gives it
+        double x;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {760, true, 400, 400, 180},  // centred on the panel
+        {760, true, 680, 680, 18},   // centred would reach under the map
+        {760, true, 900, 690, 8},    // wraps in the whole text area
+        {400, true, 620, 330, 8},
+        {400, false, 620, 384, 8},
+        {400, true, 100, 100, 150},
+        {40, true, 300, 0, 8},       // no text area at all
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const double width = layout::noticeWidth(c.W, c.map, c.natural);
+        EXPECT_EQ(width, c.width) << c.W << " " << c.natural;
+        const layout::Frames f = layout::compute(c.W, 460, true, c.map, 104, 300, width, 40);
+        EXPECT_EQ(f.saveNotice, QRectF(c.x, 460 - 28 - 40, c.width, 40)) << c.W << " " << c.natural;
+        if (c.map && c.W > 100) {
+            EXPECT_LE(f.saveNotice.right(), f.mini.left()) << "never under the map";
+        }
+    }
+}

@@ -1,9 +1,12 @@
 #include "platform/dbus/SingleInstance.h"
 
+#include "support/FullDisk.h"
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
@@ -102,4 +105,49 @@ TEST_F(SingleInstanceTest, TheSocketTakesOnlyItsOneRequest)
 
     EXPECT_EQ(answerTo(first.socketPath(), "present\n"), "ok\n");
     EXPECT_EQ(presented.count(), 1);
+}
+
+TEST_F(SingleInstanceTest, ARuntimeFolderThatCannotHoldTheLockSendsBothStartsToTheFallback)
+{
+    FullDisk disk(home() + QStringLiteral("/small"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString runtime = disk.path() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    disk.fill(); // no lock file can be written there
+
+    SingleInstance first(kId);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::Owned);
+    EXPECT_EQ(first.socketPath(), SingleInstance::fallbackFolder() + u'/' + kId);
+    EXPECT_TRUE(first.socketPath().startsWith(cacheHome()));
+    EXPECT_EQ(QFileInfo(SingleInstance::fallbackFolder()).permissions() & 0x7077,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+        << "the user's alone";
+    QSignalSpy presented(&first, &SingleInstance::presentRequested);
+    auto second = claimElsewhere();
+    EXPECT_EQ(waitFor(second), SingleInstance::Claim::HandedOver) << "never two prompters";
+    EXPECT_EQ(presented.count(), 1);
+}
+
+TEST_F(SingleInstanceTest, WithNoLockAnywhereTheStartOpensAndSaysSo)
+{
+    FullDisk disk(home() + QStringLiteral("/small"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString runtime = disk.path() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    qputenv("XDG_CACHE_HOME", (disk.path() + QStringLiteral("/cache")).toUtf8());
+    disk.fill();
+
+    StdErrCapture err;
+    SingleInstance only(kId);
+    EXPECT_EQ(only.claim(), SingleInstance::Claim::Unguarded);
+    EXPECT_EQ(err.lines({QStringLiteral("instancia: ")}),
+              QStringList{QStringLiteral(
+                  "instancia: no se puede tomar el cerrojo en ninguna carpeta; una segunda copia "
+                  "podría sobrescribir los cambios de esta")});
 }

@@ -96,3 +96,32 @@ TEST(PlaceBeside, RightOfTheWindowThenLeftThenKeptOnTheScreen)
     for (const Case& c : cases)
         EXPECT_EQ(platform::placeBeside(c.anchor, dialog, screen), c.expected) << c.name;
 }
+
+TEST(PlaceBeside, WithNoRoomBesideItGoesOverThePartThatMayBeCovered)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize dialog(500, 400);
+    const QRect anchor(100, 100, 1100, 700);
+    struct Case {
+        const char* name;
+        QRect cover;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"room in the part", QRect(100, 122, 1000, 480), QPoint(100, 122)},
+        {"a short part: the window ends above its bottom", QRect(100, 122, 1000, 300),
+         QPoint(100, 22)},
+        {"a part too short for the screen: kept on it", QRect(100, 22, 1000, 300), QPoint(100, 0)},
+        {"a part near the right edge: kept on the screen", QRect(1000, 122, 200, 480),
+         QPoint(780, 122)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::placeBeside(anchor, dialog, screen, c.cover), c.expected) << c.name;
+        const QRect placed(platform::placeBeside(anchor, dialog, screen, c.cover), dialog);
+        EXPECT_TRUE(screen.contains(placed)) << c.name;
+    }
+    // Room beside the anchor: the part plays no role.
+    EXPECT_EQ(
+        platform::placeBeside(QRect(100, 200, 600, 400), dialog, screen, QRect(100, 222, 500, 300)),
+        QPoint(708, 200));
+}
