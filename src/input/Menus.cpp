@@ -131,10 +131,11 @@ QString captureNote(bool canExclude, const QString& hideKey)
             "pruébalo antes de grabar. Probado solo con OBS en macOS 27; en otras versiones de "
             "macOS puede comportarse distinto.");
     }
-    return QStringLiteral("\n\n\u00ABOculto en grabaciones y compartir pantalla\u00BB: en este "
-                          "sistema la ventana se graba y se comparte como cualquier otra, con la "
-                          "casilla marcada o sin marcar. Antes de grabar o compartir la pantalla, "
-                          "oculta la ventana (%1) o comparte solo otra ventana.")
+    // The box is named as it reads here, disabled.
+    return QStringLiteral("\n\n\u00ABOculto en grabaciones\u00BB: en este sistema la ventana se "
+                          "graba y se comparte como cualquier otra, y la casilla no está "
+                          "disponible. Antes de grabar o compartir la pantalla, oculta la ventana "
+                          "(%1) o comparte solo otra ventana.")
         .arg(hideKey.isEmpty() ? QStringLiteral("Ver \u2192 ") + kViewItemWindow : hideKey);
 }
 

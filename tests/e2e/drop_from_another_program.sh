@@ -46,11 +46,11 @@ drop_case() {
   # let go there.
   read -r sx sy <<<"$(window_origin "$source_window")"
   read -r px py <<<"$(window_origin "$window")"
-  xdotool mousemove --sync $((sx + 40)) $((sy + 12)) mousedown 1
-  xdotool mousemove --sync $((sx + 60)) $((sy + 12))
+  timeout 10 xdotool mousemove --sync $((sx + 40)) $((sy + 12)) mousedown 1
+  timeout 10 xdotool mousemove --sync $((sx + 60)) $((sy + 12))
   wait_until [ -f "$WORK/source.txt.started" ] || fail "no drag began from the other editor"
   for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --sync $((sx + 40 + step * (px + 380 - sx - 40) / 8)) \
+    timeout 10 xdotool mousemove --sync $((sx + 40 + step * (px + 380 - sx - 40) / 8)) \
       $((sy + 12 + step * (py + 150 - sy - 12) / 8))
     sleep 0.1
   done

@@ -46,17 +46,17 @@ click_reaches_behind "$play_x" "$play_y" || fail "a click on the play button sta
 press 'hotkey 3 -> visible=true clickThrough=true playing=true' \
   '  tras: visible=true clickThrough=false playing=true banner=false' ctrl+alt+c
 clicks_come_to_stay_in_panel "$play_x" "$play_y" || fail "clicks pass through after click-through ended"
-xdotool windowactivate --sync "$BEHIND"
+timeout 10 xdotool windowactivate --sync "$BEHIND"
 press 'hotkey 2 -> visible=true clickThrough=false playing=false' \
   '  tras: visible=true clickThrough=false playing=true banner=false' ctrl+alt+p
 
 # Grown afterwards, the panel takes clicks over its whole new area too: the
 # bar, and the play button with it, has moved down into it.
-xdotool windowsize --sync "$panel" 760 660
+timeout 10 xdotool windowsize --sync "$panel" 760 660
 wait_until output_is 660 window_height "$panel" || fail "no resize"
 [[ "$(window_origin "$panel")" == "$px $py" ]] || fail "the panel moved"
 clicks_come_to_stay_in_panel "$play_x" "$((play_y + 200))" || fail "the panel's new area lets clicks through"
-xdotool windowactivate --sync "$BEHIND"
+timeout 10 xdotool windowactivate --sync "$BEHIND"
 press 'hotkey 2 -> visible=true clickThrough=false playing=false' \
   '  tras: visible=true clickThrough=false playing=true banner=false' ctrl+alt+p
 

@@ -323,6 +323,9 @@ for line in 'Funcionan aunque estés en otra app:' 'Ctrl+Alt+Y  Mostrar u oculta
   'Ctrl+Alt+C  Clics a través de la ventana (vuelve a pulsarlo para desactivarlo)'; do
   wait_for_line "$WORK/stderr" "ayuda: $line"
 done
+# The note on captures names the keys that hide the window now.
+grep -q '^ayuda: .*oculta la ventana (Ctrl+Alt+Y)' "$WORK/stderr" \
+  || fail "the capture note does not name Ctrl+Alt+Y: $(grep '^ayuda: «' "$WORK/stderr")"
 
 kill -0 "$QUILLORA_PID" || fail "the prompter exited"
 echo "1 passed, 0 failed"

@@ -60,7 +60,7 @@ remote --follow metadata mpris:length >"$WORK/follow" 2>&1 &
 PIDS+=($!)
 wait_until [ -s "$WORK/follow" ] || fail "playerctl --follow wrote nothing"
 # xdotool warns that openbox sets no _NET_WM_DESKTOP, which is harmless.
-xdotool windowactivate --sync "$panel" key Right 2>/dev/null
+timeout 10 xdotool windowactivate --sync "$panel" key Right 2>/dev/null
 expected=$((length * 4 / 5))
 wait_until awk -v e="$expected" '($1 - e) ^ 2 <= 4 { found = 1 } END { exit !found }' "$WORK/follow" \
   || fail "no new length near $expected after the speed change: $(cat "$WORK/follow")"

@@ -21,7 +21,7 @@ wait_until output_is "0 0" window_origin "$panel" || fail "opened at $(window_or
 # speeds it up (and stores it), Ctrl+Q quits.
 xdotool key ctrl+alt+c
 clicks_come_to_reach_behind 300 186 || fail "click-through did not start"
-xdotool windowactivate --sync "$panel"
+timeout 10 xdotool windowactivate --sync "$panel"
 wait_until output_is "$panel" xdotool getactivewindow || fail "the panel did not become active"
 xdotool key Right
 wait_until grep -qx 'speed = 50' "$settings" || fail "Right did not reach the panel: $(cat "$settings")"
@@ -33,16 +33,16 @@ grep -qxF 'QuilloraWin = "-700 -400 760 460"' "$settings" || fail "the frame was
 # A test run, for the trace lines.
 start_quillora --snapshot
 panel="$(wait_for_window Quillora)"
-xdotool windowactivate --sync "$BEHIND"
+timeout 10 xdotool windowactivate --sync "$BEHIND"
 
 # Minimised is hidden: Control+Alt+P restores the panel and plays.
-xdotool windowminimize --sync "$panel"
+timeout 10 xdotool windowminimize --sync "$panel"
 wait_for_map_state "$panel" IsUnMapped
 press_traced 'hotkey 2 -> visible=false clickThrough=false playing=false' \
   '  tras: visible=true clickThrough=false playing=true banner=false' ctrl+alt+p
 wait_for_map_state "$panel" IsViewable
 # And Control+Alt+T on a minimised panel shows it, not hides it.
-xdotool windowminimize --sync "$panel"
+timeout 10 xdotool windowminimize --sync "$panel"
 wait_for_map_state "$panel" IsUnMapped
 press_traced 'hotkey 1 -> visible=false clickThrough=false playing=true' \
   '  tras: visible=true clickThrough=false playing=true banner=false' ctrl+alt+t

@@ -45,7 +45,7 @@ done
 # moves the panel only with the motion that comes once it has the drag.
 xdotool mousemove --window "$window" 650 440 mousedown 1
 for _ in $(seq 20); do
-  xdotool mousemove_relative --sync 6 3
+  timeout 10 xdotool mousemove_relative --sync 6 3
   wait_up_to 1 output_is_not "$before" position && break
 done
 xdotool mouseup 1

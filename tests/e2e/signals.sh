@@ -12,7 +12,7 @@ for run in TERM INT HUP TERM-unread HUP-unread; do
   start_quillora
   panel="$(wait_for_window Quillora)"
   [[ $run == *-unread ]] && kill -STOP "$QUILLORA_PID"
-  xdotool windowmove --sync "$panel" 123 45
+  timeout 10 xdotool windowmove --sync "$panel" 123 45
   kill -"$signal" "$QUILLORA_PID"
   [[ $run == *-unread ]] && kill -CONT "$QUILLORA_PID"
   status=0

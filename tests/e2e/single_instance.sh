@@ -38,7 +38,7 @@ for channel in bus socket; do
   wait_until output_is "$panel" xdotool getactivewindow || fail "$channel: the panel came back without the keyboard"
 
   # Minimised, it comes back restored.
-  xdotool windowminimize --sync "$panel"
+  timeout 10 xdotool windowminimize --sync "$panel"
   wait_for_map_state "$panel" IsUnMapped
   start_again
   wait_for_map_state "$panel" IsViewable

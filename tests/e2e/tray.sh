@@ -23,7 +23,7 @@ wait_for_map_state "$panel" IsViewable
 
 # The menu's third item turns click-through on.
 tray_menu() {
-  xdotool mousemove --sync "$icon_x" "$((icon_y + 1))" click 3
+  timeout 10 xdotool mousemove --sync "$icon_x" "$((icon_y + 1))" click 3
   wait_until popup_is_open || fail "the tray menu did not open"
 }
 tray_menu

@@ -30,13 +30,11 @@ inline QString fixedHelpWithout(const QStringList& missingKeys)
 // No X11 request leaves a window out of captures: the note says so, and
 // names no macOS version.
 inline const QString kCaptureNote = QStringLiteral(
-    "\n\n«Oculto en grabaciones y compartir pantalla»: en este sistema la ventana se graba y se "
-    "comparte como cualquier otra, con la casilla marcada o sin marcar. Antes de grabar o "
-    "compartir "
-    "la pantalla, oculta la ventana (Ctrl+Alt+T) o comparte solo otra ventana.");
+    "\n\n«Oculto en grabaciones»: en este sistema la ventana se graba y se comparte como "
+    "cualquier otra, y la casilla no está disponible. Antes de grabar o compartir la pantalla, "
+    "oculta la ventana (Ctrl+Alt+T) o comparte solo otra ventana.");
 // The same while Ctrl+Alt+T is not bound: it names the menu item instead.
 inline const QString kCaptureNoteWithoutHideKey = QStringLiteral(
-    "\n\n«Oculto en grabaciones y compartir pantalla»: en este sistema la ventana se graba y se "
-    "comparte como cualquier otra, con la casilla marcada o sin marcar. Antes de grabar o "
-    "compartir la pantalla, oculta la ventana (Ver → Mostrar/ocultar ventana) o comparte solo "
-    "otra ventana.");
+    "\n\n«Oculto en grabaciones»: en este sistema la ventana se graba y se comparte como "
+    "cualquier otra, y la casilla no está disponible. Antes de grabar o compartir la pantalla, "
+    "oculta la ventana (Ver → Mostrar/ocultar ventana) o comparte solo otra ventana.");

@@ -254,7 +254,7 @@ start_behind() {
   xev -geometry 1270x990+0+0 -name behind -event button >>"$WORK/behind.events" 2>&1 &
   PIDS+=($!)
   BEHIND="$(wait_for_window behind)"
-  xdotool windowactivate --sync "$BEHIND" >/dev/null 2>&1 || true
+  timeout 10 xdotool windowactivate --sync "$BEHIND" >/dev/null 2>&1 || true
   wait_until eval '[ "$(xdotool getactivewindow 2>/dev/null)" == "$BEHIND" ]' || fail "behind has no focus"
 }
 
@@ -270,7 +270,7 @@ click_at() {
   # A synced move to where the pointer already is waits for a motion that
   # never comes (about 15 s).
   if [[ "$(xdotool getmouselocation | cut -d' ' -f1-2)" != "x:$1 y:$2" ]]; then
-    xdotool mousemove --sync "$1" "$2"
+    timeout 10 xdotool mousemove --sync "$1" "$2"
   fi
   xdotool click 1
 }

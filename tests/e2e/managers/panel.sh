@@ -129,12 +129,12 @@ wait_until output_is Paused playerctl -p quillora status || fail "$WM: Space did
 
 # A drag on the top strip (right of the menus) moves the panel, and the
 # move is stored.
-xdotool mousemove --sync $((px + 600)) $((py + 11)) mousedown 1
+timeout 10 xdotool mousemove --sync $((px + 600)) $((py + 11)) mousedown 1
 for _ in $(seq 20); do
-  xdotool mousemove_relative --sync 6 4
+  timeout 10 xdotool mousemove_relative --sync 6 4
   wait_up_to 1 output_is_not "$px $py $pw $ph" geometry "$panel" && break
 done
-xdotool mousemove_relative --sync 6 4
+timeout 10 xdotool mousemove_relative --sync 6 4
 sleep 0.2
 xdotool mouseup 1
 wait_until output_is_not "$px $py $pw $ph" geometry "$panel" || fail "$WM: dragging the strip did not move the panel"
@@ -144,9 +144,9 @@ wait_until eval '[[ "$(stored_frame)" == "QuilloraWin = \"$mx $my $mw $mh\"" ]]'
   || fail "$WM: the move to $mx $my was stored as $(stored_frame)"
 
 # A drag from the right edge widens it.
-xdotool mousemove --sync $((mx + mw - 2)) $((my + 230)) mousedown 1
+timeout 10 xdotool mousemove --sync $((mx + mw - 2)) $((my + 230)) mousedown 1
 for _ in $(seq 20); do
-  xdotool mousemove_relative --sync 6 0
+  timeout 10 xdotool mousemove_relative --sync 6 0
   wait_up_to 1 eval '(( $(xwininfo -id "$panel" | awk "/Width:/ {print \$2}") > mw ))' && break
 done
 xdotool mouseup 1
