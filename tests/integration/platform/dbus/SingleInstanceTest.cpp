@@ -56,7 +56,18 @@ QByteArray answerTo(const QString& socketPath, const QByteArray& request)
 
 } // namespace
 
-class SingleInstanceTest : public Sandbox {};
+class SingleInstanceTest : public Sandbox {
+protected:
+    // Points the runtime folder into a small file system that is then
+    // filled, so no lock file can be written there.
+    static void useFullRuntimeFolder(FullDisk& disk)
+    {
+        const QString runtime = disk.path() + QStringLiteral("/runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    }
+};
 
 TEST_F(SingleInstanceTest, TheSecondStartHandsOverToTheFirst)
 {
@@ -112,11 +123,8 @@ TEST_F(SingleInstanceTest, ARuntimeFolderThatCannotHoldTheLockSendsBothStartsToT
     FullDisk disk(home() + QStringLiteral("/small"));
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    const QString runtime = disk.path() + QStringLiteral("/runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    disk.fill(); // no lock file can be written there
+    useFullRuntimeFolder(disk);
+    disk.fill();
 
     SingleInstance first(kId);
     ASSERT_EQ(first.claim(), SingleInstance::Claim::Owned);
@@ -136,10 +144,7 @@ TEST_F(SingleInstanceTest, WithNoLockAnywhereTheStartOpensAndSaysSo)
     FullDisk disk(home() + QStringLiteral("/small"));
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    const QString runtime = disk.path() + QStringLiteral("/runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    useFullRuntimeFolder(disk);
     qputenv("XDG_CACHE_HOME", (disk.path() + QStringLiteral("/cache")).toUtf8());
     disk.fill();
 
