@@ -51,6 +51,52 @@ double targetFor(double y, double height, double documentHeight, double visibleH
     return y / scaleFor(height, documentHeight) - 0.5 * visibleHeight;
 }
 
+namespace {
+
+void paintWholeBand(QPainter& painter, const QRectF& band)
+{
+    QColor fill = GOLD;
+    fill.setAlphaF(0.18f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(band, 3, 3);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(GOLD, 1.5));
+    painter.drawRoundedRect(band.adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
+}
+
+} // namespace
+
+void drawBand(QPainter& painter, const QRectF& band, const QRegion& region)
+{
+    // Past this many pieces, one whole band costs less than the pieces.
+    constexpr int kMostPieces = 4;
+    // A row of the band's outline is drawn from the edges that cross it: the
+    // straight sides, and the corners only within a radius and the pen of
+    // the ends. A band cut short well beyond a piece, with its own ends out
+    // of the piece, draws the same pixels in it.
+    constexpr double kBeyond = 8;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (region.rectCount() > kMostPieces) {
+        paintWholeBand(painter, band);
+        painter.restore();
+        return;
+    }
+    for (const QRect& piece : region) {
+        QRectF part = band;
+        part.setTop(std::max(band.top(), piece.top() - kBeyond));
+        part.setBottom(std::min(band.bottom(), piece.bottom() + 1 + kBeyond));
+        if (part.height() <= 0)
+            continue;
+        painter.save();
+        painter.setClipRect(piece, Qt::IntersectClip);
+        paintWholeBand(painter, part);
+        painter.restore();
+    }
+    painter.restore();
+}
+
 } // namespace minimap
 
 namespace {
@@ -174,14 +220,7 @@ void MiniMap::paintEvent(QPaintEvent* event)
                                qMax(1, qRound(rect.height()))),
                          mark);
 
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    QColor fill = GOLD;
-    fill.setAlphaF(0.18f);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(band, 3, 3);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(GOLD, 1.5));
-    painter.drawRoundedRect(band.adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
+    minimap::drawBand(painter, band, event->region());
 }
 
 void MiniMap::mousePressEvent(QMouseEvent* event)

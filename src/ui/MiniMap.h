@@ -8,6 +8,8 @@
 #include <optional>
 
 class App;
+class QPainter;
+class QRegion;
 struct LineFragment;
 
 // The arithmetic of the overview strip, from the text view's laid-out lines.
@@ -33,6 +35,13 @@ QRectF bandFor(const QRectF& visible, double scale, double width);
 // The scroll position that centres the visible area on the point of the
 // script under a y in the strip.
 double targetFor(double y, double height, double documentHeight, double visibleHeight);
+
+// Paints the band (its gold wash and border) where the painter's clip and
+// the region let it, with the same pixels as painting it whole. For each
+// rectangle of the region it rasterises only the part of the band about
+// that rectangle: a tall band repainted at its ends while the script plays
+// would otherwise be filled and stroked over its whole height every step.
+void drawBand(QPainter& painter, const QRectF& band, const QRegion& region);
 
 } // namespace minimap
 
