@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 #include <xcb/shape.h>
 
@@ -168,6 +169,23 @@ double primaryScreenHeight()
     return screen ? screen->geometry().height() : 0.0;
 }
 
+// The atoms that put a window on every workspace; nothing where the server
+// cannot name one of them.
+struct WorkspaceAtoms {
+    xcb_atom_t desktop, state, sticky;
+};
+
+std::optional<WorkspaceAtoms> workspaceAtoms(xcb_connection_t* connection)
+{
+    const WorkspaceAtoms atoms{x11::internAtom(connection, "_NET_WM_DESKTOP"),
+                               x11::internAtom(connection, "_NET_WM_STATE"),
+                               x11::internAtom(connection, "_NET_WM_STATE_STICKY")};
+    if (atoms.desktop == XCB_ATOM_NONE || atoms.state == XCB_ATOM_NONE ||
+        atoms.sticky == XCB_ATOM_NONE)
+        return std::nullopt;
+    return atoms;
+}
+
 } // namespace
 
 bool isX11()
@@ -181,11 +199,10 @@ void setOnAllWorkspaces(QWidget* window)
     if (!connection || !window)
         return;
     const auto id = xcb_window_t(window->winId());
-    const xcb_atom_t desktop = x11::internAtom(connection, "_NET_WM_DESKTOP");
-    const xcb_atom_t state = x11::internAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t sticky = x11::internAtom(connection, "_NET_WM_STATE_STICKY");
-    if (desktop == XCB_ATOM_NONE || state == XCB_ATOM_NONE || sticky == XCB_ATOM_NONE)
+    const auto atoms = workspaceAtoms(connection);
+    if (!atoms)
         return;
+    const auto [desktop, state, sticky] = *atoms;
     const uint32_t allDesktops = 0xFFFFFFFF;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1,
                         &allDesktops);
@@ -201,11 +218,10 @@ void keepOnAllWorkspaces(QWidget* window)
     if (!connection || !window || !window->windowHandle() || !window->isVisible())
         return;
     const auto id = xcb_window_t(window->winId());
-    const xcb_atom_t desktop = x11::internAtom(connection, "_NET_WM_DESKTOP");
-    const xcb_atom_t state = x11::internAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t sticky = x11::internAtom(connection, "_NET_WM_STATE_STICKY");
-    if (desktop == XCB_ATOM_NONE || state == XCB_ATOM_NONE || sticky == XCB_ATOM_NONE)
+    const auto atoms = workspaceAtoms(connection);
+    if (!atoms)
         return;
+    const auto [desktop, state, sticky] = *atoms;
     const xcb_window_t root = x11::rootWindow(connection);
     // A mapped window's properties belong to the window manager; it is
     // asked through the root window (source indication 1: an application).
