@@ -44,6 +44,12 @@ TEST(HotKeyHelp, NamesTheBoundKeysAndWhyTheOthersAreMissing)
     const auto refused = [](quint32 id, HotKeyRefusal why) {
         return HotKeyBinding{id, std::nullopt, why, {}};
     };
+    // An X11 grab under a Wayland compositor.
+    const auto grabbed = [&registered](quint32 id) {
+        HotKeyBinding binding = registered(id);
+        binding.x11WindowsOnly = true;
+        return binding;
+    };
     const auto between = [](const std::vector<HotKeyBinding>& bindings) {
         const QString text = help_text::informativeText(bindings);
         const QString fixedEnd = QStringLiteral("Ctrl+K  Ocultar o mostrar los controles");
@@ -63,10 +69,8 @@ TEST(HotKeyHelp, NamesTheBoundKeysAndWhyTheOthersAreMissing)
         << text.toStdString();
 
     // X11 grabs under a Wayland compositor: listed apart, for what they do.
-    auto x11Only = registered(2);
-    x11Only.x11WindowsOnly = true;
     const QString grabs =
-        help_text::informativeText({registered(1), x11Only, refused(3, HotKeyRefusal::Taken)});
+        help_text::informativeText({registered(1), grabbed(2), refused(3, HotKeyRefusal::Taken)});
     EXPECT_TRUE(grabs.startsWith(QStringLiteral(
         "Funcionan aunque estés en otra app:\n\nCtrl+Alt+T  Mostrar u ocultar la ventana\n\n"
         "Solo mientras una ventana X11 tiene el teclado (esta sesión Wayland no tiene portal de "
@@ -74,10 +78,7 @@ TEST(HotKeyHelp, NamesTheBoundKeysAndWhyTheOthersAreMissing)
         << grabs.toStdString();
 
     // Nor is such a key named as the way out of click-through.
-    auto x11OnlyClicks = registered(3);
-    x11OnlyClicks.x11WindowsOnly = true;
-    EXPECT_EQ(help_text::boundKeyText(hot_keys::Id::ToggleClickThrough, {x11OnlyClicks}),
-              QString());
+    EXPECT_EQ(help_text::boundKeyText(hot_keys::Id::ToggleClickThrough, {grabbed(3)}), QString());
     EXPECT_EQ(help_text::boundKeyText(hot_keys::Id::ToggleClickThrough, {registered(3)}),
               QStringLiteral("Ctrl+Alt+C"));
 
