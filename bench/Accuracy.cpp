@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     const auto app = bench::launchWithScript(bench::demoScript(4900));
     const double startPosition = app->scroll->contentBounds().y();
     const double start = platform::mediaTime();
-    app->togglePlay();
+    app->playback().toggle();
 
     struct Sample {
         double time, position;
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     std::vector<Sample> samples;
     samples.reserve(400);
     // Connected after the step itself, so it sees each step's result.
-    QObject::connect(app->timer, &QTimer::timeout, [&] {
+    QObject::connect(app->playback().timer(), &QTimer::timeout, [&] {
         samples.push_back({platform::mediaTime(), app->scroll->contentBounds().y()});
     });
     QTimer::singleShot(5000, &application, &QCoreApplication::quit);
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     double largestError = 0;
     std::vector<double> intervals;
     for (size_t i = 0; i < samples.size(); ++i) {
-        const double ideal = startPosition + app->speed * (samples[i].time - start);
+        const double ideal = startPosition + app->playback().speed() * (samples[i].time - start);
         largestError = std::max(largestError, std::abs(samples[i].position - ideal));
         if (i > 0)
             intervals.push_back(1000 * (samples[i].time - samples[i - 1].time));
@@ -45,9 +45,9 @@ int main(int argc, char** argv)
     auto percentile = [&](double p) {
         return intervals.empty() ? 0.0 : intervals[size_t(p * double(intervals.size() - 1))];
     };
-    std::printf("steps: %zu in 5 s at %.0f points/s\n", samples.size(), app->speed);
+    std::printf("steps: %zu in 5 s at %.0f points/s\n", samples.size(), app->playback().speed());
     std::printf("largest position error: %.6f points (one step is %.3f points)\n", largestError,
-                app->speed / 60);
+                app->playback().speed() / 60);
     std::printf("step interval ms: p50 %.3f  p99 %.3f  max %.3f\n", percentile(0.5),
                 percentile(0.99), intervals.empty() ? 0.0 : intervals.back());
     return 0;

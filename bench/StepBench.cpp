@@ -16,8 +16,8 @@ long long playbackSteps = 0;
 {
     ++playbackSteps;
     if (app.scroll->contentBounds().y() >= maximum - 1)
-        app.toStart();
-    app.move(40.0 / 60.0);
+        app.playback().toStart();
+    app.playback().move(40.0 / 60.0);
     QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     QApplication::processEvents();
 }

@@ -9,6 +9,7 @@
 #include "platform/system/StdErr.h"
 #include "platform/system/Translations.h"
 #include "platform/widgets/Anchors.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/Keys.h"
@@ -40,9 +41,9 @@ const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué ech
 } // namespace
 
 App::App()
-    : bg(new LayerView), bar(new EffectView), speed(settings::kSpeed.fallback), mini(new MiniMap),
-      counter(new Label), banner(new Label), showMap(settings::read(d, settings::kMap)),
-      file(script_file::locate()), saveNotice(new Label)
+    : bg(new LayerView), bar(new EffectView), mini(new MiniMap), counter(new Label),
+      banner(new Label), showMap(settings::read(d, settings::kMap)), file(script_file::locate()),
+      saveNotice(new Label)
 {
 }
 
@@ -160,6 +161,8 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     configureScrollView();
     tv->setString(loadScript());
     scroll->setParent(root);
+    m_playback = new Playback(*scroll, this);
+    connect(m_playback, &Playback::playingChanged, this, &App::playbackChanged);
 
     // The click-through banner and the save notice
     configureBanner();
@@ -224,6 +227,15 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
         panel->stopSavingFrame();
     if (const auto path = test_modes::snapshotPath(arguments))
         setUpSnapshot(arguments, *path);
+}
+
+void App::playbackChanged(bool playing)
+{
+    setPlayIcon(playing);
+    if (!playing)
+        return;
+    tv->setEditable(false);
+    edit->setChecked(false);
 }
 
 void App::configurePanel()

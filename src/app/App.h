@@ -2,6 +2,7 @@
 
 #include "platform/HotKeyService.h"
 #include "platform/widgets/TextView.h"
+#include "playback/Playback.h"
 #include "storage/Defaults.h"
 #include "storage/ScriptFile.h"
 #include "storage/Settings.h"
@@ -10,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class KeyPanel;
@@ -67,9 +69,6 @@ public:
     EffectView* bar;               // the control bar's container
     IconButton* play = nullptr;    // play/pause button
     IconButton* edit = nullptr;    // edit toggle
-    QTimer* timer = nullptr;       // present while the script plays
-    bool playing = false;          // whether the script is scrolling
-    double speed;                  // points per second
     double barH = 104.0;           // control bar height
     MiniMap* const mini;           // fixed: the overview strip
     CheckBox* mapChk = nullptr;    // "Mapa"
@@ -201,16 +200,12 @@ public:
     // false when that was needed and failed (then nothing may be saved).
     bool keepScriptBeforeSave();
 
-    // --- Scroll engine ---
-    void togglePlay();
-    void move(double distance);
-    void scrollTo(double position);
-    void toStart();
-    // The largest scroll position the text has now.
-    double maximumPosition() const;
+    // --- Playback ---
+    // Made at launch with the scroll view it moves.
+    Playback& playback() const { return *m_playback; }
 
     // --- Control bar ---
-    using Action = void (App::*)();
+    using Action = std::function<void()>;
     void buildBar();
     Label* label(const QString& text, double x, double y, double width = 70);
     // A slider for a number setting: its range, the stored value, and
@@ -260,14 +255,14 @@ public:
 
 signals:
     void clickThroughChanged(bool on);
-    void playingChanged(bool playing);
-    // The position was set rather than played on: scrollTo, toStart, the
-    // arrow keys, a remote seek.
-    void jumped();
     // changed() stored the style values, the speed among them.
     void styleChanged();
 
 private:
+    Playback* m_playback = nullptr;
+    // The play button follows playback, and a start ends edit mode (the
+    // edits were saved as they happened).
+    void playbackChanged(bool playing);
     // Tells the text view what the background behind it looks like.
     void syncTextBackdrop();
     void configurePanel();

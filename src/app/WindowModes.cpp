@@ -24,8 +24,7 @@ void App::toggleVisible()
     // A minimised panel is as good as hidden: it shows again, restored.
     if (panel->isOnScreen()) {
         // A hidden panel never plays on unseen.
-        if (playing)
-            togglePlay();
+        playback().pause();
         panel->hide();
     } else {
         panel->showWithoutActivating();
@@ -49,7 +48,7 @@ void App::showAndTogglePlay()
     // keyboard.
     if (!panel->isOnScreen())
         panel->showWithoutActivating();
-    togglePlay();
+    playback().toggle();
 }
 
 void App::present()

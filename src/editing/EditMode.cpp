@@ -13,8 +13,7 @@ void App::toggleEdit()
     tv->setEditable(edit->isChecked());
     updateCounter();
     if (tv->isEditable()) {
-        if (playing)
-            togglePlay();
+        playback().pause();
         tv->setFocus(Qt::OtherFocusReason); // typing goes to the script at once
     } else {
         // Only a text that differs from the file's is written: a plain Guion

@@ -108,7 +108,7 @@ void App::hotKey(int id)
 {
     if (testMode)
         platform::writeErrorLine(
-            hot_keys::traceBefore(id, panel->isOnScreen(), clickThrough, playing));
+            hot_keys::traceBefore(id, panel->isOnScreen(), clickThrough, playback().isPlaying()));
     // An id the table does not have does nothing.
     switch (hot_keys::Id(quint32(id))) {
     case hot_keys::Id::ToggleVisible: toggleVisible(); break;
@@ -116,6 +116,6 @@ void App::hotKey(int id)
     case hot_keys::Id::ToggleClickThrough: toggleClickThrough(); break;
     }
     if (testMode)
-        platform::writeErrorLine(
-            hot_keys::traceAfter(panel->isOnScreen(), clickThrough, playing, !banner->isHidden()));
+        platform::writeErrorLine(hot_keys::traceAfter(panel->isOnScreen(), clickThrough,
+                                                      playback().isPlaying(), !banner->isHidden()));
 }

@@ -60,14 +60,14 @@ platform::MprisState App::remoteState() const
 {
     using namespace remote_control;
     const double position = scroll->contentBounds().y();
-    return {.playbackStatus = statusOf(playing, position),
-            .position = microsecondsFor(position, speed),
-            .rate = rateFor(speed),
+    return {.playbackStatus = statusOf(playback().isPlaying(), position),
+            .position = microsecondsFor(position, playback().speed()),
+            .rate = rateFor(playback().speed()),
             .minimumRate = rateFor(sSpeed->minValue()),
             .maximumRate = rateFor(sSpeed->maxValue()),
             .trackId = QString::fromLatin1(kTrackId),
             .title = titleOf(tv->string()),
-            .length = microsecondsFor(maximumPosition(), speed)};
+            .length = microsecondsFor(playback().maximumPosition(), playback().speed())};
 }
 
 bool App::startRemoteControl(const QDBusConnection& bus)
@@ -76,37 +76,33 @@ bool App::startRemoteControl(const QDBusConnection& bus)
         .state = [this] { return remoteState(); },
         .raise = [this] { present(); },
         .quit = [this] { panelClosed(); },
-        .playPause = [this] { playing ? togglePlay() : showAndTogglePlay(); },
+        .playPause = [this] { playback().isPlaying() ? playback().toggle() : showAndTogglePlay(); },
         .play =
             [this] {
-                if (!playing)
+                if (!playback().isPlaying())
                     showAndTogglePlay();
             },
-        .pause =
-            [this] {
-                if (playing)
-                    togglePlay();
-            },
+        .pause = [this] { playback().pause(); },
         .stop =
             [this] {
-                if (playing)
-                    togglePlay();
-                toStart();
+                playback().pause();
+                playback().toStart();
             },
         .next =
             [this] {
-                if (playing)
-                    togglePlay();
-                scrollTo(maximumPosition());
+                playback().pause();
+                playback().scrollTo(playback().maximumPosition());
             },
-        .previous = [this] { toStart(); },
+        .previous = [this] { playback().toStart(); },
         .seek =
             [this](qint64 offset) {
-                move(remote_control::pointsFor(offset, speed));
-                emit jumped();
+                playback().move(remote_control::pointsFor(offset, playback().speed()));
+                emit playback().jumped();
             },
         .setPosition =
-            [this](qint64 position) { scrollTo(remote_control::pointsFor(position, speed)); },
+            [this](qint64 position) {
+                playback().scrollTo(remote_control::pointsFor(position, playback().speed()));
+            },
         // The arrow keys' path, so the speed is stored like theirs.
         .setRate =
             [this](double rate) {
@@ -120,19 +116,19 @@ bool App::startRemoteControl(const QDBusConnection& bus)
         return false;
     }
     auto notify = [this] { remote->notifyChanged(); };
-    connect(this, &App::playingChanged, remote.get(), notify);
+    connect(&playback(), &Playback::playingChanged, remote.get(), notify);
     connect(this, &App::styleChanged, remote.get(), notify);
     connect(tv, &QTextEdit::textChanged, remote.get(), notify);
     connect(tv, &TextView::frameChanged, remote.get(), notify);
     connect(panel, &KeyPanel::didResize, remote.get(), notify);
-    connect(this, &App::jumped, remote.get(), [this] {
+    connect(&playback(), &Playback::jumped, remote.get(), [this] {
         remote->notifyChanged();
         remote->notifySeeked();
     });
     // Paused, any move may take the text to or from the top, which is the
     // difference between stopped and paused; steps are left alone.
     connect(scroll, &ScrollView::boundsChanged, remote.get(), [this] {
-        if (!playing)
+        if (!playback().isPlaying())
             remote->notifyChanged();
     });
     return true;

@@ -51,10 +51,10 @@ bool App::key(QKeyEvent* event)
 
     const Command command = window_keys::commandFor(event->key());
     switch (command) {
-    case Command::TogglePlay: togglePlay(); return true;
+    case Command::TogglePlay: playback().toggle(); return true;
     case Command::ToTop:
         // Playback goes on from the top.
-        toStart();
+        playback().toStart();
         return true;
     case Command::Slower:
     case Command::Faster:
@@ -64,12 +64,12 @@ bool App::key(QKeyEvent* event)
         changed();
         return true;
     case Command::Forward:
-        move(window_keys::kMoveStep);
-        emit jumped();
+        playback().move(window_keys::kMoveStep);
+        emit playback().jumped();
         return true;
     case Command::Back:
-        move(-window_keys::kMoveStep);
-        emit jumped();
+        playback().move(-window_keys::kMoveStep);
+        emit playback().jumped();
         return true;
     case Command::None: break;
     }

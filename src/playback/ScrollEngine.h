@@ -16,6 +16,3 @@ double maximumPosition(double documentHeight, double visibleHeight);
 double clampPosition(double position, double maximum);
 
 } // namespace scroll_engine
-
-// The App methods defined with the scroll engine (ScrollEngine.cpp):
-// togglePlay, move, scrollTo, toStart and maximumPosition.

@@ -81,7 +81,7 @@ void App::changed()
         return;
     }
     const settings::StyleValues values = styleValues();
-    speed = values.speed;
+    playback().setSpeed(values.speed);
     // The five values go to disk in one write: a slider drag sends many
     // actions, and one atomic, synced file per action is enough.
     store(settings::entries(values));

@@ -77,7 +77,7 @@ void App::setUpSnapshot(const QStringList& arguments, const QString& path)
 
 void App::runSnapshotScroll(const QString& path)
 {
-    scrollTo(test_modes::kSnapshotPosition);
+    playback().scrollTo(test_modes::kSnapshotPosition);
     QTimer::singleShot(test_modes::kCaptureDelayMs, this,
                        [this, path] { runSnapshotCapture(path); });
 }

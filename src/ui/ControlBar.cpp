@@ -71,15 +71,16 @@ void App::buildBar()
     };
     auto add = [this](QWidget* control) { control->setParent(bar); };
 
-    play = iconBtn(QStringLiteral("play.fill"), QStringLiteral("Play"), kPlayTip, &App::togglePlay,
-                   true);
+    play = iconBtn(
+        QStringLiteral("play.fill"), QStringLiteral("Play"), kPlayTip,
+        [this] { playback().toggle(); }, true);
     place(play, {76, 52, 58, 46});
     IconButton* toStartButton =
         iconBtn(QStringLiteral("backward.end.fill"), QStringLiteral("Inicio"),
-                QStringLiteral("Volver al principio"), &App::toStart);
+                QStringLiteral("Volver al principio"), [this] { playback().toStart(); });
     place(toStartButton, {12, 52, 58, 46});
     edit = iconBtn(QStringLiteral("pencil"), QStringLiteral("Guion"),
-                   QStringLiteral("Editar guion"), &App::toggleEdit);
+                   QStringLiteral("Editar guion"), [this] { toggleEdit(); });
     edit->setCheckable(true);
     place(edit, {140, 52, 58, 46});
 

@@ -245,7 +245,7 @@ void MiniMap::go(QMouseEvent* event)
     const double target =
         minimap::targetFor(event->position().y(), height(), app->tv->frameHeight(),
                            app->scroll->contentBounds().height());
-    app->scrollTo(target); // clamps; playback goes on from there
+    app->playback().scrollTo(target); // clamps; playback goes on from there
 }
 
 void App::redrawMini()

@@ -19,7 +19,7 @@ Style derive(double size, double opacity, const QColor& textColor, const QColor&
 void App::applyStyle()
 {
     const settings::StyleValues values = styleValues();
-    speed = values.speed;
+    playback().setSpeed(values.speed);
     const text_style::Style style =
         text_style::derive(values.size, values.opacity, values.textColor, values.backgroundColor);
 

@@ -138,14 +138,14 @@ TEST_F(LayerPixels, TheServerShowsWhatQtPaints)
         for (const double offset : {3.0, 12.25, 12.5, 40.75, 300.6, 1234.1}) {
             // Come to the offset in quarter-pixel steps, as playback does:
             // the last steps are the server's alone.
-            app->scrollTo(offset - 2);
+            app->playback().scrollTo(offset - 2);
             settle();
             const QImage start = windowPixels(window, area);
             for (int k = 1; k <= 8; ++k) {
-                app->scrollTo(offset - 2 + k * 0.25);
+                app->playback().scrollTo(offset - 2 + k * 0.25);
                 settle();
             }
-            app->scrollTo(offset);
+            app->playback().scrollTo(offset);
             settle();
             const QImage server = windowPixels(window, area);
             ASSERT_FALSE(server.isNull());

@@ -35,7 +35,7 @@ TEST_F(LaunchTest, FirstStartShowsThePlaceholderAndCreatesTheDataFolder)
     EXPECT_EQ(app->tv->string(), script_file::placeholder());
     EXPECT_EQ(app->tv->string().size(), 191);
     EXPECT_FALSE(app->tv->isEditable());
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
     EXPECT_EQ(appRef, app.get());
 }
 

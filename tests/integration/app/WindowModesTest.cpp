@@ -11,18 +11,18 @@ class WindowModesTest : public Sandbox {};
 TEST_F(WindowModesTest, HidingStopsPlaybackAndShowingLeavesItPaused)
 {
     const auto app = launch();
-    app->togglePlay();
+    app->playback().toggle();
     app->toggleVisible();
     EXPECT_FALSE(app->panel->isVisible());
-    EXPECT_FALSE(app->playing);
-    EXPECT_FALSE(app->timer->isActive());
+    EXPECT_FALSE(app->playback().isPlaying());
+    EXPECT_FALSE(app->playback().timer()->isActive());
     app->toggleVisible();
     EXPECT_TRUE(app->panel->isVisible());
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
 
     // Hiding a paused panel leaves it paused.
     app->toggleVisible();
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
     EXPECT_FALSE(app->panel->isVisible());
 }
 
@@ -84,7 +84,7 @@ TEST_F(WindowModesTest, AMinimisedPanelCountsAsHiddenAndComesBackRestored)
         EXPECT_TRUE(panel->isOnScreen());
         EXPECT_FALSE(panel->isMinimized());
     }
-    EXPECT_TRUE(app->playing) << "the play hot key played as it showed the panel";
+    EXPECT_TRUE(app->playback().isPlaying()) << "the play hot key played as it showed the panel";
 }
 
 TEST_F(WindowModesTest, PresentBringsThePanelBackFromWhereverItWasLeft)
@@ -102,18 +102,18 @@ TEST_F(WindowModesTest, PresentBringsThePanelBackFromWhereverItWasLeft)
              app.toggleClickThrough();
              app.toggleVisible();
          }},
-        {"playing", [](App& app) { app.togglePlay(); }},
+        {"playing", [](App& app) { app.playback().toggle(); }},
     };
     for (const Case& c : cases) {
         const auto app = launch();
         c.leave(*app);
-        const bool wasPlaying = app->playing;
+        const bool wasPlaying = app->playback().isPlaying();
         app->present();
         EXPECT_TRUE(app->panel->isOnScreen()) << c.name;
         EXPECT_FALSE(app->clickThrough) << c.name;
         EXPECT_FALSE(platform::ignoresMouseEvents(app->panel)) << c.name;
         EXPECT_TRUE(app->banner->isHidden()) << c.name;
-        EXPECT_EQ(app->playing, wasPlaying)
+        EXPECT_EQ(app->playback().isPlaying(), wasPlaying)
             << c.name << ": coming forward neither plays nor pauses";
     }
 }

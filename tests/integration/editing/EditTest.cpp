@@ -183,8 +183,8 @@ TEST_F(EditTest, PastedParagraphsTakeTheScriptsStyleAndKeepTheUndoHistory)
     }
     // Nothing is left to repair: a style change keeps the history.
     app->changed();
-    app->togglePlay();
-    app->togglePlay();
+    app->playback().toggle();
+    app->playback().toggle();
     EXPECT_TRUE(document->isUndoAvailable());
     app->edit->click();
     QTest::keyClick(app->tv, Qt::Key_Z, Qt::ControlModifier);

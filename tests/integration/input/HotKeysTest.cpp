@@ -68,9 +68,9 @@ TEST_F(HotKeysTest, APressActsOnTheNextTurnOfTheMainLoop)
     FakeHotKeys hotKeys;
     const auto app = launch();
     hotKeys.last->press(2);
-    EXPECT_FALSE(app->playing) << "nothing acts inside the window system's dispatch";
+    EXPECT_FALSE(app->playback().isPlaying()) << "nothing acts inside the window system's dispatch";
     QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(app->playing);
+    EXPECT_TRUE(app->playback().isPlaying());
 }
 
 TEST_F(HotKeysTest, APressAfterTheControllerIsGoneIsDropped)
@@ -91,15 +91,15 @@ TEST_F(HotKeysTest, EachIdDrivesItsAction)
 
     app->hotKey(2); // visible: only playback toggles
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_TRUE(app->playing);
+    EXPECT_TRUE(app->playback().isPlaying());
 
     app->hotKey(1); // hides, pausing first
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
 
     app->hotKey(2); // hidden: brought to the front, then playback starts
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_TRUE(app->playing);
+    EXPECT_TRUE(app->playback().isPlaying());
 
     app->hotKey(3);
     EXPECT_TRUE(app->clickThrough);
@@ -110,7 +110,7 @@ TEST_F(HotKeysTest, EachIdDrivesItsAction)
     for (const int id : {0, 4, -1}) {
         app->hotKey(id);
         EXPECT_TRUE(panel->isVisible());
-        EXPECT_TRUE(app->playing);
+        EXPECT_TRUE(app->playback().isPlaying());
         EXPECT_FALSE(app->clickThrough);
     }
 }

@@ -92,7 +92,7 @@ protected:
             shown = {box->text(), box->informativeText(), box->icon(), box->buttons().size()};
             if (meanwhile)
                 meanwhile();
-            shown.playingMeanwhile = app.playing;
+            shown.playingMeanwhile = app.playback().isPlaying();
             box->accept();
         });
         item(app, QStringLiteral("Atajos de teclado…"))->trigger();
@@ -324,11 +324,11 @@ TEST_F(MenusTest, TheWindowItemsWorkWhenTheirHotKeysFailed)
     FakeHotKeys hotKeys({kKeysymT, kKeysymC});
     const auto app = launchActive();
     ASSERT_EQ(app->hotFailed.size(), 2);
-    app->togglePlay();
+    app->playback().toggle();
     // Titled without the keys that do nothing.
     item(*app, "Mostrar/ocultar ventana")->trigger();
     EXPECT_FALSE(app->panel->isVisible());
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
     item(*app, "Clics a través")->trigger();
     EXPECT_TRUE(app->clickThrough);
     EXPECT_TRUE(app->panel->isVisible());
@@ -375,7 +375,7 @@ TEST_F(MenusTest, PlaybackGoesOnWhileTheHelpIsOpen)
     for (int i = 0; i < 60; ++i)
         paragraphs << QStringLiteral("Párrafo %1.").arg(i);
     const auto app = launchActive(paragraphs.join(QStringLiteral("\n\n")));
-    app->togglePlay();
+    app->playback().toggle();
     double moved = 0;
     showHelp(*app, [&] {
         clock.advance(0.5);
@@ -384,5 +384,5 @@ TEST_F(MenusTest, PlaybackGoesOnWhileTheHelpIsOpen)
         moved = app->scroll->contentBounds().y();
     });
     EXPECT_NEAR(moved, 20, 1e-9);
-    EXPECT_TRUE(app->playing);
+    EXPECT_TRUE(app->playback().isPlaying());
 }

@@ -134,7 +134,7 @@ protected:
     void step(double dt)
     {
         clock.advance(dt);
-        QMetaObject::invokeMethod(app->timer, "timeout");
+        QMetaObject::invokeMethod(app->playback().timer(), "timeout");
     }
 
     FakeClock clock;
@@ -189,7 +189,7 @@ TEST_F(RemoteControlTest, PlayAndPauseChangeOnlyWhatTheySay)
     for (const auto& [method, playing] : cases) {
         EXPECT_EQ(call(kPlayer, QString::fromLatin1(method)).type(), QDBusMessage::ReplyMessage)
             << method;
-        EXPECT_EQ(app->playing, playing) << method;
+        EXPECT_EQ(app->playback().isPlaying(), playing) << method;
         EXPECT_EQ(app->play->text(), playing ? QStringLiteral("Pausa") : QStringLiteral("Play"))
             << method;
         EXPECT_EQ(status(), playing ? QStringLiteral("Playing") : QStringLiteral("Stopped"))
@@ -240,17 +240,17 @@ TEST_F(RemoteControlTest, PositionIsTheTimeScrolledAtTheSpeed)
             << method;
         EXPECT_NEAR(position(*app), expected, 1e-3) << method << " to " << expected;
         EXPECT_EQ(remotePosition(), std::llround(position(*app) / 40 * 1e6)) << method;
-        EXPECT_FALSE(app->playing) << method;
+        EXPECT_FALSE(app->playback().isPlaying()) << method;
     }
 
     // Next pauses at the end, Stop goes back to the top paused.
     call(kPlayer, QStringLiteral("Play"));
     call(kPlayer, QStringLiteral("Next"));
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
     EXPECT_NEAR(position(*app), maximum(*app), 1e-3);
     call(kPlayer, QStringLiteral("Play"));
     call(kPlayer, QStringLiteral("Stop"));
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
     EXPECT_EQ(position(*app), 0);
     EXPECT_EQ(status(), QStringLiteral("Stopped"));
 }
@@ -258,7 +258,7 @@ TEST_F(RemoteControlTest, PositionIsTheTimeScrolledAtTheSpeed)
 TEST_F(RemoteControlTest, RateSetsTheSpeedAsTheArrowKeysDo)
 {
     ASSERT_EQ(setRate(2.0).type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(app->speed, 80);
+    EXPECT_EQ(app->playback().speed(), 80);
     EXPECT_EQ(app->sSpeed->doubleValue(), 80);
     EXPECT_TRUE(readFile(settingsPath()).contains("speed = 80"));
     EXPECT_EQ(property(kPlayer, QStringLiteral("Rate")).toDouble(), 2.0);
@@ -266,18 +266,18 @@ TEST_F(RemoteControlTest, RateSetsTheSpeedAsTheArrowKeysDo)
     StdErrCapture err;
     for (const double refused : {0.0, 0.1, 5.6, -1.0, std::nan(""), double(INFINITY)}) {
         setRate(refused);
-        EXPECT_EQ(app->speed, 80) << refused;
+        EXPECT_EQ(app->playback().speed(), 80) << refused;
     }
     EXPECT_EQ(err.lines({QStringLiteral("mpris: petición rechazada: Rate")}).size(), 6u);
     // Not a number at all.
     EXPECT_EQ(setRate(QStringLiteral("rápido")).type(), QDBusMessage::ErrorMessage);
-    EXPECT_EQ(app->speed, 80);
+    EXPECT_EQ(app->playback().speed(), 80);
     EXPECT_TRUE(readFile(settingsPath()).contains("speed = 80"));
 
     // The bounds of the slider are in.
     for (const auto& [rate, speed] : {std::pair{0.125, 5.0}, std::pair{5.5, 220.0}}) {
         setRate(rate);
-        EXPECT_EQ(app->speed, speed) << rate;
+        EXPECT_EQ(app->playback().speed(), speed) << rate;
     }
 }
 
@@ -339,7 +339,7 @@ TEST_F(RemoteControlTest, JumpsAreAnnouncedWithTheirNewPosition)
     call(kPlayer, QStringLiteral("Seek"), {qlonglong(3'000'000)});
     EXPECT_EQ(seeked(), QList<qlonglong>{3'000'000});
     // The panel's own jumps count too: the mini map's, the arrows'.
-    app->scrollTo(200);
+    app->playback().scrollTo(200);
     EXPECT_EQ(seeked(), QList<qlonglong>{5'000'000});
     press(Qt::Key_Down);
     EXPECT_EQ(seeked(), QList<qlonglong>{6'500'000});
@@ -359,7 +359,7 @@ TEST_F(RemoteControlTest, JumpsAreAnnouncedWithTheirNewPosition)
     EXPECT_EQ(seeked(), QList<qlonglong>{2'000'000});
     call(kPlayer, QStringLiteral("Previous"));
     EXPECT_EQ(seeked(), QList<qlonglong>{0});
-    EXPECT_TRUE(app->playing);
+    EXPECT_TRUE(app->playback().isPlaying());
 }
 
 TEST_F(RemoteControlTest, RaiseBringsTheHiddenPanelBack)
@@ -377,7 +377,7 @@ TEST_F(RemoteControlTest, PlayingBringsAHiddenPanelOnScreen)
     app->toggleVisible();
     ASSERT_FALSE(app->panel->isOnScreen());
     call(kPlayer, QStringLiteral("PlayPause"));
-    EXPECT_TRUE(app->playing);
+    EXPECT_TRUE(app->playback().isPlaying());
     EXPECT_TRUE(app->panel->isOnScreen());
 }
 
@@ -399,7 +399,7 @@ TEST_F(RemoteControlTest, OnlyTheDocumentedRequestsAreTaken)
     for (const auto& [interface, method, arguments] : refused)
         EXPECT_EQ(call(interface, method, arguments).type(), QDBusMessage::ErrorMessage)
             << method.toStdString();
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
     EXPECT_EQ(position(*app), 0);
     // Read-only properties stay so.
     EXPECT_EQ(call(kProperties, QStringLiteral("Set"),
@@ -407,7 +407,7 @@ TEST_F(RemoteControlTest, OnlyTheDocumentedRequestsAreTaken)
                     QVariant::fromValue(QDBusVariant(QStringLiteral("Playing")))})
                   .type(),
               QDBusMessage::ErrorMessage);
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
 }
 
 class RemoteControlWithoutBusTest : public Sandbox {};
@@ -418,11 +418,11 @@ TEST_F(RemoteControlWithoutBusTest, NoBusMeansNoRemoteAndNothingElse)
     EXPECT_FALSE(app->startRemoteControl(QDBusConnection::sessionBus()));
     EXPECT_EQ(app->remote, nullptr);
     // Everything the remote would have hooked goes on as before.
-    app->togglePlay();
-    EXPECT_TRUE(app->playing);
-    app->scrollTo(100);
-    app->togglePlay();
-    EXPECT_FALSE(app->playing);
+    app->playback().toggle();
+    EXPECT_TRUE(app->playback().isPlaying());
+    app->playback().scrollTo(100);
+    app->playback().toggle();
+    EXPECT_FALSE(app->playback().isPlaying());
 }
 
 #include "RemoteControlTest.moc"

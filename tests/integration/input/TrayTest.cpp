@@ -51,7 +51,7 @@ TEST_F(TrayTest, EachItemDrivesItsAction)
     EXPECT_FALSE(panel->isOnScreen());
     item(*app, "Pausar o seguir el texto")->trigger(); // shows the panel and plays
     EXPECT_TRUE(panel->isOnScreen());
-    EXPECT_TRUE(app->playing);
+    EXPECT_TRUE(app->playback().isPlaying());
 
     // The check mark shows the state, whichever way it was changed.
     QAction* clicks = item(*app, "Clics a través");
@@ -67,7 +67,7 @@ TEST_F(TrayTest, EachItemDrivesItsAction)
     EXPECT_TRUE(panel->isOnScreen());
     emit app->tray->activated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(panel->isOnScreen());
-    EXPECT_FALSE(app->playing) << "hidden, it pauses";
+    EXPECT_FALSE(app->playback().isPlaying()) << "hidden, it pauses";
     emit app->tray->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(panel->isOnScreen());
 

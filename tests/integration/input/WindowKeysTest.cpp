@@ -53,8 +53,8 @@ protected:
     void step(App& app, double dt)
     {
         clock.advance(dt);
-        ASSERT_NE(app.timer, nullptr);
-        QMetaObject::invokeMethod(app.timer, "timeout");
+        ASSERT_NE(app.playback().timer(), nullptr);
+        QMetaObject::invokeMethod(app.playback().timer(), "timeout");
     }
 
     FakeClock clock;
@@ -67,11 +67,11 @@ TEST_F(WindowKeysTest, SpaceTogglesPlaybackWithOrWithoutShift)
     KeyRecorder reachedText(app->tv);
     app->tv->setFocus();
     press(Qt::Key_Space);
-    EXPECT_TRUE(app->playing);
+    EXPECT_TRUE(app->playback().isPlaying());
     press(Qt::Key_Space, Qt::ShiftModifier);
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
     press(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_TRUE(app->playing);
+    EXPECT_TRUE(app->playback().isPlaying());
     EXPECT_EQ(reachedText.keys, QList<int>{}) << "a handled key goes no further";
 }
 
@@ -90,11 +90,11 @@ TEST_F(WindowKeysTest, ArrowsChangeTheSpeedFromTheSliderWithinItsBounds)
     const auto app = launchWith(longScript());
     for (const Case& c : cases) {
         app->sSpeed->setDoubleValue(c.start);
-        app->speed = 99; // the step starts from the slider, not from here
+        app->playback().setSpeed(99); // the step starts from the slider, not from here
         Defaults().setDouble(QStringLiteral("speed"), 1.5);
         press(c.key);
         EXPECT_DOUBLE_EQ(app->sSpeed->doubleValue(), c.expected) << c.start;
-        EXPECT_DOUBLE_EQ(app->speed, c.expected) << c.start;
+        EXPECT_DOUBLE_EQ(app->playback().speed(), c.expected) << c.start;
         // Written again even when a bound left the value as it was.
         EXPECT_EQ(Defaults().number(QStringLiteral("speed")), c.expected) << c.start;
     }
@@ -120,29 +120,29 @@ TEST_F(WindowKeysTest, UpAndDownMoveSixtyPointsWithinTheText)
     EXPECT_DOUBLE_EQ(position(*app), 120);
     press(Qt::Key_Up);
     EXPECT_DOUBLE_EQ(position(*app), 60);
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
 }
 
 TEST_F(WindowKeysTest, DownAtTheEndOfAPlayingScriptStopsIt)
 {
     const auto app = launchWith(longScript());
     const double end = app->tv->frameHeight() - app->scroll->contentBounds().height();
-    app->scrollTo(end - 30);
+    app->playback().scrollTo(end - 30);
     press(Qt::Key_Space);
     press(Qt::Key_Down);
     EXPECT_DOUBLE_EQ(position(*app), end);
-    EXPECT_FALSE(app->playing);
-    EXPECT_EQ(app->timer->isActive(), false);
+    EXPECT_FALSE(app->playback().isPlaying());
+    EXPECT_EQ(app->playback().timer()->isActive(), false);
 }
 
 TEST_F(WindowKeysTest, HomeGoesToTheTopAndPlaybackGoesOn)
 {
     const auto app = launchWith(longScript());
-    app->scrollTo(300);
+    app->playback().scrollTo(300);
     press(Qt::Key_Space);
     press(Qt::Key_Home);
     EXPECT_EQ(position(*app), 0);
-    EXPECT_TRUE(app->playing);
+    EXPECT_TRUE(app->playback().isPlaying());
     step(*app, 0.25);
     EXPECT_NEAR(position(*app), 10, 1e-9);
 }
@@ -150,7 +150,7 @@ TEST_F(WindowKeysTest, HomeGoesToTheTopAndPlaybackGoesOn)
 TEST_F(WindowKeysTest, OtherKeysArePassedOn)
 {
     const auto app = launchWith(longScript());
-    app->scrollTo(100);
+    app->playback().scrollTo(100);
     app->tv->setFocus();
     KeyRecorder reachedText(app->tv);
     const QList<int> keys{Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_A};
@@ -160,7 +160,7 @@ TEST_F(WindowKeysTest, OtherKeysArePassedOn)
     }
     QTest::keyClick(window, Qt::Key_A);
     EXPECT_EQ(reachedText.keys, QList<int>{Qt::Key_A});
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
 }
 
 TEST_F(WindowKeysTest, EditingTheScriptTakesItsOwnKeys)
@@ -181,7 +181,7 @@ TEST_F(WindowKeysTest, EditingTheScriptTakesItsOwnKeys)
     press(Qt::Key_Home);
     EXPECT_EQ(app->tv->textCursor().position(), 0);
     press(Qt::Key_Down);
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
     EXPECT_EQ(app->sSpeed->doubleValue(), speed);
 
     // Still in edit mode, but the text view no longer has the keyboard:
@@ -190,7 +190,7 @@ TEST_F(WindowKeysTest, EditingTheScriptTakesItsOwnKeys)
     press(Qt::Key_Right);
     EXPECT_EQ(app->sSpeed->doubleValue(), speed + 10);
     press(Qt::Key_Space);
-    EXPECT_TRUE(app->playing);
+    EXPECT_TRUE(app->playback().isPlaying());
     EXPECT_FALSE(app->tv->isEditable()) << "starting ends edit mode";
 }
 

@@ -11,6 +11,7 @@
 #include "ui/MiniMap.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -46,8 +47,8 @@ protected:
     void step(App& app, double dt)
     {
         clock.advance(dt);
-        ASSERT_NE(app.timer, nullptr);
-        QMetaObject::invokeMethod(app.timer, "timeout");
+        ASSERT_NE(app.playback().timer(), nullptr);
+        QMetaObject::invokeMethod(app.playback().timer(), "timeout");
     }
     // Plays a number of sixtieth-of-a-second steps; how many of them Qt
     // painted the text for, outside the part ignored.
@@ -55,8 +56,8 @@ protected:
     {
         PaintRecorder text;
         app.tv->viewport()->installEventFilter(&text);
-        if (!app.playing)
-            app.togglePlay();
+        if (!app.playback().isPlaying())
+            app.playback().toggle();
         int painted = 0;
         for (int i = 0; i < steps; ++i) {
             step(app, 1.0 / 60);
@@ -79,21 +80,21 @@ TEST_F(PlaybackTest, OneSecondAtSpeedFortyMovesFortyPointsWhateverTheStepTimes)
     };
     for (const auto& schedule : schedules) {
         const auto app = launchWith(longScript());
-        app->togglePlay();
-        EXPECT_TRUE(app->timer->isActive());
-        EXPECT_EQ(app->timer->timerType(), Qt::PreciseTimer);
-        EXPECT_EQ(app->timer->interval(), 16);
+        app->playback().toggle();
+        EXPECT_TRUE(app->playback().timer()->isActive());
+        EXPECT_EQ(app->playback().timer()->timerType(), Qt::PreciseTimer);
+        EXPECT_EQ(app->playback().timer()->interval(), 16);
         for (const double dt : schedule)
             step(*app, dt);
         EXPECT_NEAR(position(*app), 40.0, 1e-9) << "nothing rounds the position between steps";
-        EXPECT_TRUE(app->playing);
+        EXPECT_TRUE(app->playback().isPlaying());
     }
 }
 
 TEST_F(PlaybackTest, TheSpeedIsReadAtEveryStep)
 {
     const auto app = launchWith(longScript());
-    app->togglePlay();
+    app->playback().toggle();
     step(*app, 0.5);
     app->sSpeed->setDoubleValue(100);
     app->changed();
@@ -104,10 +105,10 @@ TEST_F(PlaybackTest, TheSpeedIsReadAtEveryStep)
 TEST_F(PlaybackTest, AShortTextStopsOnTheFirstStep)
 {
     const auto app = launchWith(QStringLiteral("Corto."));
-    app->togglePlay();
+    app->playback().toggle();
     EXPECT_EQ(app->play->text(), QStringLiteral("Pausa"));
     step(*app, 1.0 / 60);
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
     EXPECT_EQ(app->play->text(), QStringLiteral("Play"));
     EXPECT_EQ(app->play->symbol(), QStringLiteral("play.fill"));
     EXPECT_EQ(position(*app), 0);
@@ -118,28 +119,53 @@ TEST_F(PlaybackTest, PlaybackStopsWhenTheEndIsReached)
 {
     const auto app = launchWith(longScript());
     const double end = app->tv->frameHeight() - app->scroll->contentBounds().height();
-    app->scrollTo(end - 10);
-    app->togglePlay();
+    app->playback().scrollTo(end - 10);
+    app->playback().toggle();
     step(*app, 0.2); // 8 points
-    EXPECT_TRUE(app->playing);
+    EXPECT_TRUE(app->playback().isPlaying());
     step(*app, 0.2);
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
     EXPECT_DOUBLE_EQ(position(*app), end);
 
     // Starting at the end stops on the first step again.
-    app->togglePlay();
+    app->playback().toggle();
     step(*app, 0.01);
-    EXPECT_FALSE(app->playing);
+    EXPECT_FALSE(app->playback().isPlaying());
+}
+
+TEST_F(PlaybackTest, PlayAndPauseOnlyEverChangeTowardsTheirOwnState)
+{
+    const auto app = launchWithScript(longScript());
+    Playback& playback = app->playback();
+    QSignalSpy changes(&playback, &Playback::playingChanged);
+    const struct {
+        const char* call;
+        void (Playback::*action)();
+        bool playingAfter;
+        int changesAfter;
+    } cases[] = {
+        {"pause while paused", &Playback::pause, false, 0},
+        {"play while paused", &Playback::play, true, 1},
+        {"play while playing", &Playback::play, true, 1},
+        {"pause while playing", &Playback::pause, false, 2},
+        {"pause again", &Playback::pause, false, 2},
+    };
+    for (const auto& c : cases) {
+        (playback.*c.action)();
+        EXPECT_EQ(playback.isPlaying(), c.playingAfter) << c.call;
+        EXPECT_EQ(changes.size(), c.changesAfter) << c.call;
+        EXPECT_EQ(app->play->text(), c.playingAfter ? "Pausa" : "Play") << c.call;
+    }
 }
 
 TEST_F(PlaybackTest, StartStopStartLeavesOneLiveTimer)
 {
     const auto app = launchWith(longScript());
-    app->togglePlay();
-    app->togglePlay();
+    app->playback().toggle();
+    app->playback().toggle();
     EXPECT_EQ(liveTimers(*app), 0);
-    EXPECT_NE(app->timer, nullptr) << "the stopped timer stays";
-    app->togglePlay();
+    EXPECT_NE(app->playback().timer(), nullptr) << "the stopped timer stays";
+    app->playback().toggle();
     EXPECT_EQ(liveTimers(*app), 1);
     EXPECT_EQ(app->findChildren<QTimer*>().size(), 1);
 }
@@ -148,29 +174,29 @@ TEST_F(PlaybackTest, DirectPositionsNeverTouchPlayback)
 {
     const auto app = launchWith(longScript());
     const double end = app->tv->frameHeight() - app->scroll->contentBounds().height();
-    app->scrollTo(900);
+    app->playback().scrollTo(900);
     EXPECT_EQ(position(*app), 900);
-    app->scrollTo(1e9);
+    app->playback().scrollTo(1e9);
     EXPECT_DOUBLE_EQ(position(*app), end);
-    app->scrollTo(-5);
+    app->playback().scrollTo(-5);
     EXPECT_EQ(position(*app), 0);
 
-    app->togglePlay();
+    app->playback().toggle();
     step(*app, 1);
-    app->toStart();
+    app->playback().toStart();
     EXPECT_EQ(position(*app), 0);
-    EXPECT_TRUE(app->playing) << "toStart keeps playing";
+    EXPECT_TRUE(app->playback().isPlaying()) << "toStart keeps playing";
     step(*app, 0.5);
     EXPECT_NEAR(position(*app), 20, 1e-9);
 
     // A move up or of zero never stops playback, even at the top.
-    app->move(-60);
-    app->move(0);
-    EXPECT_TRUE(app->playing);
+    app->playback().move(-60);
+    app->playback().move(0);
+    EXPECT_TRUE(app->playback().isPlaying());
     EXPECT_EQ(position(*app), 0);
 
     const auto shortText = launchWith(QStringLiteral("Corto."));
-    shortText->scrollTo(900);
+    shortText->playback().scrollTo(900);
     EXPECT_EQ(position(*shortText), 0);
 }
 
@@ -180,7 +206,7 @@ TEST_F(PlaybackTest, StartingWhileEditingEndsEditModeWithoutSaving)
     app->edit->click();
     ASSERT_TRUE(app->tv->isEditable());
     app->tv->replaceCharacters({0, 0}, QStringLiteral("sin guardar "));
-    app->togglePlay();
+    app->playback().toggle();
     EXPECT_FALSE(app->tv->isEditable());
     EXPECT_FALSE(app->edit->isChecked());
     EXPECT_EQ(readFile(scriptPath()), QByteArray("Guion guardado."));
@@ -202,7 +228,7 @@ TEST_F(PlaybackTest, AStepRepaintsTheTextButNotTheBar)
         control->installEventFilter(&bar);
     app->tv->viewport()->installEventFilter(&text);
 
-    app->togglePlay();
+    app->playback().toggle();
     QApplication::processEvents();
     const int barPaintsAfterStart = bar.count; // the play button changed its look
     for (int i = 0; i < 5; ++i) {
@@ -243,13 +269,13 @@ TEST_F(PlaybackTest, TheTextLayersDrawWhatDirectDrawingDraws)
         if (!barShown)
             app->toggleBar();
         for (const double offset : {0.0, 12.25, 12.5, 12.75, 300.6, 1234.1}) {
-            app->scrollTo(offset);
+            app->playback().scrollTo(offset);
             app->tv->setTextLayerEnabled(true);
             const QImage layered = content->grab().toImage();
             // Drawn directly, Qt places each glyph to the nearest quarter
             // pixel on its own; the layers move the whole text in quarter
             // pixels. Both agree where the offset is a whole quarter.
-            app->scrollTo(std::round(offset * 4) / 4);
+            app->playback().scrollTo(std::round(offset * 4) / 4);
             app->tv->setTextLayerEnabled(false);
             const QImage direct = content->grab().toImage();
             // Blending a premultiplied layer rounds once more than drawing
@@ -269,7 +295,7 @@ TEST_F(PlaybackTest, AViewAsLargeAsA4KScreenKeepsItsLayersAndOnlyAFarLargerOneDr
     app->panel->contentView()->grab();
     EXPECT_TRUE(app->tv->usesTextLayers()) << "with fewer phases, but layers";
     int before = app->tv->textLayerRenders();
-    app->togglePlay();
+    app->playback().toggle();
     for (int i = 0; i < 10; ++i) {
         step(*app, 1.0 / 60);
         app->tv->viewport()->grab();
@@ -297,7 +323,7 @@ TEST_F(PlaybackTest, TheTextLayersAreDrawnOnceForManySteps)
     const auto app = launchWithScript(longScript());
     app->panel->contentView()->grab(); // the first paint
     const int before = app->tv->textLayerRenders();
-    app->togglePlay();
+    app->playback().toggle();
     for (int i = 0; i < 120; ++i) { // two seconds: 80 points
         step(*app, 1.0 / 60);
         app->tv->viewport()->grab();
@@ -329,10 +355,10 @@ TEST_F(PlaybackTest, AStepRepaintsEveryPixelThatChangesButNotTheFillAroundTheTex
         }
         const QRect visible(viewport->mapTo(content, QPoint()), viewport->size());
         // Near where the layers end, so that they are drawn again on the way.
-        app->scrollTo(250);
+        app->playback().scrollTo(250);
         QApplication::processEvents();
         QImage before = content->grab().toImage();
-        app->togglePlay();
+        app->playback().toggle();
         std::vector<qint64> stepAreas;
         // 300 steps at 40 points a second: lines enter and leave the view.
         for (int i = 0; i < 300; ++i) {
@@ -352,7 +378,7 @@ TEST_F(PlaybackTest, AStepRepaintsEveryPixelThatChangesButNotTheFillAroundTheTex
             }
             before = after;
         }
-        app->togglePlay();
+        app->playback().toggle();
         // Drawing the layers again repaints everything once; a typical step
         // repaints the text's rows only.
         std::nth_element(stepAreas.begin(), stepAreas.begin() + 150, stepAreas.end());
@@ -370,7 +396,7 @@ TEST_F(PlaybackTest, AStepTooSmallToSeeRepaintsNoText)
     app->tv->viewport()->installEventFilter(&text);
     app->sSpeed->setDoubleValue(5); // a twelfth of a point per step
     app->changed();
-    app->togglePlay();
+    app->playback().toggle();
     for (int i = 0; i < 36; ++i) {
         step(*app, 1.0 / 60);
         QApplication::processEvents();
@@ -524,7 +550,7 @@ TEST_F(PlaybackTest, QtPaintsTheStepsTheWindowSystemCannotShow)
     ASSERT_TRUE(app->tv->isEditable());
     EXPECT_GE(log.releases, 1) << "the window system's layers are given back";
     for (const double offset : {10.0, 20.5, 31.25})
-        app->scrollTo(offset);
+        app->playback().scrollTo(offset);
     QApplication::processEvents();
     EXPECT_TRUE(log.regions.empty());
 }

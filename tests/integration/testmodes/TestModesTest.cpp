@@ -77,7 +77,7 @@ TEST_F(TestModesTest, WhatTheUserChangesInATestRunIsAppliedButNeverStored)
         app->toggleInvisible();
         EXPECT_FALSE(app->showMap) << "the map check box still works";
         EXPECT_TRUE(platform::isExcludedFromCapture(app->panel));
-        EXPECT_EQ(app->speed, app->sSpeed->doubleValue());
+        EXPECT_EQ(app->playback().speed(), app->sSpeed->doubleValue());
         app->panel->saveFrameNow();
         const QStringList keys = storedKeys();
         EXPECT_TRUE(keys.isEmpty() || keys == QStringList{QStringLiteral("QuilloraWin")})

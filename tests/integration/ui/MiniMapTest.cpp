@@ -122,13 +122,13 @@ TEST_F(MiniMapTest, AClickAtTheBottomWhilePlayingEndsPlaybackOnTheNextStep)
 {
     FakeClock clock;
     const auto app = launchDemo();
-    app->togglePlay();
+    app->playback().toggle();
     QTest::mouseClick(app->mini, Qt::LeftButton, {}, QPoint(20, app->mini->height() - 2));
-    EXPECT_TRUE(app->playing) << "the strip never touches playback itself";
+    EXPECT_TRUE(app->playback().isPlaying()) << "the strip never touches playback itself";
     EXPECT_DOUBLE_EQ(position(*app), end(*app));
     clock.advance(1.0 / 60);
-    QMetaObject::invokeMethod(app->timer, "timeout");
-    EXPECT_FALSE(app->playing);
+    QMetaObject::invokeMethod(app->playback().timer(), "timeout");
+    EXPECT_FALSE(app->playback().isPlaying());
 }
 
 TEST_F(MiniMapTest, TurningTheMapOffHidesItWidensTheTextAndIsRemembered)
@@ -154,7 +154,7 @@ TEST_F(MiniMapTest, EveryScrollAndEveryResizeOfTheTextRedrawsTheStrip)
     QApplication::processEvents();
     PaintRecorder strip;
     app->mini->installEventFilter(&strip);
-    app->scrollTo(100);
+    app->playback().scrollTo(100);
     QApplication::processEvents();
     EXPECT_EQ(strip.count, 1);
     app->tv->setString(demoLike() + demoLike()); // the text view's frame grows
@@ -173,23 +173,23 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
         std::function<void()> action;
         bool small; // only the band moves, a little
     } cases[] = {
-        {"a second of playback", [&] { app->scrollTo(position(*app) + 40); }, true},
-        {"a key's line", [&] { app->scrollTo(position(*app) + 60); }, true},
-        {"a jump to the end", [&] { app->scrollTo(end(*app)); }, false},
-        {"a jump back", [&] { app->scrollTo(0); }, false},
+        {"a second of playback", [&] { app->playback().scrollTo(position(*app) + 40); }, true},
+        {"a key's line", [&] { app->playback().scrollTo(position(*app) + 60); }, true},
+        {"a jump to the end", [&] { app->playback().scrollTo(end(*app)); }, false},
+        {"a jump back", [&] { app->playback().scrollTo(0); }, false},
         // Same height, other marks far from the band: a longer last line.
         {"an edit, then a step",
          [&] {
              const qsizetype lastParagraph =
                  app->tv->string().lastIndexOf(QStringLiteral("Párrafo"));
              app->tv->replaceCharacters({lastParagraph, 0}, QStringLiteral("Más "));
-             app->scrollTo(position(*app) + 1);
+             app->playback().scrollTo(position(*app) + 1);
          },
          false},
         {"a new text colour",
          [&] {
              app->wText->setColor(Qt::green);
-             app->scrollTo(position(*app) + 1);
+             app->playback().scrollTo(position(*app) + 1);
          },
          false},
     };
@@ -214,7 +214,8 @@ TEST_F(MiniMapTest, TheBandMovesOnQuarterPixelsAndSmallerStepsRedrawNothing)
     int redraws = 0;
     for (int i = 0; i < steps; ++i)
         redraws += !redrawnBy(
-                        *strip, stripPaints, [&] { app->scrollTo(position(*app) + 1); }, "a step")
+                        *strip, stripPaints, [&] { app->playback().scrollTo(position(*app) + 1); },
+                        "a step")
                         .isEmpty();
     // The band came a quarter pixel further about every 1 / (4 * scale)
     // steps, and only those steps redrew it.
@@ -240,7 +241,8 @@ TEST_F(MiniMapTest, ATallBandMovingALittleRedrawsOnlyItsEnds)
     for (const double step : {0.25, 1.0, 3.0, -1.0}) {
         for (int i = 0; i < 8; ++i) {
             const QRegion changed = redrawnBy(
-                *strip, stripPaints, [&] { app->scrollTo(position(*app) + step); }, "a step");
+                *strip, stripPaints, [&] { app->playback().scrollTo(position(*app) + step); },
+                "a step");
             EXPECT_LT(areaOf(changed), bandArea / 3) << "step " << step;
         }
     }

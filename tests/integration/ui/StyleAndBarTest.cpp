@@ -44,7 +44,7 @@ TEST_F(StyleAndBarTest, AnEmptyStoreGivesTheDefaults)
     EXPECT_EQ(app->wBg->color(), QColor(Qt::black));
     EXPECT_TRUE(app->mapChk->isChecked());
     EXPECT_FALSE(app->invChk->isChecked());
-    EXPECT_EQ(app->speed, 40);
+    EXPECT_EQ(app->playback().speed(), 40);
 
     // The text style those values give.
     const QFont font = app->tv->fontAt(0);

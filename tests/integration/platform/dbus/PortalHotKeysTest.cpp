@@ -448,7 +448,7 @@ TEST_F(PortalHotKeysTest, WhenTheDesktopsBackendEndsTheKeysComeBackWithIt)
         << err.lines({"atajos"}).join(u'\n').toStdString();
     EXPECT_EQ(err.lines({"atajos: "}), (QStringList{gone, back}));
     portal->command(QStringLiteral("press pausar"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app->playing; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->playback().isPlaying(); }, 2000));
 }
 
 TEST_F(PortalHotKeysTest, ASessionTheDesktopClosesIsMadeAgain)
@@ -508,7 +508,7 @@ TEST_F(PortalHotKeysTest, WithoutTheShortcutsInterfaceTheFallbackRegisters)
         ASSERT_NE(grabs, nullptr);
         grabs->press(2);
         QCoreApplication::sendPostedEvents();
-        EXPECT_TRUE(app->playing);
+        EXPECT_TRUE(app->playback().isPlaying());
     }
     fallback = {};
     StdErrCapture err;

@@ -1,0 +1,88 @@
+#include "playback/Playback.h"
+
+#include "platform/system/Clock.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/TextView.h"
+#include "playback/ScrollEngine.h"
+#include "storage/Settings.h"
+
+#include <QPointer>
+#include <QTimer>
+
+Playback::Playback(ScrollView& scroll, QObject* parent)
+    : QObject(parent), m_scroll(scroll), m_speed(settings::kSpeed.fallback)
+{
+}
+
+double Playback::maximumPosition() const
+{
+    const TextView* document = m_scroll.documentView();
+    return scroll_engine::maximumPosition(document ? document->frameHeight() : 0.0,
+                                          m_scroll.contentBounds().height());
+}
+
+void Playback::play()
+{
+    if (!m_playing)
+        toggle();
+}
+
+void Playback::pause()
+{
+    if (m_playing)
+        toggle();
+}
+
+void Playback::toggle()
+{
+    m_playing = !m_playing;
+    emit playingChanged(m_playing);
+    if (m_timer)
+        m_timer->stop();
+    if (!m_playing)
+        return; // the stopped timer stays until the next start replaces it
+
+    // The step state belongs to the timer's action, not to the playback,
+    // and the action holds the playback weakly.
+    delete m_timer;
+    m_timer = new QTimer(this);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setInterval(scroll_engine::kStepInterval);
+    connect(m_timer, &QTimer::timeout, m_timer,
+            [playback = QPointer<Playback>(this), previous = platform::mediaTime()]() mutable {
+                if (!playback)
+                    return;
+                const double now = platform::mediaTime();
+                const double elapsed = now - previous;
+                previous = now;
+                playback->move(elapsed * playback->m_speed);
+            });
+    m_timer->start();
+}
+
+void Playback::move(double distance)
+{
+    const double maximum = maximumPosition();
+    const double position =
+        scroll_engine::clampPosition(m_scroll.contentBounds().y() + distance, maximum);
+    m_scroll.scrollToPoint(QPointF(0, position));
+    m_scroll.updateScrollBar();
+    // The end test uses the clamped position, so a short text stops on the
+    // first step.
+    if (position >= maximum && distance > 0 && m_playing)
+        toggle();
+}
+
+void Playback::scrollTo(double position)
+{
+    m_scroll.scrollToPoint(QPointF(0, scroll_engine::clampPosition(position, maximumPosition())));
+    m_scroll.updateScrollBar();
+    emit jumped();
+}
+
+void Playback::toStart()
+{
+    m_scroll.scrollToPoint(QPointF(0, 0));
+    m_scroll.updateScrollBar();
+    emit jumped();
+}
