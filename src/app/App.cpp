@@ -42,8 +42,8 @@ const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué ech
 
 App::App()
     : bg(new LayerView), bar(new EffectView), mini(new MiniMap), counter(new Label),
-      banner(new Label), showMap(settings::read(d, settings::kMap)), file(script_file::locate()),
-      saveNotice(new Label)
+      banner(new Label), showMap(settings::read(settingsStore, settings::kMap)),
+      file(script_file::locate()), saveNotice(new Label)
 {
 }
 
@@ -171,7 +171,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     saveNotice->setParent(root);
 
     // Capture exclusion from the stored setting
-    platform::setExcludedFromCapture(panel, settings::read(d, settings::kInvisible));
+    platform::setExcludedFromCapture(panel, settings::read(settingsStore, settings::kInvisible));
 
     // The counter and the notice link
     configureCounter();

@@ -3,9 +3,9 @@
 #include "platform/HotKeyService.h"
 #include "platform/widgets/TextView.h"
 #include "playback/Playback.h"
-#include "storage/Defaults.h"
 #include "storage/ScriptFile.h"
 #include "storage/Settings.h"
+#include "storage/SettingsTable.h"
 
 #include <QColor>
 #include <QList>
@@ -61,7 +61,7 @@ public:
 
     // --- Stored properties, in declaration (and initialisation) order ---
     // "Fixed" ones are set at construction and never replaced.
-    Defaults d;                    // fixed: the settings database
+    Settings settingsStore;        // fixed: the settings database
     KeyPanel* panel = nullptr;     // the prompter window
     ScrollView* scroll = nullptr;  // holds the text view
     TextView* tv = nullptr;        // shows the script
@@ -161,9 +161,6 @@ public:
     platform::MprisState remoteState() const;
 
     // --- Settings store ---
-    // The colour stored under key, or fallback when nothing readable is.
-    QColor color(const QString& key, const QColor& fallback) const;
-    void save(const QColor& color, const QString& key);
     // The action of every style control: stores all five style values.
     void changed();
 
@@ -188,7 +185,7 @@ public:
     // failures: where a script's whole text was kept, and the like.
     QStringList standingNotices;
     void addStandingNotice(const QString& line);
-    // Writes settings through d and tells the notice how it went.
+    // Writes settings through settingsStore and tells the notice how it went.
     void store(const QList<std::pair<QString, QVariant>>& values);
     void noteSettingsWrite(bool written, const QString& reason);
     QString loadScript();

@@ -3,8 +3,8 @@
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/WindowButtons.h"
 #include "platform/x11/WindowSystem.h"
-#include "storage/Defaults.h"
 #include "storage/FrameText.h"
+#include "storage/Settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -74,7 +74,7 @@ void KeyPanel::setFrameSettingKey(const QString& key)
     m_frameKey = key;
     if (key.isEmpty())
         return;
-    if (const auto stored = Defaults().text(key)) {
+    if (const auto stored = Settings().text(key)) {
         // A frame left on a screen that is gone, or half off one, would
         // open the panel out of reach: it comes back on screen, and is
         // written only when the user moves or resizes it.
@@ -107,7 +107,7 @@ void KeyPanel::saveFrameNow()
     if (frame == m_savedFrame)
         return;
     QString reason;
-    const bool saved = Defaults().setValues({{m_frameKey, frame_text::format(frame)}}, &reason);
+    const bool saved = Settings().setValues({{m_frameKey, frame_text::format(frame)}}, &reason);
     if (saved)
         m_savedFrame = frame;
     emit frameSaved(saved, reason);

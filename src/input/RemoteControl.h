@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/Settings.h"
+#include "storage/SettingsTable.h"
 
 #include <QString>
 #include <QtGlobal>

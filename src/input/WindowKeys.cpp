@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
-#include "storage/Settings.h"
+#include "storage/SettingsTable.h"
 
 #include <QKeyEvent>
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/TextView.h"
 #include "playback/ScrollEngine.h"
-#include "storage/Settings.h"
+#include "storage/SettingsTable.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -238,9 +238,9 @@ void App::checkStoragePaths()
     // Said at start, not at the first change that cannot be kept.
     if (const QString reason = script_file::unusableReason(file); !reason.isEmpty())
         noteScriptSave(false, reason);
-    if (const QString reason = d.unusableReason(); !reason.isEmpty())
+    if (const QString reason = settingsStore.unusableReason(); !reason.isEmpty())
         noteSettingsWrite(false, reason);
-    if (const QString aside = d.setAsidePath(); !aside.isEmpty()) {
+    if (const QString aside = settingsStore.setAsidePath(); !aside.isEmpty()) {
         platform::writeErrorLine(
             QStringLiteral("ajustes demasiado grandes: el archivo se aparta como %1").arg(aside));
         addStandingNotice(QStringLiteral("\u26A0\uFE0E El archivo de ajustes era demasiado "

@@ -1,94 +1,81 @@
 #pragma once
 
-#include <QColor>
+#include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <utility>
 
-class Defaults;
-
-// Every setting the prompter keeps in the settings file: its key, the kind
-// it is stored as, what a reader takes when it is absent or of another kind,
-// and the range of the control that sets it. Nothing is registered with the
-// store: each reader applies the default given here, and no reader clamps a
-// stored value into its range (the control it is handed to does).
+// The per-user settings database: a file in a typed text format of our own
+// (see SettingsFormat.cpp), parsed once and kept as a table in memory. A
+// write changes the table and serialises the whole of it to the file
+// atomically, so a full disk leaves the previous file whole; keys we do not
+// know are kept as they were read.
 //
-// The keys and the stored forms are those of files already written: they
-// never change.
-namespace settings {
+// Every store of the same file in the process shares one table, read when
+// the first of them is made and kept while any lives (a store made after
+// another program changed the file reads it again). Every write reaches
+// the file before the call returns. Reads are typed: a value of another kind
+// than the one asked for counts as absent.
+class Settings {
+public:
+    // The standard database of the running user:
+    // $XDG_CONFIG_HOME/Quillora/Quillora.conf.
+    Settings();
+    explicit Settings(const QString& filePath);
+    ~Settings();
 
-// A finite number.
-struct Number {
-    const char* key;
-    double fallback;
-    double minimum;
-    double maximum;
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    static QString standardFilePath();
+
+    // Real settings files are under a kilobyte; a larger one than this is
+    // not read but set aside, and the defaults are used.
+    static constexpr qint64 kLargestFile = 1 << 20;
+    // The n-th name for a settings file set aside for its size:
+    // Quillora.conf.grande, then Quillora.conf.grande.2, ...
+    static QString setAsideName(const QString& path, int n);
+
+    QString filePath() const;
+    // Where a file too large to read was set aside when the table was read;
+    // empty when none was.
+    QString setAsidePath() const;
+    // Why no write can succeed as things stand (no configuration folder, or
+    // something at the path that is not a regular file), for the user;
+    // empty when a write may well succeed.
+    QString unusableReason() const;
+
+    // The stored value, untyped; invalid when absent.
+    QVariant object(const QString& key) const;
+
+    // A finite number stored under the key, if that is what is stored.
+    std::optional<double> number(const QString& key) const;
+    // A Boolean stored under the key, if that is what is stored.
+    std::optional<bool> boolean(const QString& key) const;
+    // Bytes stored under the key, if that is what is stored.
+    std::optional<QByteArray> data(const QString& key) const;
+    // Text stored under the key, if that is what is stored.
+    std::optional<QString> text(const QString& key) const;
+
+    // Each write is on disk when it returns true; false means the file could
+    // not be written and still holds what it held before. The values stay
+    // in the table either way, so the next write that works carries them.
+    bool setDouble(const QString& key, double value);
+    bool setBool(const QString& key, bool value);
+    bool setData(const QString& key, const QByteArray& value);
+    bool setText(const QString& key, const QString& value);
+    // Several values in one write: all reach the file together, or none.
+    // reason, when given, gets why a write failed, for the user.
+    bool setValues(const QList<std::pair<QString, QVariant>>& values, QString* reason = nullptr);
+
+    struct Table;
+
+private:
+    bool store(const QString& key, const QVariant& value);
+
+    std::shared_ptr<Table> m_table;
 };
-
-// A Boolean.
-struct Flag {
-    const char* key;
-    bool fallback;
-};
-
-// A colour record (ColorRecord.h).
-struct Colour {
-    const char* key;
-    Qt::GlobalColor fallback;
-};
-
-// Text, with no default: absent means that nothing was stored.
-struct Text {
-    const char* key;
-};
-
-inline constexpr Number kSpeed{"speed", 40, 5, 220};     // points per second
-inline constexpr Number kSize{"size", 48, 18, 120};      // the text's size in points
-inline constexpr Number kOpacity{"opacity", 0.35, 0, 1}; // of the background
-inline constexpr Colour kTextColor{"textColor", Qt::white};
-inline constexpr Colour kBgColor{"bgColor", Qt::black};
-inline constexpr Flag kInvisible{"invisible", false}; // left out of screen captures
-inline constexpr Flag kMap{"map", true};              // the mini map shows
-// The panel's frame as frame_text writes it, stored under the panel's
-// autosave name.
-inline constexpr Text kPanelFrame{"QuilloraWin"};
-
-template <typename Setting> QString key(const Setting& setting)
-{
-    return QString::fromLatin1(setting.key);
-}
-
-// What the store holds under the setting, or its default.
-double read(const Defaults& store, const Number& setting);
-bool read(const Defaults& store, const Flag& setting);
-QColor read(const Defaults& store, const Colour& setting);
-// The colour stored under key, or fallback when nothing readable is.
-QColor colour(const Defaults& store, const QString& key, const QColor& fallback);
-
-// One value as Defaults::setValues takes it.
-using Entry = std::pair<QString, QVariant>;
-Entry entry(const Number& setting, double value);
-Entry entry(const Flag& setting, bool value);
-// Nothing for a colour that cannot be stored (an invalid one).
-std::optional<Entry> colourEntry(const QString& key, const QColor& colour);
-
-// The five style values: what the control bar's sliders and colour wells
-// hold, each at its default until the bar is built.
-struct StyleValues {
-    double speed = kSpeed.fallback;
-    double size = kSize.fallback;
-    double opacity = kOpacity.fallback;
-    QColor textColor = kTextColor.fallback;
-    QColor backgroundColor = kBgColor.fallback;
-};
-
-// The entries of the one write that stores all five; a colour that cannot
-// be stored is left out, and its key keeps the value it had.
-QList<Entry> entries(const StyleValues& values);
-
-} // namespace settings
-
-// The App methods defined with the settings (Settings.cpp): color, save,
-// changed and store.

@@ -56,7 +56,8 @@ Label* App::label(const QString& text, double x, double y, double width)
 Slider* App::slider(double x, double y, double width, const settings::Number& setting)
 {
     // Starts at the stored value, which the slider clamps into its range.
-    auto* control = new Slider(settings::read(d, setting), setting.minimum, setting.maximum);
+    auto* control =
+        new Slider(settings::read(settingsStore, setting), setting.minimum, setting.maximum);
     connect(control, &Slider::activated, this, &App::changed);
     platform::setFrame(control, QRectF(x, y, width, 18), barH);
     return control;
@@ -93,12 +94,12 @@ void App::buildBar()
 
     wText = new ColorWell;
     place(wText, {14, 8, 44, 24});
-    wText->setColor(settings::read(d, settings::kTextColor));
+    wText->setColor(settings::read(settingsStore, settings::kTextColor));
     wText->setDialogTitle(QStringLiteral("Color texto"));
     connect(wText, &ColorWell::activated, this, &App::changed);
     wBg = new ColorWell;
     place(wBg, {150, 8, 44, 24});
-    wBg->setColor(settings::read(d, settings::kBgColor));
+    wBg->setColor(settings::read(settingsStore, settings::kBgColor));
     wBg->setDialogTitle(QStringLiteral("Color fondo"));
     // With no room beside the panel the dialog goes over the text's left
     // part: never over the bar (the wells, the opacity slider) or the map.
@@ -130,7 +131,7 @@ void App::buildBar()
     // Where the platform cannot leave the panel out of captures the box
     // says so and takes no clicks; the stored choice stays for a platform
     // that can.
-    invChk->setChecked(settings::read(d, settings::kInvisible));
+    invChk->setChecked(settings::read(settingsStore, settings::kInvisible));
     invChk->setEnabled(platform::canExcludeFromCapture());
     invChk->setToolTip(captureTip());
     place(invChk, {290, 10, 300, 22});

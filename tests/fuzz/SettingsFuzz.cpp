@@ -4,8 +4,8 @@
 // back the same, and a stored frame must open with its top strip on a
 // screen.
 #include "platform/widgets/Geometry.h"
-#include "storage/DefaultsFormat.h"
 #include "storage/FrameText.h"
+#include "storage/SettingsFormat.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    const QByteArray written = defaults_format::serialize(defaults_format::parse(bytes));
-    if (defaults_format::serialize(defaults_format::parse(written)) != written)
+    const QByteArray written = settings_format::serialize(settings_format::parse(bytes));
+    if (settings_format::serialize(settings_format::parse(written)) != written)
         std::abort();
 
     if (const auto frame = frame_text::parse(QString::fromUtf8(bytes))) {

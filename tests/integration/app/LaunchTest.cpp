@@ -5,8 +5,8 @@
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "platform/x11/WindowSystem.h"
-#include "storage/Defaults.h"
 #include "storage/ScriptFile.h"
+#include "storage/Settings.h"
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"
 #include "ui/MiniMap.h"
@@ -179,12 +179,12 @@ TEST_F(LaunchTest, TheInvisibleSettingDecidesCaptureExclusion)
         const auto app = launch();
         EXPECT_FALSE(platform::isExcludedFromCapture(app->panel));
     }
-    Defaults().setText(QStringLiteral("invisible"), QStringLiteral("true"));
+    Settings().setText(QStringLiteral("invisible"), QStringLiteral("true"));
     {
         const auto app = launch();
         EXPECT_FALSE(platform::isExcludedFromCapture(app->panel)) << "text is not a Boolean";
     }
-    Defaults().setBool(QStringLiteral("invisible"), true);
+    Settings().setBool(QStringLiteral("invisible"), true);
     const auto app = launch();
     EXPECT_TRUE(platform::isExcludedFromCapture(app->panel));
 }
@@ -192,9 +192,9 @@ TEST_F(LaunchTest, TheInvisibleSettingDecidesCaptureExclusion)
 TEST_F(LaunchTest, TheMapSettingIsReadAtConstruction)
 {
     EXPECT_TRUE(App().showMap);
-    Defaults().setText(QStringLiteral("map"), QStringLiteral("no"));
+    Settings().setText(QStringLiteral("map"), QStringLiteral("no"));
     EXPECT_TRUE(App().showMap);
-    Defaults().setBool(QStringLiteral("map"), false);
+    Settings().setBool(QStringLiteral("map"), false);
     EXPECT_FALSE(App().showMap);
 }
 
@@ -223,7 +223,7 @@ TEST_F(LaunchTest, AFrameLeftOffScreenOpensOnScreenAndStaysStoredAsItWas)
         {"0 0 20000 20000", QRect(0, 0, 800, 800)},
     };
     for (const Case& c : cases) {
-        Defaults().setText(QStringLiteral("QuilloraWin"), QString::fromLatin1(c.stored));
+        Settings().setText(QStringLiteral("QuilloraWin"), QString::fromLatin1(c.stored));
         const QByteArray settings = readFile(settingsPath());
         const auto app = launch();
         EXPECT_EQ(app->panel->geometry(), c.opened) << c.stored;
@@ -233,9 +233,9 @@ TEST_F(LaunchTest, AFrameLeftOffScreenOpensOnScreenAndStaysStoredAsItWas)
     }
     // Out of the window system's coordinate range, a number is as bad as
     // no number: the default frame.
-    Defaults().setText(QStringLiteral("QuilloraWin"), QStringLiteral("no frame"));
+    Settings().setText(QStringLiteral("QuilloraWin"), QStringLiteral("no frame"));
     const QRect defaultFrame = launch()->panel->geometry();
-    Defaults().setText(QStringLiteral("QuilloraWin"), QStringLiteral("2147483647 0 100 100"));
+    Settings().setText(QStringLiteral("QuilloraWin"), QStringLiteral("2147483647 0 100 100"));
     EXPECT_EQ(launch()->panel->geometry(), defaultFrame);
 }
 
@@ -254,15 +254,15 @@ TEST_F(LaunchTest, RelativeBaseDirectoriesAreIgnoredAndNoHomeMeansNoFiles)
     {
         const auto app = launch();
         EXPECT_EQ(app->file, home() + QStringLiteral("/.local/share/Quillora/guion.txt"));
-        EXPECT_EQ(Defaults::standardFilePath(),
+        EXPECT_EQ(Settings::standardFilePath(),
                   home() + QStringLiteral("/.config/Quillora/Quillora.conf"));
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("reldata")));
     }
     qunsetenv("HOME");
     const auto app = launch();
     EXPECT_TRUE(app->file.isEmpty());
-    EXPECT_TRUE(Defaults::standardFilePath().isEmpty());
-    EXPECT_FALSE(Defaults().setBool(QStringLiteral("map"), false)) << "nowhere to write";
-    EXPECT_EQ(Defaults().boolean(QStringLiteral("map")), std::nullopt);
+    EXPECT_TRUE(Settings::standardFilePath().isEmpty());
+    EXPECT_FALSE(Settings().setBool(QStringLiteral("map"), false)) << "nowhere to write";
+    EXPECT_EQ(Settings().boolean(QStringLiteral("map")), std::nullopt);
     EXPECT_EQ(app->tv->string(), script_file::placeholder());
 }

@@ -3,7 +3,7 @@
 #include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
-#include "storage/Defaults.h"
+#include "storage/Settings.h"
 #include "support/FakeClock.h"
 #include "support/Sandbox.h"
 #include "support/Scripts.h"
@@ -91,12 +91,12 @@ TEST_F(WindowKeysTest, ArrowsChangeTheSpeedFromTheSliderWithinItsBounds)
     for (const Case& c : cases) {
         app->sSpeed->setDoubleValue(c.start);
         app->playback().setSpeed(99); // the step starts from the slider, not from here
-        Defaults().setDouble(QStringLiteral("speed"), 1.5);
+        Settings().setDouble(QStringLiteral("speed"), 1.5);
         press(c.key);
         EXPECT_DOUBLE_EQ(app->sSpeed->doubleValue(), c.expected) << c.start;
         EXPECT_DOUBLE_EQ(app->playback().speed(), c.expected) << c.start;
         // Written again even when a bound left the value as it was.
-        EXPECT_EQ(Defaults().number(QStringLiteral("speed")), c.expected) << c.start;
+        EXPECT_EQ(Settings().number(QStringLiteral("speed")), c.expected) << c.start;
     }
 }
 

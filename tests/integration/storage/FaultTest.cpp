@@ -4,9 +4,9 @@
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "storage/ColorRecord.h"
-#include "storage/Defaults.h"
-#include "storage/DefaultsFormat.h"
 #include "storage/ScriptFile.h"
+#include "storage/Settings.h"
+#include "storage/SettingsFormat.h"
 #include "support/FullDisk.h"
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"
@@ -66,7 +66,7 @@ TEST_F(FaultTest, AFullDiskKeepsThePreviousScriptAndSettingsAndTheNextWriteCarri
     app->sSpeed->setDoubleValue(50);
     app->changed();
     EXPECT_EQ(onDisk(script), QStringLiteral("Guion uno dos tres"));
-    const QSettings::SettingsMap stored = defaults_format::parse(readFile(settings));
+    const QSettings::SettingsMap stored = settings_format::parse(readFile(settings));
     EXPECT_EQ(stored.value(QStringLiteral("size")), QVariant(70.0));
     EXPECT_EQ(stored.value(QStringLiteral("speed")), QVariant(50.0));
 }
@@ -170,7 +170,7 @@ TEST_F(FaultTest, AGarbageSettingsFileGivesDefaultsAndKeepsItsGoodKeys)
     EXPECT_EQ(app->sSpeed->doubleValue(), 90);
     EXPECT_EQ(app->sSize->doubleValue(), 48);
     app->changed(); // the next write replaces the bad line
-    EXPECT_EQ(defaults_format::parse(readFile(settingsPath())).value(QStringLiteral("size")),
+    EXPECT_EQ(settings_format::parse(readFile(settingsPath())).value(QStringLiteral("size")),
               QVariant(48.0));
 }
 
@@ -275,7 +275,7 @@ TEST_F(FaultTest, FifosAndDevicesAreNeitherReadNorReplaced)
         QTest::keyClicks(app->tv, QStringLiteral("a"));
         EXPECT_FALSE(app->saveNotice->isHidden()) << "the save failed, and says so";
         EXPECT_FALSE(QFileInfo(scriptPath()).isFile()) << "the FIFO is still there";
-        EXPECT_FALSE(Defaults().setDouble(QStringLiteral("speed"), 50));
+        EXPECT_FALSE(Settings().setDouble(QStringLiteral("speed"), 50));
         EXPECT_FALSE(QFileInfo(settingsPath()).isFile());
     }
     QFile::remove(scriptPath());
@@ -335,7 +335,7 @@ TEST_F(FaultTest, ASettingThatCannotBeWrittenSaysSoUntilOneIs)
     app->changed();
     EXPECT_TRUE(app->saveNotice->isHidden());
     EXPECT_EQ(err.lines({QStringLiteral("ajustes guardados de nuevo")}).size(), 1);
-    EXPECT_EQ(Defaults().number(QStringLiteral("speed")), 90) << "the next write carries it";
+    EXPECT_EQ(Settings().number(QStringLiteral("speed")), 90) << "the next write carries it";
 }
 
 TEST_F(FaultTest, AFailingScriptAndFailingSettingsShowALineEachUntilTheirOwnWriteSucceeds)
@@ -484,7 +484,7 @@ TEST_F(FaultTest, ASettingsFileTooLargeToBeRealIsSetAsideAndTheDefaultsAreUsed)
 
     app->sSize->setDoubleValue(60);
     app->changed();
-    const QSettings::SettingsMap stored = defaults_format::parse(readFile(settingsPath()));
+    const QSettings::SettingsMap stored = settings_format::parse(readFile(settingsPath()));
     EXPECT_EQ(stored.value(QStringLiteral("size")), QVariant(60.0));
     EXPECT_FALSE(stored.contains(QStringLiteral("clave1")));
     EXPECT_LT(readFile(settingsPath()).size(), 1024);
@@ -506,7 +506,7 @@ TEST_F(FaultTest, SettingsAreReadOnceAtStartAndAWriteCarriesTheKeptTable)
     // Another program's write after the start is not read back.
     writeFile(settingsPath(), "speed = 100\n");
     app->mapChk->click();
-    const QSettings::SettingsMap stored = defaults_format::parse(readFile(settingsPath()));
+    const QSettings::SettingsMap stored = settings_format::parse(readFile(settingsPath()));
     EXPECT_EQ(stored.size(), 20000 + 3);
     EXPECT_EQ(stored.value(QStringLiteral("clave19999")), QVariant(QStringLiteral("valor")));
     EXPECT_EQ(stored.value(QStringLiteral("speed")), QVariant(90.0));

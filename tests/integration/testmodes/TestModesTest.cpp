@@ -7,9 +7,9 @@
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "platform/x11/WindowSystem.h"
-#include "storage/Defaults.h"
-#include "storage/DefaultsFormat.h"
 #include "storage/ScriptFile.h"
+#include "storage/Settings.h"
+#include "storage/SettingsFormat.h"
 #include "support/FileSizeLimit.h"
 #include "support/Sandbox.h"
 
@@ -37,7 +37,7 @@ protected:
     // The settings keys on disk.
     QStringList storedKeys() const
     {
-        return defaults_format::parse(readFile(settingsPath())).keys();
+        return settings_format::parse(readFile(settingsPath())).keys();
     }
 };
 
@@ -117,10 +117,10 @@ TEST_F(TestModesTest, TheTestRunTakesItsCaptureStateFromTheCommandLineOnly)
         {"--invisible alone keeps the setting", {invisible}, true, true},
     };
     for (const Case& c : cases) {
-        Defaults().setBool(QStringLiteral("invisible"), c.storedInvisible);
+        Settings().setBool(QStringLiteral("invisible"), c.storedInvisible);
         const auto app = launch(c.arguments);
         EXPECT_EQ(platform::isExcludedFromCapture(app->panel), c.excluded) << c.name;
-        EXPECT_EQ(Defaults().boolean(QStringLiteral("invisible")), c.storedInvisible)
+        EXPECT_EQ(Settings().boolean(QStringLiteral("invisible")), c.storedInvisible)
             << c.name << ": the setting is untouched";
     }
 }

@@ -5,7 +5,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
-#include "storage/Defaults.h"
+#include "storage/Settings.h"
 #include "support/FakeClock.h"
 #include "support/PaintRecorder.h"
 #include "support/Sandbox.h"
@@ -140,7 +140,7 @@ TEST_F(MiniMapTest, TurningTheMapOffHidesItWidensTheTextAndIsRemembered)
         EXPECT_FALSE(app->showMap);
         EXPECT_TRUE(app->mini->isHidden());
         EXPECT_EQ(platform::frame(app->scroll).width(), 760);
-        EXPECT_EQ(Defaults().boolean(QStringLiteral("map")), false);
+        EXPECT_EQ(Settings().boolean(QStringLiteral("map")), false);
     }
     const auto app = launch();
     EXPECT_FALSE(app->showMap);

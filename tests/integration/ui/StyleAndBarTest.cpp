@@ -6,8 +6,9 @@
 #include "platform/widgets/Views.h"
 #include "platform/x11/Capture.h"
 #include "storage/ColorRecord.h"
-#include "storage/Defaults.h"
-#include "storage/DefaultsFormat.h"
+#include "storage/Settings.h"
+#include "storage/SettingsFormat.h"
+#include "storage/SettingsTable.h"
 #include "support/Sandbox.h"
 #include "ui/MiniMap.h"
 
@@ -20,6 +21,14 @@
 #include <QTextCursor>
 
 namespace {
+
+// A colour stored the way the style controls store theirs: one that cannot
+// be stored is not.
+void storeColour(App& app, const QColor& colour, const QString& key)
+{
+    if (const auto stored = settings::colourEntry(key, colour))
+        app.store({*stored});
+}
 
 QString textOf(QWidget* control)
 {
@@ -81,10 +90,11 @@ TEST_F(StyleAndBarTest, StoredValuesOfTheWrongKindGiveTheDefaultAndStayUntilTheN
     EXPECT_EQ(app->wBg->color(), QColor(Qt::blue));
     EXPECT_TRUE(app->invChk->isChecked());
     EXPECT_FALSE(app->mapChk->isChecked());
-    EXPECT_EQ(Defaults().data(QStringLiteral("textColor")), QByteArray("\x00\x01\x02\x03\x04", 5));
+    EXPECT_EQ(Settings().data(QStringLiteral("textColor")), QByteArray("\x00\x01\x02\x03\x04", 5));
 
     app->changed();
-    EXPECT_EQ(app->color(QStringLiteral("textColor"), Qt::red), QColor(Qt::white));
+    EXPECT_EQ(settings::colour(app->settingsStore, QStringLiteral("textColor"), Qt::red),
+              QColor(Qt::white));
 }
 
 TEST_F(StyleAndBarTest, MovingOnlyTheSizeSliderRewritesAllFiveValues)
@@ -92,7 +102,7 @@ TEST_F(StyleAndBarTest, MovingOnlyTheSizeSliderRewritesAllFiveValues)
     const auto app = launch();
     QTest::mouseClick(app->sSize, Qt::LeftButton, {}, QPoint(app->sSize->width() - 3, 9));
     EXPECT_EQ(app->sSize->doubleValue(), 120);
-    const QSettings::SettingsMap stored = defaults_format::parse(readFile(settingsPath()));
+    const QSettings::SettingsMap stored = settings_format::parse(readFile(settingsPath()));
     EXPECT_EQ(stored.value(QStringLiteral("speed")), QVariant(40.0));
     EXPECT_EQ(stored.value(QStringLiteral("size")), QVariant(120.0));
     EXPECT_EQ(stored.value(QStringLiteral("opacity")), QVariant(0.35));
@@ -108,15 +118,16 @@ TEST_F(StyleAndBarTest, ASavedColourReadsBackEqualInANewProcessView)
 {
     const auto app = launch();
     const QColor colour = QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.8f);
-    app->save(colour, QStringLiteral("bgColor"));
+    storeColour(*app, colour, QStringLiteral("bgColor"));
     // A second database handle on the file reads it from disk.
-    EXPECT_EQ(color_record::decode(defaults_format::parse(readFile(settingsPath()))
+    EXPECT_EQ(color_record::decode(settings_format::parse(readFile(settingsPath()))
                                        .value(QStringLiteral("bgColor"))
                                        .toByteArray()),
               colour);
-    EXPECT_EQ(app->color(QStringLiteral("bgColor"), Qt::red), colour);
-    app->save(QColor(), QStringLiteral("bgColor"));
-    EXPECT_EQ(app->color(QStringLiteral("bgColor"), Qt::red), colour) << "nothing replaced it";
+    EXPECT_EQ(settings::colour(app->settingsStore, QStringLiteral("bgColor"), Qt::red), colour);
+    storeColour(*app, QColor(), QStringLiteral("bgColor"));
+    EXPECT_EQ(settings::colour(app->settingsStore, QStringLiteral("bgColor"), Qt::red), colour)
+        << "nothing replaced it";
 }
 
 TEST_F(StyleAndBarTest, TheOpacityReplacesTheBackgroundColoursOwnAlpha)
@@ -142,7 +153,8 @@ TEST_F(StyleAndBarTest, TheColourWellIsLive)
     app->wText->dialog()->setCurrentColor(QColor(255, 200, 0));
     EXPECT_EQ(app->wText->color(), QColor(255, 200, 0));
     EXPECT_EQ(app->tv->textColor(), QColor(255, 200, 0));
-    EXPECT_EQ(app->color(QStringLiteral("textColor"), Qt::white), QColor(255, 200, 0));
+    EXPECT_EQ(settings::colour(app->settingsStore, QStringLiteral("textColor"), Qt::white),
+              QColor(255, 200, 0));
 }
 
 TEST_F(StyleAndBarTest, ControlsSitAtTheirFramesInTheirOrder)
@@ -221,7 +233,7 @@ TEST_F(StyleAndBarTest, TheCaptureBoxIsStoredAndRestored)
         const auto app = launch();
         app->invChk->setChecked(true);
         app->toggleInvisible();
-        EXPECT_EQ(Defaults().boolean(QStringLiteral("invisible")), true);
+        EXPECT_EQ(Settings().boolean(QStringLiteral("invisible")), true);
     }
     const auto app = launch();
     EXPECT_TRUE(app->invChk->isChecked());
@@ -239,7 +251,7 @@ TEST_F(StyleAndBarTest, WhereCapturesShowThePanelTheCaptureBoxSaysSoAndKeepsTheS
         EXPECT_EQ(app->invChk->isChecked(), stored);
         QTest::mouseClick(app->invChk, Qt::LeftButton, {}, QPoint(8, 11));
         EXPECT_EQ(app->invChk->isChecked(), stored) << "a click changes nothing";
-        EXPECT_EQ(Defaults().boolean(QStringLiteral("invisible")), stored)
+        EXPECT_EQ(Settings().boolean(QStringLiteral("invisible")), stored)
             << "kept for a platform that can";
         // In the bar's space, whole and readable.
         const QRect box = app->invChk->geometry();

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/KeyPanel.h"
-#include "storage/Defaults.h"
+#include "storage/Settings.h"
 #include "support/Sandbox.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@ TEST_F(SignalsTest, ATerminationSignalQuitsWithItsStatusAndKeepsThePendingFrame)
             QTimer::singleShot(5000, app.get(), [] { QCoreApplication::exit(99); }); // no quit
             EXPECT_EQ(QApplication::exec(), 128 + number);
         }
-        EXPECT_EQ(Defaults().text(QStringLiteral("QuilloraWin")),
+        EXPECT_EQ(Settings().text(QStringLiteral("QuilloraWin")),
                   QStringLiteral("%1 40 600 400").arg(30 + number))
             << "signal " << number;
     }

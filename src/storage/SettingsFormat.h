@@ -10,9 +10,9 @@
 //   textColor = bytes:AAEC   bytes, base64
 //   QuilloraWin = "1 2 3 4"  text, quoted with \" \\ \n escapes
 // Lines that do not parse are skipped (and dropped at the next write).
-namespace defaults_format {
+namespace settings_format {
 
 QByteArray serialize(const QSettings::SettingsMap& map);
 QSettings::SettingsMap parse(const QByteArray& bytes);
 
-} // namespace defaults_format
+} // namespace settings_format

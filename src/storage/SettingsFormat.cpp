@@ -1,9 +1,9 @@
-#include "storage/DefaultsFormat.h"
+#include "storage/SettingsFormat.h"
 
 #include <QLocale>
 #include <cmath>
 
-namespace defaults_format {
+namespace settings_format {
 
 namespace {
 
@@ -124,4 +124,4 @@ QSettings::SettingsMap parse(const QByteArray& bytes)
     return map;
 }
 
-} // namespace defaults_format
+} // namespace settings_format
