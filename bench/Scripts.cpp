@@ -32,8 +32,8 @@ QString demoScript(qsizetype length)
 std::unique_ptr<App> launchWithScript(const QString& script)
 {
     auto app = std::make_unique<App>();
-    QDir().mkpath(QFileInfo(app->file).path());
-    script_file::save(app->file, script);
+    QDir().mkpath(QFileInfo(app->script().path()).path());
+    script_file::save(app->script().path(), script);
     app->applicationDidFinishLaunching({QStringLiteral("quillora")});
     QApplication::processEvents();
     return app;

@@ -78,7 +78,7 @@ void BM_LoadScript(benchmark::State& state)
 {
     const auto app = bench::launchWithScript(bench::demoScript(5000));
     for (auto _ : state)
-        benchmark::DoNotOptimize(script_file::load(app->file));
+        benchmark::DoNotOptimize(script_file::load(app->script().path()));
 }
 BENCHMARK(BM_LoadScript)->Unit(benchmark::kMicrosecond);
 
@@ -86,7 +86,7 @@ void BM_SaveScript(benchmark::State& state)
 {
     const auto app = bench::launchWithScript(bench::demoScript(5000));
     for (auto _ : state)
-        app->saveScript(); // atomic and synced to disk: the disk sets the pace
+        app->script().save(app->tv->string()); // atomic and synced to disk: the disk sets the pace
 }
 BENCHMARK(BM_SaveScript)->Unit(benchmark::kMicrosecond);
 

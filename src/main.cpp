@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, &delegate, [&] {
         delegate.applicationDidFinishLaunching(arguments);
         if (unguarded)
-            delegate.addStandingNotice(kUnguardedNotice);
+            delegate.saveNotice->addStandingNotice(kUnguardedNotice);
         // Asked before now, the launch itself brings the panel to the front.
         if (instance) {
             QObject::connect(instance.get(), &platform::SingleInstance::presentRequested, &delegate,

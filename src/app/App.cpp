@@ -33,9 +33,6 @@ constexpr QRectF kContentRect(400, 300, 760, 460);
 // The platform's orange for warnings.
 const QColor kSystemOrange = QColor(255, 149, 0);
 
-const QString kScriptNoticePrefix = QStringLiteral("\u26A0\uFE0E No se puede guardar el guion: ");
-const QString kSettingsNoticePrefix =
-    QStringLiteral("\u26A0\uFE0E No se pueden guardar los ajustes: ");
 const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos");
 
 } // namespace
@@ -43,8 +40,12 @@ const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué ech
 App::App()
     : bg(new LayerView), bar(new EffectView), mini(new MiniMap), counter(new Label),
       banner(new Label), showMap(settings::read(settingsStore, settings::kMap)),
-      file(script_file::locate()), saveNotice(new Label)
+      saveNotice(new SaveNotice(platform::systemFont(13, QFont::Bold))),
+      m_script(new ScriptStore(script_file::locate(), this))
 {
+    connect(m_script, &ScriptStore::saveFinished, saveNotice, &SaveNotice::noteScriptSave);
+    connect(m_script, &ScriptStore::standingNotice, saveNotice, &SaveNotice::addStandingNotice);
+    connect(saveNotice, &SaveNotice::linesChanged, this, &App::layoutAll);
 }
 
 App::~App()
@@ -68,65 +69,28 @@ bool App::applicationShouldTerminateAfterLastWindowClosed() const
     return false;
 }
 
-namespace {
-
-// Keeps a write's failure in step with its last try: one line on standard
-// error when failures begin (or their reason changes) and one when they end,
-// not one for every keystroke.
-void track(QString& failure, bool written, const QString& reason, const QString& failedLine,
-           const QString& recoveredLine)
+void App::store(const QList<std::pair<QString, QVariant>>& values)
 {
-    if (!written && reason != failure)
-        platform::writeErrorLine(failedLine + reason);
-    else if (written && !failure.isEmpty())
-        platform::writeErrorLine(recoveredLine);
-    failure = written ? QString() : reason;
+    // The value stays in use either way; the notice says it is not kept.
+    QString reason;
+    saveNotice->noteSettingsWrite(settingsStore.setValues(values, &reason), reason);
 }
 
-} // namespace
-
-void App::noteScriptSave(bool saved, const QString& reason)
+void App::checkStoragePaths()
 {
-    track(scriptSaveFailure, saved, reason, QStringLiteral("no se puede guardar el guion: "),
-          QStringLiteral("guion guardado de nuevo"));
-    showSaveNotice();
-}
-
-void App::noteSettingsWrite(bool written, const QString& reason)
-{
-    track(settingsSaveFailure, written, reason,
-          QStringLiteral("no se pueden guardar los ajustes: "),
-          QStringLiteral("ajustes guardados de nuevo"));
-    showSaveNotice();
-}
-
-void App::showSaveNotice()
-{
-    // One line for each write that is failing, the script's first (its text
-    // matters more than a setting), then what stays true for the session.
-    QStringList lines;
-    if (!scriptSaveFailure.isEmpty())
-        lines << kScriptNoticePrefix + scriptSaveFailure;
-    if (!settingsSaveFailure.isEmpty())
-        lines << kSettingsNoticePrefix + settingsSaveFailure;
-    lines += standingNotices;
-    if (lines.isEmpty()) {
-        saveNotice->setHidden(true);
-        return;
+    // Said at start, not at the first change that cannot be kept.
+    m_script->checkPath();
+    if (const QString reason = settingsStore.unusableReason(); !reason.isEmpty())
+        saveNotice->noteSettingsWrite(false, reason);
+    if (const QString aside = settingsStore.setAsidePath(); !aside.isEmpty()) {
+        platform::writeErrorLine(
+            QStringLiteral("ajustes demasiado grandes: el archivo se aparta como %1").arg(aside));
+        saveNotice->addStandingNotice(
+            QStringLiteral("\u26A0\uFE0E El archivo de ajustes era demasiado "
+                           "grande: se ha apartado como %1 y se usan los valores "
+                           "por defecto")
+                .arg(aside));
     }
-    const QString text = lines.join(u'\n');
-    if (text != saveNotice->text()) {
-        saveNotice->setText(text);
-        layoutAll();
-    }
-    saveNotice->setHidden(false);
-}
-
-void App::addStandingNotice(const QString& line)
-{
-    if (!standingNotices.contains(line))
-        standingNotices << line;
-    showSaveNotice();
 }
 
 void App::applicationDidFinishLaunching(const QStringList& arguments)
@@ -143,7 +107,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     configurePanel();
     panel->onKey = [app = QPointer<App>(this)](QKeyEvent* event) { return app && app->key(event); };
     connect(panel, &KeyPanel::willClose, this, &App::panelClosed);
-    connect(panel, &KeyPanel::frameSaved, this, &App::noteSettingsWrite);
+    connect(panel, &KeyPanel::frameSaved, saveNotice, &SaveNotice::noteSettingsWrite);
 
     // The root view and the background
     auto* root = new RootView;
@@ -159,7 +123,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // there; elsewhere, and without RENDER, Qt paints every frame.
     tv->setLayerPresenter(platform::serverTextLayers());
     configureScrollView();
-    tv->setString(loadScript());
+    tv->setString(m_script->load());
     scroll->setParent(root);
     m_playback = new Playback(*scroll, this);
     connect(m_playback, &Playback::playingChanged, this, &App::playbackChanged);
@@ -167,7 +131,6 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // The click-through banner and the save notice
     configureBanner();
     banner->setParent(root);
-    configureSaveNotice();
     saveNotice->setParent(root);
 
     // Capture exclusion from the stored setting
@@ -301,21 +264,6 @@ void App::configureBanner()
     banner->setBackgroundColor(kSystemOrange);
     banner->setBordered(false);
     banner->setHidden(true);
-}
-
-void App::configureSaveNotice()
-{
-    // The click-through banner's look: both warn of something the user
-    // must not miss.
-    saveNotice->setFont(banner->font());
-    saveNotice->setTextColor(Qt::black);
-    saveNotice->setDrawsBackground(true);
-    saveNotice->setBackgroundColor(kSystemOrange);
-    saveNotice->setBordered(false);
-    // Each line wraps within the text area rather than running under the map.
-    saveNotice->setWordWrap(true);
-    saveNotice->setContentsMargins(8, 3, 8, 3);
-    saveNotice->setHidden(true);
 }
 
 void App::configureCounter()

@@ -3,9 +3,10 @@
 #include "platform/HotKeyService.h"
 #include "platform/widgets/TextView.h"
 #include "playback/Playback.h"
-#include "storage/ScriptFile.h"
+#include "storage/ScriptStore.h"
 #include "storage/Settings.h"
 #include "storage/SettingsTable.h"
+#include "ui/SaveNotice.h"
 
 #include <QColor>
 #include <QList>
@@ -81,7 +82,6 @@ public:
     QList<quintptr> hotRefs;       // hot-key registrations
     QStringList hotFailed;         // labels of refused hot keys
     bool showMap;                  // from the "map" setting
-    const QString file;            // fixed: the script file
     bool barVisible = true;        // whether the control bar shows
     Slider* sOpacity = nullptr;    // background opacity
     Slider* sSize = nullptr;       // text size
@@ -164,38 +164,17 @@ public:
     // The action of every style control: stores all five style values.
     void changed();
 
-    // --- Script file ---
-    // True from a start that found a script file it could not read until a
-    // copy of that file is kept: the first save must not replace it unseen.
-    bool scriptUnreadable = false;
-    // The same for a start that found more in the file than the limit let
-    // into the view: the first save would shorten it.
-    bool scriptLonger = false;
-    // The text the file holds as the view writes it: what was loaded, then
-    // what was last saved. Leaving edit mode writes only a text that differs.
-    QString scriptOnDisk;
-    // How the script file breaks its lines; saves write them back so.
-    script_file::LineEnding scriptLineEnding = script_file::LineEnding::Lf;
+    // --- Storage ---
+    // The script on disk, made at construction.
+    ScriptStore& script() const { return *m_script; }
     // Shown, with the reason, from a save that failed until one succeeds;
-    // the same for the settings.
-    Label* const saveNotice;
-    QString scriptSaveFailure;
-    QString settingsSaveFailure;
-    // Lines the notice shows for the rest of the session, under the
-    // failures: where a script's whole text was kept, and the like.
-    QStringList standingNotices;
-    void addStandingNotice(const QString& line);
+    // the same for the settings; and lines for the rest of the session.
+    SaveNotice* const saveNotice;
     // Writes settings through settingsStore and tells the notice how it went.
     void store(const QList<std::pair<QString, QVariant>>& values);
-    void noteSettingsWrite(bool written, const QString& reason);
-    QString loadScript();
-    void saveScript();
     // Shows at start the notice of a script or settings path that no write
     // can use.
     void checkStoragePaths();
-    // Keeps the file beside the script where a save would lose some of it;
-    // false when that was needed and failed (then nothing may be saved).
-    bool keepScriptBeforeSave();
 
     // --- Playback ---
     // Made at launch with the scroll view it moves.
@@ -256,6 +235,7 @@ signals:
     void styleChanged();
 
 private:
+    ScriptStore* const m_script;
     Playback* m_playback = nullptr;
     // The play button follows playback, and a start ends edit mode (the
     // edits were saved as they happened).
@@ -266,11 +246,6 @@ private:
     void configureBackground(QWidget* root);
     void configureScrollView();
     void configureBanner();
-    void configureSaveNotice();
-    // Keep the save notice in step with the last write of the script and
-    // of the settings: a line, with the reason, for each that failed.
-    void noteScriptSave(bool saved, const QString& reason);
-    void showSaveNotice();
     void configureCounter();
     void createMoreButton();
     void configureBar();

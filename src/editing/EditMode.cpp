@@ -19,8 +19,8 @@ void App::toggleEdit()
         // Only a text that differs from the file's is written: a plain Guion
         // on and off leaves the file, and whatever the view could not hold,
         // as they were. (A save that failed left them different.)
-        if (tv->string() != scriptOnDisk)
-            saveScript();
+        if (tv->string() != script().onDisk())
+            script().save(tv->string());
         applyStyle();
     }
 }
@@ -65,7 +65,7 @@ void App::textDidChange(TextView*)
 {
     if (testMode)
         return;
-    saveScript();
+    script().save(tv->string());
     mini->update();
     updateCounter();
 }

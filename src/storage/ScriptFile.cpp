@@ -1,11 +1,8 @@
 #include "storage/ScriptFile.h"
 
-#include "app/App.h"
 #include "platform/system/BaseDirectories.h"
 #include "platform/system/Files.h"
-#include "platform/system/StdErr.h"
 #include "platform/widgets/Keys.h"
-#include "platform/widgets/TextView.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -232,81 +229,3 @@ QString failureReason(int error)
 }
 
 } // namespace script_file
-
-void App::checkStoragePaths()
-{
-    // Said at start, not at the first change that cannot be kept.
-    if (const QString reason = script_file::unusableReason(file); !reason.isEmpty())
-        noteScriptSave(false, reason);
-    if (const QString reason = settingsStore.unusableReason(); !reason.isEmpty())
-        noteSettingsWrite(false, reason);
-    if (const QString aside = settingsStore.setAsidePath(); !aside.isEmpty()) {
-        platform::writeErrorLine(
-            QStringLiteral("ajustes demasiado grandes: el archivo se aparta como %1").arg(aside));
-        addStandingNotice(QStringLiteral("\u26A0\uFE0E El archivo de ajustes era demasiado "
-                                         "grande: se ha apartado como %1 y se usan los valores "
-                                         "por defecto")
-                              .arg(aside));
-    }
-}
-
-QString App::loadScript()
-{
-    const QString text =
-        script_file::read(file, &scriptUnreadable, &scriptLineEnding, &scriptLonger);
-    // What the file holds as far as the view can tell; the placeholder is
-    // not in the file, so leaving edit mode with it showing writes it.
-    scriptOnDisk = text;
-    return text.isEmpty() ? script_file::placeholder() : text;
-}
-
-bool App::keepScriptBeforeSave()
-{
-    // The file on disk is the user's too, in a form we cannot read or
-    // longer than the view holds: keep it beside the script before the
-    // first save replaces it, or do not save at all.
-    const auto keep = [&](QStringView why, const QString& failure) {
-        const QString kept = script_file::keepCopy(file, why);
-        if (kept.isEmpty())
-            noteScriptSave(false, failure);
-        return kept;
-    };
-    if (scriptUnreadable) {
-        const QString kept =
-            keep(script_file::kUnreadableCopy,
-                 QStringLiteral("no se puede guardar una copia del archivo ilegible"));
-        if (kept.isEmpty())
-            return false;
-        scriptUnreadable = false;
-        platform::writeErrorLine(
-            QStringLiteral("guion ilegible: el original se guarda en %1").arg(kept));
-    }
-    if (scriptLonger) {
-        const QString kept = keep(script_file::kWholeCopy,
-                                  QStringLiteral("no se puede guardar una copia del guion entero"));
-        if (kept.isEmpty())
-            return false;
-        scriptLonger = false;
-        platform::writeErrorLine(
-            QStringLiteral("guion largo: el texto entero se guarda en %1").arg(kept));
-        addStandingNotice(
-            QStringLiteral("\u26A0\uFE0E El guion pasaba del límite: el texto entero está en %1")
-                .arg(kept));
-    }
-    return true;
-}
-
-void App::saveScript()
-{
-    if (!keepScriptBeforeSave())
-        return;
-    // The text stays in the view whatever happens, and every change writes
-    // it all again; until one save succeeds the panel says that nothing is
-    // kept.
-    const QString text = tv->string();
-    QString reason;
-    const bool saved = script_file::save(file, text, &reason, scriptLineEnding);
-    if (saved)
-        scriptOnDisk = text;
-    noteScriptSave(saved, reason);
-}

@@ -98,7 +98,3 @@ QString unusableReason(const QString& path);
 QString failureReason(int error);
 
 } // namespace script_file
-
-// The App methods defined with the script file (ScriptFile.cpp): loadScript,
-// saveScript, keepScriptBeforeSave and checkStoragePaths (which looks at the
-// settings path too).

@@ -76,10 +76,3 @@ void App::changed()
     applyStyle();
     emit styleChanged();
 }
-
-void App::store(const QList<std::pair<QString, QVariant>>& values)
-{
-    // The value stays in use either way; the notice says it is not kept.
-    QString reason;
-    noteSettingsWrite(settingsStore.setValues(values, &reason), reason);
-}

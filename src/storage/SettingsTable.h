@@ -91,4 +91,4 @@ QList<Entry> entries(const StyleValues& values);
 } // namespace settings
 
 // The App methods defined with the settings table (SettingsTable.cpp):
-// changed and store.
+// changed.

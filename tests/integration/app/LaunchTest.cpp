@@ -6,7 +6,7 @@
 #include "platform/widgets/Views.h"
 #include "platform/x11/WindowSystem.h"
 #include "storage/ScriptFile.h"
-#include "storage/Settings.h"
+#include "storage/SettingsTable.h"
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"
 #include "ui/MiniMap.h"
@@ -31,7 +31,7 @@ TEST_F(LaunchTest, FirstStartShowsThePlaceholderAndCreatesTheDataFolder)
     const auto app = launch();
     EXPECT_TRUE(QFileInfo(dataFolder()).isDir());
     EXPECT_FALSE(QFileInfo::exists(scriptPath())) << "loading writes nothing";
-    EXPECT_EQ(app->file, scriptPath());
+    EXPECT_EQ(app->script().path(), scriptPath());
     EXPECT_EQ(app->tv->string(), script_file::placeholder());
     EXPECT_EQ(app->tv->string().size(), 191);
     EXPECT_FALSE(app->tv->isEditable());
@@ -115,7 +115,7 @@ TEST_F(LaunchTest, ADataHomeThatIsAFileLeavesThePlaceholderAndNothingElse)
     writeFile(dataHome(), "not a folder");
     const auto app = launch();
     EXPECT_EQ(app->tv->string(), script_file::placeholder());
-    EXPECT_FALSE(script_file::save(app->file, QStringLiteral("x")));
+    EXPECT_FALSE(script_file::save(app->script().path(), QStringLiteral("x")));
 }
 
 TEST_F(LaunchTest, ViewsAreAddedInDrawingOrder)
@@ -253,14 +253,15 @@ TEST_F(LaunchTest, RelativeBaseDirectoriesAreIgnoredAndNoHomeMeansNoFiles)
     qputenv("XDG_CONFIG_HOME", "relconfig");
     {
         const auto app = launch();
-        EXPECT_EQ(app->file, home() + QStringLiteral("/.local/share/Quillora/guion.txt"));
+        EXPECT_EQ(app->script().path(),
+                  home() + QStringLiteral("/.local/share/Quillora/guion.txt"));
         EXPECT_EQ(Settings::standardFilePath(),
                   home() + QStringLiteral("/.config/Quillora/Quillora.conf"));
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("reldata")));
     }
     qunsetenv("HOME");
     const auto app = launch();
-    EXPECT_TRUE(app->file.isEmpty());
+    EXPECT_TRUE(app->script().path().isEmpty());
     EXPECT_TRUE(Settings::standardFilePath().isEmpty());
     EXPECT_FALSE(Settings().setBool(QStringLiteral("map"), false)) << "nowhere to write";
     EXPECT_EQ(Settings().boolean(QStringLiteral("map")), std::nullopt);
