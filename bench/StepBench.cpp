@@ -97,7 +97,7 @@ void BM_LengthCheckOfOneKeystroke(benchmark::State& state)
     for (auto _ : state) {
         // Typing over a one-unit selection in a full script: allowed.
         benchmark::DoNotOptimize(
-            app->textViewShouldChangeTextInRange(app->tv, TextRange{100, 1}, key));
+            app->editMode().textViewShouldChangeTextInRange(app->tv, TextRange{100, 1}, key));
     }
 }
 BENCHMARK(BM_LengthCheckOfOneKeystroke)->Unit(benchmark::kNanosecond);

@@ -33,13 +33,11 @@ constexpr QRectF kContentRect(400, 300, 760, 460);
 // The platform's orange for warnings.
 const QColor kSystemOrange = QColor(255, 149, 0);
 
-const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos");
-
 } // namespace
 
 App::App()
-    : bg(new LayerView), bar(new EffectView), mini(new MiniMap), counter(new Label),
-      banner(new Label), showMap(settings::read(settingsStore, settings::kMap)),
+    : bg(new LayerView), bar(new EffectView), mini(new MiniMap), banner(new Label),
+      showMap(settings::read(settingsStore, settings::kMap)),
       saveNotice(new SaveNotice(platform::systemFont(13, QFont::Bold))),
       m_script(new ScriptStore(script_file::locate(), this))
 {
@@ -54,8 +52,7 @@ App::~App()
     remote.reset();
     // Views made at construction belong to the panel once launch has added
     // them; before that they are ours alone.
-    for (QWidget* view :
-         std::initializer_list<QWidget*>{bg, bar, mini, counter, banner, saveNotice}) {
+    for (QWidget* view : std::initializer_list<QWidget*>{bg, bar, mini, banner, saveNotice}) {
         if (!view->parent())
             delete view;
     }
@@ -136,11 +133,10 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // Capture exclusion from the stored setting
     platform::setExcludedFromCapture(panel, settings::read(settingsStore, settings::kInvisible));
 
-    // The counter and the notice link
-    configureCounter();
-    counter->setParent(root);
-    createMoreButton();
-    moreBtn->setParent(root);
+    // Editing, with the counter and the notice link
+    m_editMode = new EditMode(*tv, *m_script, *m_playback, *root, !testMode, this);
+    connect(m_editMode, &EditMode::editingEnded, this, &App::applyStyle);
+    connect(m_editMode, &EditMode::textEdited, mini, [this] { mini->update(); });
 
     // The mini map and what makes it redraw
     mini->app = this;
@@ -246,7 +242,6 @@ void App::configureScrollView()
     platform::setAnchors(scroll, platform::kAllEdges);
 
     tv->setDrawsBackground(false);
-    tv->setDelegate(this);
     tv->setAcceptRichText(false);
     tv->setEditable(false);
     tv->setAllowsUndo(true);
@@ -264,28 +259,6 @@ void App::configureBanner()
     banner->setBackgroundColor(kSystemOrange);
     banner->setBordered(false);
     banner->setHidden(true);
-}
-
-void App::configureCounter()
-{
-    // DejaVu and the other common system fonts have tabular digits already,
-    // so the counter's width stays steady as it counts.
-    counter->setFont(platform::systemFont(12, QFont::DemiBold));
-    counter->setDrawsBackground(true);
-    counter->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.6f));
-    counter->setBordered(false);
-}
-
-void App::createMoreButton()
-{
-    moreBtn = new TextButton(kMoreTitle);
-    connect(moreBtn, &QAbstractButton::clicked, this, &App::openFicha);
-    moreBtn->setTitleColor(GOLD);
-    moreBtn->setFont(platform::systemFont(12, QFont::DemiBold));
-    moreBtn->setUnderlined(true);
-    // The counter's backdrop: the link floats over the script too.
-    moreBtn->setBackdropColor(QColor::fromRgbF(0, 0, 0, 0.6f));
-    moreBtn->setHidden(true);
 }
 
 void App::configureBar()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/EditMode.h"
 #include "platform/HotKeyService.h"
 #include "platform/widgets/TextView.h"
 #include "playback/Playback.h"
@@ -50,7 +51,7 @@ struct MprisState;
 // notice (App.cpp), and the window modes (WindowModes.cpp): panelClosed,
 // toggleInvisible, toggleVisible, toggleClickThrough, showAndTogglePlay and
 // present.
-class App : public QObject, public TextViewDelegate {
+class App : public QObject {
     Q_OBJECT
 
 public:
@@ -62,32 +63,30 @@ public:
 
     // --- Stored properties, in declaration (and initialisation) order ---
     // "Fixed" ones are set at construction and never replaced.
-    Settings settingsStore;        // fixed: the settings database
-    KeyPanel* panel = nullptr;     // the prompter window
-    ScrollView* scroll = nullptr;  // holds the text view
-    TextView* tv = nullptr;        // shows the script
-    LayerView* bg;                 // background behind the text
-    EffectView* bar;               // the control bar's container
-    IconButton* play = nullptr;    // play/pause button
-    IconButton* edit = nullptr;    // edit toggle
-    double barH = 104.0;           // control bar height
-    MiniMap* const mini;           // fixed: the overview strip
-    CheckBox* mapChk = nullptr;    // "Mapa"
-    Label* counter;                // character counter
-    TextButton* moreBtn = nullptr; // notice link at the limit
-    CheckBox* invChk = nullptr;    // capture exclusion
-    bool testMode = false;         // a --test-magenta or --snapshot run
-    bool clickThrough = false;     // clicks pass to the window behind
-    Label* const banner;           // fixed: click-through warning
-    QList<quintptr> hotRefs;       // hot-key registrations
-    QStringList hotFailed;         // labels of refused hot keys
-    bool showMap;                  // from the "map" setting
-    bool barVisible = true;        // whether the control bar shows
-    Slider* sOpacity = nullptr;    // background opacity
-    Slider* sSize = nullptr;       // text size
-    Slider* sSpeed = nullptr;      // speed
-    ColorWell* wText = nullptr;    // text colour
-    ColorWell* wBg = nullptr;      // background colour
+    Settings settingsStore;       // fixed: the settings database
+    KeyPanel* panel = nullptr;    // the prompter window
+    ScrollView* scroll = nullptr; // holds the text view
+    TextView* tv = nullptr;       // shows the script
+    LayerView* bg;                // background behind the text
+    EffectView* bar;              // the control bar's container
+    IconButton* play = nullptr;   // play/pause button
+    IconButton* edit = nullptr;   // edit toggle
+    double barH = 104.0;          // control bar height
+    MiniMap* const mini;          // fixed: the overview strip
+    CheckBox* mapChk = nullptr;   // "Mapa"
+    CheckBox* invChk = nullptr;   // capture exclusion
+    bool testMode = false;        // a --test-magenta or --snapshot run
+    bool clickThrough = false;    // clicks pass to the window behind
+    Label* const banner;          // fixed: click-through warning
+    QList<quintptr> hotRefs;      // hot-key registrations
+    QStringList hotFailed;        // labels of refused hot keys
+    bool showMap;                 // from the "map" setting
+    bool barVisible = true;       // whether the control bar shows
+    Slider* sOpacity = nullptr;   // background opacity
+    Slider* sSize = nullptr;      // text size
+    Slider* sSpeed = nullptr;     // speed
+    ColorWell* wText = nullptr;   // text colour
+    ColorWell* wBg = nullptr;     // background colour
 
     // --- Application delegate ---
     // Runs the launch sequence once, with the process's arguments.
@@ -202,13 +201,8 @@ public:
     void applyStyle();
 
     // --- Editing ---
-    void toggleEdit();
-    bool textViewShouldChangeTextInRange(TextView* view, TextRange range,
-                                         const std::optional<QString>& replacement) override;
-    void textDidChange(TextView* view) override;
-    qsizetype acceptedLength(TextView* view, TextRange range, const QString& replacement) override;
-    void updateCounter();
-    void openFicha();
+    // Made at launch with the text view, the counter and the notice link.
+    EditMode& editMode() const { return *m_editMode; }
 
     // --- Mini map ---
     void redrawMini();
@@ -237,6 +231,7 @@ signals:
 private:
     ScriptStore* const m_script;
     Playback* m_playback = nullptr;
+    EditMode* m_editMode = nullptr;
     // The play button follows playback, and a start ends edit mode (the
     // edits were saved as they happened).
     void playbackChanged(bool playing);
@@ -246,7 +241,5 @@ private:
     void configureBackground(QWidget* root);
     void configureScrollView();
     void configureBanner();
-    void configureCounter();
-    void createMoreButton();
     void configureBar();
 };

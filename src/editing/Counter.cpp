@@ -1,6 +1,7 @@
 #include "editing/Counter.h"
 
-#include "app/Globals.h"
+#include "storage/ScriptFile.h"
+#include "ui/Palette.h"
 
 QString fmtN(qint64 n)
 {
@@ -15,22 +16,22 @@ namespace counter {
 namespace {
 // The platform's red for errors and limits.
 const QColor kSystemRed = QColor(255, 59, 48);
-constexpr qint64 kThreshold = LIMIT * 9 / 10;
+constexpr qint64 kThreshold = script_file::kLimit * 9 / 10;
 } // namespace
 
 State forLength(qint64 n, bool editing)
 {
     State state;
-    state.text =
-        u' ' + fmtN(n) + QStringLiteral(" / ") + fmtN(LIMIT) + QStringLiteral(" caracteres ");
-    if (n >= LIMIT)
+    state.text = u' ' + fmtN(n) + QStringLiteral(" / ") + fmtN(script_file::kLimit) +
+                 QStringLiteral(" caracteres ");
+    if (n >= script_file::kLimit)
         state.color = kSystemRed;
     else if (n < kThreshold)
         state.color = QColor::fromRgbF(1, 1, 1, 0.8f);
     else
         state.color = GOLD;
     state.shown = editing || n >= kThreshold;
-    state.moreShown = n >= LIMIT;
+    state.moreShown = n >= script_file::kLimit;
     return state;
 }
 

@@ -21,7 +21,3 @@ struct State {
 State forLength(qint64 n, bool editing);
 
 } // namespace counter
-
-// The App methods defined with the editing (EditMode.cpp): toggleEdit,
-// textViewShouldChangeTextInRange, acceptedLength, textDidChange and
-// updateCounter; and with the notice link (Ficha.cpp): openFicha.

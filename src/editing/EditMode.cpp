@@ -1,27 +1,69 @@
-#include "app/App.h"
-#include "app/Globals.h"
-#include "app/KeyPanel.h"
+#include "editing/EditMode.h"
+
 #include "editing/Counter.h"
 #include "platform/system/Sound.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/Fonts.h"
 #include "platform/widgets/Views.h"
+#include "playback/Playback.h"
 #include "storage/ScriptFile.h"
-#include "ui/MiniMap.h"
+#include "storage/ScriptStore.h"
+#include "ui/Palette.h"
 
-void App::toggleEdit()
+namespace {
+
+const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos");
+
+} // namespace
+
+EditMode::EditMode(TextView& text, ScriptStore& script, Playback& playback, QWidget& overlay,
+                   bool savesEdits, QObject* parent)
+    : QObject(parent), m_text(text), m_script(script), m_playback(playback),
+      m_savesEdits(savesEdits), m_counter(new Label)
 {
-    tv->setEditable(edit->isChecked());
+    m_text.setDelegate(this);
+    configureCounter();
+    m_counter->setParent(&overlay);
+    createMoreButton();
+    m_moreButton->setParent(&overlay);
+}
+
+void EditMode::configureCounter()
+{
+    // DejaVu and the other common system fonts have tabular digits already,
+    // so the counter's width stays steady as it counts.
+    m_counter->setFont(platform::systemFont(12, QFont::DemiBold));
+    m_counter->setDrawsBackground(true);
+    m_counter->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.6f));
+    m_counter->setBordered(false);
+}
+
+void EditMode::createMoreButton()
+{
+    m_moreButton = new TextButton(kMoreTitle);
+    connect(m_moreButton, &QAbstractButton::clicked, this, &EditMode::openFicha);
+    m_moreButton->setTitleColor(GOLD);
+    m_moreButton->setFont(platform::systemFont(12, QFont::DemiBold));
+    m_moreButton->setUnderlined(true);
+    // The counter's backdrop: the link floats over the script too.
+    m_moreButton->setBackdropColor(QColor::fromRgbF(0, 0, 0, 0.6f));
+    m_moreButton->setHidden(true);
+}
+
+void EditMode::setEditing(bool on)
+{
+    m_text.setEditable(on);
     updateCounter();
-    if (tv->isEditable()) {
-        playback().pause();
-        tv->setFocus(Qt::OtherFocusReason); // typing goes to the script at once
+    if (m_text.isEditable()) {
+        m_playback.pause();
+        m_text.setFocus(Qt::OtherFocusReason); // typing goes to the script at once
     } else {
         // Only a text that differs from the file's is written: a plain Guion
         // on and off leaves the file, and whatever the view could not hold,
         // as they were. (A save that failed left them different.)
-        if (tv->string() != script().onDisk())
-            script().save(tv->string());
-        applyStyle();
+        if (m_text.string() != m_script.onDisk())
+            m_script.save(m_text.string());
+        emit editingEnded();
     }
 }
 
@@ -31,18 +73,18 @@ namespace {
 // exceeds the limit.
 qint64 roomFor(const TextView* view, TextRange range)
 {
-    return LIMIT - (view->length() - range.length);
+    return script_file::kLimit - (view->length() - range.length);
 }
 
 } // namespace
 
-qsizetype App::acceptedLength(TextView* view, TextRange range, const QString& replacement)
+qsizetype EditMode::acceptedLength(TextView* view, TextRange range, const QString& replacement)
 {
     return qBound<qint64>(0, roomFor(view, range), replacement.size());
 }
 
-bool App::textViewShouldChangeTextInRange(TextView* view, TextRange range,
-                                          const std::optional<QString>& replacement)
+bool EditMode::textViewShouldChangeTextInRange(TextView* view, TextRange range,
+                                               const std::optional<QString>& replacement)
 {
     if (!replacement)
         return true; // attributes only
@@ -61,20 +103,20 @@ bool App::textViewShouldChangeTextInRange(TextView* view, TextRange range,
     return false;
 }
 
-void App::textDidChange(TextView*)
+void EditMode::textDidChange(TextView*)
 {
-    if (testMode)
+    if (!m_savesEdits)
         return;
-    script().save(tv->string());
-    mini->update();
+    m_script.save(m_text.string());
+    emit textEdited();
     updateCounter();
 }
 
-void App::updateCounter()
+void EditMode::updateCounter()
 {
-    const counter::State state = counter::forLength(tv->length(), tv->isEditable());
-    counter->setText(state.text);
-    counter->setTextColor(state.color);
-    counter->setHidden(!state.shown);
-    moreBtn->setHidden(!state.moreShown);
+    const counter::State state = counter::forLength(m_text.length(), m_text.isEditable());
+    m_counter->setText(state.text);
+    m_counter->setTextColor(state.color);
+    m_counter->setHidden(!state.shown);
+    m_moreButton->setHidden(!state.moreShown);
 }

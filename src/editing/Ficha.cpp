@@ -1,9 +1,10 @@
-#include "app/App.h"
-#include "app/Globals.h"
+#include "editing/EditMode.h"
 
 #include <QDesktopServices>
 
-void App::openFicha()
+const QUrl FICHA(QStringLiteral("https://" QUILLORA_FICHA_HOST "/quillora/"));
+
+void EditMode::openFicha()
 {
     // A browser that fails to open is not reported.
     QDesktopServices::openUrl(FICHA);

@@ -2,9 +2,7 @@
 
 #include "platform/system/StdErr.h"
 
-ScriptStore::ScriptStore(const QString& path, QObject* parent) : QObject(parent), m_path(path)
-{
-}
+ScriptStore::ScriptStore(const QString& path, QObject* parent) : QObject(parent), m_path(path) {}
 
 void ScriptStore::checkPath()
 {

@@ -80,8 +80,9 @@ void App::buildBar()
         iconBtn(QStringLiteral("backward.end.fill"), QStringLiteral("Inicio"),
                 QStringLiteral("Volver al principio"), [this] { playback().toStart(); });
     place(toStartButton, {12, 52, 58, 46});
-    edit = iconBtn(QStringLiteral("pencil"), QStringLiteral("Guion"),
-                   QStringLiteral("Editar guion"), [this] { toggleEdit(); });
+    edit =
+        iconBtn(QStringLiteral("pencil"), QStringLiteral("Guion"), QStringLiteral("Editar guion"),
+                [this] { editMode().setEditing(edit->isChecked()); });
     edit->setCheckable(true);
     place(edit, {140, 52, 58, 46});
 

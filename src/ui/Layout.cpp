@@ -78,10 +78,10 @@ void App::layoutAll()
     mini->setHidden(frames.miniHidden);
     platform::setFrame(mini, frames.mini, H);
     mini->update();
-    platform::setFrame(counter, frames.counter, H);
-    platform::setFrame(moreBtn, frames.moreBtn, H);
-    platform::shrinkFontToFit(moreBtn, frames.moreBtn.width());
-    updateCounter();
+    platform::setFrame(editMode().counter(), frames.counter, H);
+    platform::setFrame(editMode().moreButton(), frames.moreBtn, H);
+    platform::shrinkFontToFit(editMode().moreButton(), frames.moreBtn.width());
+    editMode().updateCounter();
     platform::setFrame(banner, frames.banner, H);
     platform::setFrame(saveNotice, frames.saveNotice, H);
     syncTextBackdrop();

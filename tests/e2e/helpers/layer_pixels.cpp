@@ -127,11 +127,11 @@ TEST_F(LayerPixels, TheServerShowsWhatQtPaints)
         };
         const QRect area =
             pixels(QRect(text->viewport()->mapTo(app->panel, QPoint()), text->viewport()->size()));
-        ASSERT_TRUE(app->counter->isVisible());
-        const QRect counter =
-            pixels(QRect(app->counter->mapTo(app->panel, QPoint()), app->counter->size()))
-                .translated(-area.topLeft()) &
-            QRect(QPoint(), area.size());
+        ASSERT_TRUE(app->editMode().counter()->isVisible());
+        const QRect counter = pixels(QRect(app->editMode().counter()->mapTo(app->panel, QPoint()),
+                                           app->editMode().counter()->size()))
+                                  .translated(-area.topLeft()) &
+                              QRect(QPoint(), area.size());
         ASSERT_FALSE(counter.isEmpty());
 
         // Whole, quarter and in-between positions, near the top and far down.

@@ -123,19 +123,26 @@ TEST_F(LaunchTest, ViewsAreAddedInDrawingOrder)
     const auto app = launch();
     const QList<QWidget*> order =
         app->panel->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    const QList<QWidget*> expected{app->bg,      app->scroll,  app->banner, app->saveNotice,
-                                   app->counter, app->moreBtn, app->mini,   app->bar};
+    const QList<QWidget*> expected{app->bg,
+                                   app->scroll,
+                                   app->banner,
+                                   app->saveNotice,
+                                   app->editMode().counter(),
+                                   app->editMode().moreButton(),
+                                   app->mini,
+                                   app->bar};
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(app->banner->isHidden());
     EXPECT_TRUE(app->saveNotice->isHidden());
-    EXPECT_TRUE(app->moreBtn->isHidden());
+    EXPECT_TRUE(app->editMode().moreButton()->isHidden());
     // No hot key is bound on this platform: the banner names what works.
     EXPECT_EQ(app->banner->text(),
               QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 abre Quillora otra vez "
                              "para desactivarlo  "));
     EXPECT_EQ(app->mini->app, app.get());
-    EXPECT_EQ(app->moreBtn->text(), QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos"));
-    EXPECT_TRUE(app->moreBtn->isUnderlined());
+    EXPECT_EQ(app->editMode().moreButton()->text(),
+              QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos"));
+    EXPECT_TRUE(app->editMode().moreButton()->isUnderlined());
 }
 
 TEST_F(LaunchTest, TestModeComesFromWholeArguments)

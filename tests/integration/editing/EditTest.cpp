@@ -88,15 +88,15 @@ TEST_F(EditTest, TypingUpToTheLimitAndOneMore)
     QTest::keyClicks(app->tv, QStringLiteral("c"));
     EXPECT_EQ(app->tv->string().size(), 5000);
     EXPECT_EQ(platform::beepCount(), beeps + 1);
-    EXPECT_EQ(app->counter->text(), QStringLiteral(" 5.000 / 5.000 caracteres "));
-    EXPECT_EQ(app->counter->textColor(), counter::forLength(5000, true).color);
-    EXPECT_FALSE(app->counter->isHidden());
-    EXPECT_FALSE(app->moreBtn->isHidden());
+    EXPECT_EQ(app->editMode().counter()->text(), QStringLiteral(" 5.000 / 5.000 caracteres "));
+    EXPECT_EQ(app->editMode().counter()->textColor(), counter::forLength(5000, true).color);
+    EXPECT_FALSE(app->editMode().counter()->isHidden());
+    EXPECT_FALSE(app->editMode().moreButton()->isHidden());
 
     // Deleting always works and hides the notice.
     QTest::keyClick(app->tv, Qt::Key_Backspace);
     EXPECT_EQ(onDisk().size(), 4999);
-    EXPECT_TRUE(app->moreBtn->isHidden());
+    EXPECT_TRUE(app->editMode().moreButton()->isHidden());
 }
 
 TEST_F(EditTest, APasteThatDoesNotFitIsShortenedWithOneBeep)
@@ -233,12 +233,12 @@ TEST_F(EditTest, TheCounterFollowsEditModeAndTheLength)
          {std::pair{4499, false}, std::pair{4500, true}, std::pair{5000, true}}) {
         writeFile(scriptPath(), QByteArray(n, 'x'));
         const auto app = launch();
-        EXPECT_EQ(app->counter->isHidden(), !shownReading) << n;
-        EXPECT_EQ(app->moreBtn->isHidden(), n < 5000) << n;
+        EXPECT_EQ(app->editMode().counter()->isHidden(), !shownReading) << n;
+        EXPECT_EQ(app->editMode().moreButton()->isHidden(), n < 5000) << n;
         app->edit->click();
-        EXPECT_FALSE(app->counter->isHidden()) << n << " in edit mode";
-        EXPECT_EQ(app->counter->textColor(), counter::forLength(n, true).color);
-        EXPECT_EQ(app->counter->text(), counter::forLength(n, true).text);
+        EXPECT_FALSE(app->editMode().counter()->isHidden()) << n << " in edit mode";
+        EXPECT_EQ(app->editMode().counter()->textColor(), counter::forLength(n, true).color);
+        EXPECT_EQ(app->editMode().counter()->text(), counter::forLength(n, true).text);
     }
 }
 

@@ -452,7 +452,8 @@ QRegion underWidgetsAbove(const App& app)
     const QPoint origin = viewport->mapTo(viewport->window(), QPoint());
     QRegion covered;
     for (const QWidget* w : std::initializer_list<const QWidget*>{
-             app.counter, app.moreBtn, app.banner, app.saveNotice, app.mini, app.bar}) {
+             app.editMode().counter(), app.editMode().moreButton(), app.banner, app.saveNotice,
+             app.mini, app.bar}) {
         if (w && w->isVisible())
             covered += QRect(w->mapTo(w->window(), QPoint()) - origin, w->size());
     }
@@ -470,11 +471,12 @@ TEST_F(PlaybackTest, AStepGoesToTheWindowSystemWithTheWidgetsAboveTheTextDrawnOn
     QApplication::processEvents();
     ASSERT_TRUE(app->tv->presentsLayersOnWindow());
     QWidget* viewport = app->tv->viewport();
-    const QRect counter(viewport->mapFrom(app->counter->parentWidget(), app->counter->pos()),
-                        app->counter->size());
+    const QRect counter(viewport->mapFrom(app->editMode().counter()->parentWidget(),
+                                          app->editMode().counter()->pos()),
+                        app->editMode().counter()->size());
     ASSERT_TRUE(underWidgetsAbove(*app).intersects(counter)) << "the counter lies over the text";
     PaintRecorder counterPaints;
-    app->counter->installEventFilter(&counterPaints);
+    app->editMode().counter()->installEventFilter(&counterPaints);
     const int stepsPaintedByQt = playStepsPaintedByQt(*app, 300);
     // 200 points: every step that moves the text by a quarter pixel goes to
     // the window system, with the counter to blend over it; Qt paints none
@@ -495,7 +497,7 @@ TEST_F(PlaybackTest, AStepGoesToTheWindowSystemWithTheWidgetsAboveTheTextDrawnOn
 
     // A new look of the counter gives the window system a new picture.
     const QImage before = log.overlays.back()[0].image;
-    app->counter->setText(QStringLiteral(" 1 / 2 "));
+    app->editMode().counter()->setText(QStringLiteral(" 1 / 2 "));
     QApplication::processEvents();
     step(*app, 1.0);
     QApplication::processEvents();

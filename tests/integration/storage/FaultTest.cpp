@@ -5,8 +5,8 @@
 #include "platform/widgets/Views.h"
 #include "storage/ColorRecord.h"
 #include "storage/ScriptFile.h"
-#include "storage/Settings.h"
 #include "storage/SettingsFormat.h"
+#include "storage/SettingsTable.h"
 #include "support/FullDisk.h"
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"
@@ -186,7 +186,7 @@ TEST_F(FaultTest, AHundredMegabyteScriptShowsItsFirstUnitsAndIsKeptWholeBesideIt
     }
     const auto app = launch();
     EXPECT_EQ(app->tv->string(), QString(5000, u'x'));
-    EXPECT_FALSE(app->moreBtn->isHidden());
+    EXPECT_FALSE(app->editMode().moreButton()->isHidden());
     EXPECT_EQ(QFileInfo(scriptPath()).size(), 100 << 20);
     app->edit->click();
     app->edit->click();

@@ -17,7 +17,7 @@ TEST_F(LayoutTest, ThePanelIsLaidOutAtLaunchAndOnEveryResize)
     const auto app = launch();
     EXPECT_EQ(platform::frame(app->scroll), QRectF(0, 104, 706, 334));
     EXPECT_EQ(platform::frame(app->mini), QRectF(712, 112, 40, 318));
-    EXPECT_EQ(platform::frame(app->counter), QRectF(24, 110, 190, 18));
+    EXPECT_EQ(platform::frame(app->editMode().counter()), QRectF(24, 110, 190, 18));
     const QRectF banner = platform::frame(app->banner);
     EXPECT_EQ(banner.y(), 434);
     EXPECT_EQ(banner.height(), 22);
@@ -75,13 +75,14 @@ TEST_F(LayoutTest, TheLimitLinkHasABackdropToReadOverTheScript)
 {
     writeFile(scriptPath(), QByteArray(5000, 'x'));
     const auto app = launch();
-    ASSERT_FALSE(app->moreBtn->isHidden());
-    QImage image(app->moreBtn->size(), QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(app->editMode().moreButton()->isHidden());
+    QImage image(app->editMode().moreButton()->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white); // the brightest script behind it
-    app->moreBtn->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    app->editMode().moreButton()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     // Just left of the title, inside the backdrop: darker than the script.
-    const QFontMetrics metrics(app->moreBtn->font());
-    const int titleLeft =
-        (app->moreBtn->width() - metrics.horizontalAdvance(app->moreBtn->text())) / 2;
-    EXPECT_LT(qGray(image.pixel(titleLeft - 2, app->moreBtn->height() / 2)), 160);
+    const QFontMetrics metrics(app->editMode().moreButton()->font());
+    const int titleLeft = (app->editMode().moreButton()->width() -
+                           metrics.horizontalAdvance(app->editMode().moreButton()->text())) /
+                          2;
+    EXPECT_LT(qGray(image.pixel(titleLeft - 2, app->editMode().moreButton()->height() / 2)), 160);
 }

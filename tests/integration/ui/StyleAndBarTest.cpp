@@ -6,7 +6,6 @@
 #include "platform/widgets/Views.h"
 #include "platform/x11/Capture.h"
 #include "storage/ColorRecord.h"
-#include "storage/Settings.h"
 #include "storage/SettingsFormat.h"
 #include "storage/SettingsTable.h"
 #include "support/Sandbox.h"
@@ -321,7 +320,7 @@ TEST_F(StyleAndBarTest, NoTextOfTheBarOrTheNoticeIsCutAndTheLinkIsUnderlinedWhol
     writeFile(dataFolder() + QStringLiteral("/guion.txt"), QByteArray(5000, 'x'));
     const auto app = launch();
     QList<QWidget*> controls = app->bar->findChildren<QWidget*>();
-    controls << app->moreBtn << app->counter;
+    controls << app->editMode().moreButton() << app->editMode().counter();
     for (QWidget* control : controls) {
         if (textOf(control).isEmpty())
             continue; // sliders and wells: nothing to cut
@@ -331,7 +330,7 @@ TEST_F(StyleAndBarTest, NoTextOfTheBarOrTheNoticeIsCutAndTheLinkIsUnderlinedWhol
 
     // The underline runs under the whole title: its row has ink from the
     // first letter's column to the last one's.
-    const QImage image = app->moreBtn->grab().toImage();
+    const QImage image = app->editMode().moreButton()->grab().toImage();
     int inkLeft = image.width(), inkRight = -1, widestRow = 0;
     for (int y = 0; y < image.height(); ++y) {
         int inRow = 0;
