@@ -9,6 +9,7 @@
 #include "platform/system/StdErr.h"
 #include "platform/system/Translations.h"
 #include "platform/widgets/Anchors.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/Keys.h"
@@ -18,6 +19,7 @@
 #include "platform/x11/WindowSystem.h"
 #include "storage/ScriptFile.h"
 #include "testmodes/TestModes.h"
+#include "ui/ControlBar.h"
 #include "ui/MiniMap.h"
 
 #include <QApplication>
@@ -40,10 +42,17 @@ const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué ech
 } // namespace
 
 App::App()
-    : bg(new LayerView), bar(new EffectView), speed(settings::kSpeed.fallback), mini(new MiniMap),
-      counter(new Label), banner(new Label), showMap(settings::read(d, settings::kMap)),
-      file(script_file::locate()), saveNotice(new Label)
+    : bg(new LayerView), speed(settings::kSpeed.fallback), mini(new MiniMap), counter(new Label),
+      banner(new Label), showMap(settings::read(d, settings::kMap)), file(script_file::locate()),
+      saveNotice(new Label), m_controlBar(new ControlBar(d, this))
 {
+    connect(m_controlBar, &ControlBar::playClicked, this, &App::togglePlay);
+    connect(m_controlBar, &ControlBar::toStartClicked, this, &App::toStart);
+    connect(m_controlBar, &ControlBar::editClicked, this, &App::toggleEdit);
+    connect(m_controlBar, &ControlBar::styleEdited, this, &App::changed);
+    connect(m_controlBar, &ControlBar::mapClicked, this, &App::toggleMap);
+    connect(m_controlBar, &ControlBar::captureClicked, this, &App::toggleInvisible);
+    connect(m_controlBar, &ControlBar::shownChanged, this, &App::layoutAll);
 }
 
 App::~App()
@@ -52,8 +61,7 @@ App::~App()
     remote.reset();
     // Views made at construction belong to the panel once launch has added
     // them; before that they are ours alone.
-    for (QWidget* view :
-         std::initializer_list<QWidget*>{bg, bar, mini, counter, banner, saveNotice}) {
+    for (QWidget* view : std::initializer_list<QWidget*>{bg, mini, counter, banner, saveNotice}) {
         if (!view->parent())
             delete view;
     }
@@ -176,19 +184,23 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     createMoreButton();
     moreBtn->setParent(root);
 
-    // The mini map and what makes it redraw
-    mini->app = this;
+    // The mini map, what makes it redraw, and where it scrolls to
+    mini->showScript(tv, scroll, [this] {
+        const ColorWell* well = controlBar().textColorWell();
+        return well ? well->color() : QColor();
+    });
     mini->setParent(root);
-    connect(scroll, &ScrollView::boundsChanged, this, &App::redrawMini);
-    connect(tv, &TextView::frameChanged, this, &App::redrawMini);
+    connect(scroll, &ScrollView::boundsChanged, mini, &MiniMap::redraw);
+    connect(tv, &TextView::frameChanged, mini, &MiniMap::redraw);
+    // scrollTo clamps; playback goes on from there.
+    connect(mini, &MiniMap::scrollRequested, this, &App::scrollTo);
 
     // The control bar's container
-    configureBar();
-    bar->setParent(root);
+    controlBar().view()->setParent(root);
 
     // The bar's controls, the layout, which follows every resize
     // from now on, and the text style
-    buildBar();
+    controlBar().build(scroll, mini);
     layoutAll();
     connect(panel, &KeyPanel::didResize, this, &App::layoutAll);
     applyStyle();
@@ -326,14 +338,4 @@ void App::createMoreButton()
     // The counter's backdrop: the link floats over the script too.
     moreBtn->setBackdropColor(QColor::fromRgbF(0, 0, 0, 0.6f));
     moreBtn->setHidden(true);
-}
-
-void App::configureBar()
-{
-    // The HUD material, always active and blended within the window, is the
-    // EffectView's own fill: Qt has no material, state or blending mode to
-    // set.
-    platform::setAnchors(bar, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
-    // A dark green tint over the material.
-    bar->setLayerBackgroundColor(QColor::fromRgbF(0.08f, 0.14f, 0.11f, 0.5f));
 }

@@ -5,6 +5,7 @@
 #include "storage/Defaults.h"
 #include "storage/ScriptFile.h"
 #include "storage/Settings.h"
+#include "ui/ControlBar.h"
 
 #include <QColor>
 #include <QList>
@@ -64,18 +65,12 @@ public:
     ScrollView* scroll = nullptr;  // holds the text view
     TextView* tv = nullptr;        // shows the script
     LayerView* bg;                 // background behind the text
-    EffectView* bar;               // the control bar's container
-    IconButton* play = nullptr;    // play/pause button
-    IconButton* edit = nullptr;    // edit toggle
     QTimer* timer = nullptr;       // present while the script plays
     bool playing = false;          // whether the script is scrolling
     double speed;                  // points per second
-    double barH = 104.0;           // control bar height
     MiniMap* const mini;           // fixed: the overview strip
-    CheckBox* mapChk = nullptr;    // "Mapa"
     Label* counter;                // character counter
     TextButton* moreBtn = nullptr; // notice link at the limit
-    CheckBox* invChk = nullptr;    // capture exclusion
     bool testMode = false;         // a --test-magenta or --snapshot run
     bool clickThrough = false;     // clicks pass to the window behind
     Label* const banner;           // fixed: click-through warning
@@ -83,12 +78,6 @@ public:
     QStringList hotFailed;         // labels of refused hot keys
     bool showMap;                  // from the "map" setting
     const QString file;            // fixed: the script file
-    bool barVisible = true;        // whether the control bar shows
-    Slider* sOpacity = nullptr;    // background opacity
-    Slider* sSize = nullptr;       // text size
-    Slider* sSpeed = nullptr;      // speed
-    ColorWell* wText = nullptr;    // text colour
-    ColorWell* wBg = nullptr;      // background colour
 
     // --- Application delegate ---
     // Runs the launch sequence once, with the process's arguments.
@@ -210,22 +199,10 @@ public:
     double maximumPosition() const;
 
     // --- Control bar ---
-    using Action = void (App::*)();
-    void buildBar();
-    Label* label(const QString& text, double x, double y, double width = 70);
-    // A slider for a number setting: its range, the stored value, and
-    // changed as its action.
-    Slider* slider(double x, double y, double width, const settings::Number& setting);
-    IconButton* iconBtn(const QString& symbol, const QString& title, const QString& tip,
-                        Action action, bool gold = false);
-    void setPlayIcon(bool playing);
-    // The five style values the bar's controls hold, which changed stores
-    // and applyStyle shows.
-    settings::StyleValues styleValues() const;
+    ControlBar& controlBar() const { return *m_controlBar; }
 
     // --- Layout ---
     void layoutAll();
-    void toggleBar();
 
     // --- Text style ---
     void applyStyle();
@@ -240,7 +217,6 @@ public:
     void openFicha();
 
     // --- Mini map ---
-    void redrawMini();
     void toggleMap();
 
     // --- Test modes ---
@@ -281,5 +257,6 @@ private:
     void showSaveNotice();
     void configureCounter();
     void createMoreButton();
-    void configureBar();
+
+    ControlBar* const m_controlBar; // fixed: the bar and its controls
 };

@@ -4,8 +4,6 @@
 
 QPointer<App> appRef;
 
-const QColor GOLD = QColor::fromRgbF(0.85f, 0.72f, 0.42f, 1.0f);
-
 const QUrl FICHA(QStringLiteral("https://" QUILLORA_FICHA_HOST "/quillora/"));
 
 const QString APP_ID = QStringLiteral(QUILLORA_APP_ID);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/ScriptFile.h"
+#include "ui/Colors.h"
 
 #include <QColor>
 #include <QPointer>
@@ -14,10 +15,6 @@ extern QPointer<App> appRef;
 
 // Maximum script length in UTF-16 code units.
 inline constexpr qint64 LIMIT = script_file::kLimit;
-
-// The gold accent: the play tile, the counter near the limit, the notice
-// link and the mini map's visible band.
-extern const QColor GOLD;
 
 // The product web page: https, path "/quillora/", on the host the build names.
 extern const QUrl FICHA;

@@ -13,7 +13,7 @@ void App::panelClosed()
 
 void App::toggleInvisible()
 {
-    const bool on = invChk->isChecked();
+    const bool on = controlBar().captureCheckBox()->isChecked();
     if (!testMode) // a test run's choices are its own
         store({settings::entry(settings::kInvisible, on)});
     platform::setExcludedFromCapture(panel, on);

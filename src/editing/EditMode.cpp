@@ -10,7 +10,7 @@
 
 void App::toggleEdit()
 {
-    tv->setEditable(edit->isChecked());
+    tv->setEditable(controlBar().editButton()->isChecked());
     updateCounter();
     if (tv->isEditable()) {
         if (playing)

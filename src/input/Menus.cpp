@@ -10,6 +10,7 @@
 #include "platform/widgets/Views.h"
 #include "platform/widgets/WindowButtons.h"
 #include "platform/x11/Capture.h"
+#include "ui/ControlBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -367,7 +368,7 @@ void App::buildMenu()
 
     QMenu* viewMenu = menuBar->addMenu(QStringLiteral("&Ver"));
     addItem(viewMenu, QStringLiteral("Mostrar/ocultar controles"),
-            QKeySequence(Qt::CTRL | Qt::Key_K), &App::toggleBar);
+            QKeySequence(Qt::CTRL | Qt::Key_K), [this] { controlBar().toggleBar(); });
 
     QMenu* helpMenu = menuBar->addMenu(QStringLiteral("&Ayuda"));
     addItem(helpMenu, QStringLiteral("Atajos de teclado\u2026"), QKeySequence(),

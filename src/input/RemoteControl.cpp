@@ -63,8 +63,8 @@ platform::MprisState App::remoteState() const
     return {.playbackStatus = statusOf(playing, position),
             .position = microsecondsFor(position, speed),
             .rate = rateFor(speed),
-            .minimumRate = rateFor(sSpeed->minValue()),
-            .maximumRate = rateFor(sSpeed->maxValue()),
+            .minimumRate = rateFor(controlBar().speedSlider()->minValue()),
+            .maximumRate = rateFor(controlBar().speedSlider()->maxValue()),
             .trackId = QString::fromLatin1(kTrackId),
             .title = titleOf(tv->string()),
             .length = microsecondsFor(maximumPosition(), speed)};
@@ -110,7 +110,7 @@ bool App::startRemoteControl(const QDBusConnection& bus)
         // The arrow keys' path, so the speed is stored like theirs.
         .setRate =
             [this](double rate) {
-                sSpeed->setDoubleValue(remote_control::speedFor(rate));
+                controlBar().speedSlider()->setDoubleValue(remote_control::speedFor(rate));
                 changed();
             },
     };

@@ -60,7 +60,8 @@ bool App::key(QKeyEvent* event)
     case Command::Faster:
         // From the slider, not from speed; a press at a bound still stores
         // the value again.
-        sSpeed->setDoubleValue(window_keys::steppedSpeed(sSpeed->doubleValue(), command));
+        controlBar().speedSlider()->setDoubleValue(
+            window_keys::steppedSpeed(controlBar().speedSlider()->doubleValue(), command));
         changed();
         return true;
     case Command::Forward:

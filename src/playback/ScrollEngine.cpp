@@ -32,7 +32,7 @@ double App::maximumPosition() const
 void App::togglePlay()
 {
     playing = !playing;
-    setPlayIcon(playing);
+    controlBar().setPlayIcon(playing);
     emit playingChanged(playing);
     if (timer)
         timer->stop();
@@ -41,7 +41,7 @@ void App::togglePlay()
 
     // Starting ends edit mode; the edits were saved as they happened.
     tv->setEditable(false);
-    edit->setChecked(false);
+    controlBar().editButton()->setChecked(false);
 
     // The step state belongs to the timer's action, not to the controller,
     // and the action holds the controller weakly.

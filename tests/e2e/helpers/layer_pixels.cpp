@@ -116,7 +116,7 @@ TEST_F(LayerPixels, TheServerShowsWhatQtPaints)
     // do not, and the server blends them over the background as Qt does.
     for (const bool barShown : {true, false}) {
         if (!barShown)
-            app->toggleBar();
+            app->controlBar().toggleBar();
         settle();
         ASSERT_TRUE(text->presentsLayersOnWindow());
         const char* const bar = barShown ? "bar shown" : "bar hidden";

@@ -77,9 +77,9 @@ TEST_F(LaunchTest, AnUnreadableScriptIsKeptBesideItBeforeTheFirstSaveReplacesIt)
                   QStringList{QStringLiteral("guion.txt")})
             << "nothing is copied while nothing is saved";
 
-        app->edit->click();
-        app->edit->click(); // leaving edit mode saves the placeholder
-        app->edit->click();
+        app->controlBar().editButton()->click();
+        app->controlBar().editButton()->click(); // leaving edit mode saves the placeholder
+        app->controlBar().editButton()->click();
         QTest::keyClicks(app->tv, QStringLiteral("otra vez"));
         EXPECT_EQ(readFile(scriptPath()), app->tv->string().toUtf8());
         const QString kept = dataFolder() + QStringLiteral("/guion.ilegible.txt");
@@ -123,8 +123,9 @@ TEST_F(LaunchTest, ViewsAreAddedInDrawingOrder)
     const auto app = launch();
     const QList<QWidget*> order =
         app->panel->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    const QList<QWidget*> expected{app->bg,      app->scroll,  app->banner, app->saveNotice,
-                                   app->counter, app->moreBtn, app->mini,   app->bar};
+    const QList<QWidget*> expected{
+        app->bg,      app->scroll,  app->banner, app->saveNotice,
+        app->counter, app->moreBtn, app->mini,   app->controlBar().view()};
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(app->banner->isHidden());
     EXPECT_TRUE(app->saveNotice->isHidden());
@@ -133,7 +134,7 @@ TEST_F(LaunchTest, ViewsAreAddedInDrawingOrder)
     EXPECT_EQ(app->banner->text(),
               QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 abre Quillora otra vez "
                              "para desactivarlo  "));
-    EXPECT_EQ(app->mini->app, app.get());
+    EXPECT_EQ(app->mini->textView(), app->tv);
     EXPECT_EQ(app->moreBtn->text(), QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos"));
     EXPECT_TRUE(app->moreBtn->isUnderlined());
 }

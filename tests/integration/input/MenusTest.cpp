@@ -149,7 +149,7 @@ TEST_F(MenusTest, TheMenuStripGivesWayToTheClickThroughBannerButItsKeysStay)
     EXPECT_FALSE(app->banner->isHidden());
     EXPECT_TRUE(menuBar(*app)->isHidden());
     press(*app, Qt::Key_K);
-    EXPECT_FALSE(app->barVisible);
+    EXPECT_FALSE(app->controlBar().isShown());
     app->toggleClickThrough();
     EXPECT_TRUE(menuBar(*app)->isVisible());
 }
@@ -254,18 +254,18 @@ TEST_F(MenusTest, CtrlKShowsAndHidesTheBarAlsoWhileEditing)
 {
     const auto app = launchActive();
     press(*app, Qt::Key_K);
-    EXPECT_FALSE(app->barVisible);
-    EXPECT_TRUE(app->bar->isHidden());
+    EXPECT_FALSE(app->controlBar().isShown());
+    EXPECT_TRUE(app->controlBar().view()->isHidden());
     press(*app, Qt::Key_K);
-    EXPECT_TRUE(app->barVisible);
+    EXPECT_TRUE(app->controlBar().isShown());
 
-    app->edit->click();
+    app->controlBar().editButton()->click();
     ASSERT_EQ(QApplication::focusWidget(), app->tv);
     app->tv->moveCursor(QTextCursor::Start);
     press(*app, Qt::Key_K);
-    EXPECT_FALSE(app->barVisible);
+    EXPECT_FALSE(app->controlBar().isShown());
     press(*app, Qt::Key_K);
-    EXPECT_TRUE(app->barVisible);
+    EXPECT_TRUE(app->controlBar().isShown());
     EXPECT_EQ(app->tv->string(), QStringLiteral("Hola mundo")) << "not the text view's Ctrl+K";
 }
 
@@ -296,7 +296,7 @@ TEST_F(MenusTest, EditItemsActOnTheScriptOnlyWhileItIsEdited)
     selectAll->trigger();
     EXPECT_FALSE(app->tv->textCursor().hasSelection());
 
-    app->edit->click();
+    app->controlBar().editButton()->click();
     app->tv->moveCursor(QTextCursor::End);
     EXPECT_EQ(enabled(), (QList<bool>{false, false, false, true, true})) << "editing";
     QTest::keyClicks(app->tv, QStringLiteral("s"));
@@ -333,7 +333,7 @@ TEST_F(MenusTest, TheWindowItemsWorkWhenTheirHotKeysFailed)
     EXPECT_TRUE(app->clickThrough);
     EXPECT_TRUE(app->panel->isVisible());
     item(*app, "Mostrar/ocultar controles")->trigger();
-    EXPECT_FALSE(app->barVisible);
+    EXPECT_FALSE(app->controlBar().isShown());
 }
 
 TEST_F(MenusTest, TheHelpNamesTheHotKeysThatFailed)

@@ -190,7 +190,8 @@ TEST_F(RemoteControlTest, PlayAndPauseChangeOnlyWhatTheySay)
         EXPECT_EQ(call(kPlayer, QString::fromLatin1(method)).type(), QDBusMessage::ReplyMessage)
             << method;
         EXPECT_EQ(app->playing, playing) << method;
-        EXPECT_EQ(app->play->text(), playing ? QStringLiteral("Pausa") : QStringLiteral("Play"))
+        EXPECT_EQ(app->controlBar().playButton()->text(),
+                  playing ? QStringLiteral("Pausa") : QStringLiteral("Play"))
             << method;
         EXPECT_EQ(status(), playing ? QStringLiteral("Playing") : QStringLiteral("Stopped"))
             << method;
@@ -259,7 +260,7 @@ TEST_F(RemoteControlTest, RateSetsTheSpeedAsTheArrowKeysDo)
 {
     ASSERT_EQ(setRate(2.0).type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(app->speed, 80);
-    EXPECT_EQ(app->sSpeed->doubleValue(), 80);
+    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 80);
     EXPECT_TRUE(readFile(settingsPath()).contains("speed = 80"));
     EXPECT_EQ(property(kPlayer, QStringLiteral("Rate")).toDouble(), 2.0);
 
