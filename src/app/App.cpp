@@ -44,7 +44,7 @@ const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué ech
 App::App()
     : bg(new LayerView), speed(settings::kSpeed.fallback), mini(new MiniMap), counter(new Label),
       banner(new Label), showMap(settings::read(d, settings::kMap)), file(script_file::locate()),
-      saveNotice(new Label), m_controlBar(new ControlBar(d, this))
+      saveNotice(new Label), m_controlBar(new ControlBar(d, this)), m_hotKeys(new HotKeys(this))
 {
     connect(m_controlBar, &ControlBar::playClicked, this, &App::togglePlay);
     connect(m_controlBar, &ControlBar::toStartClicked, this, &App::toStart);
@@ -53,6 +53,8 @@ App::App()
     connect(m_controlBar, &ControlBar::mapClicked, this, &App::toggleMap);
     connect(m_controlBar, &ControlBar::captureClicked, this, &App::toggleInvisible);
     connect(m_controlBar, &ControlBar::shownChanged, this, &App::layoutAll);
+    connect(m_hotKeys, &HotKeys::pressed, this, &App::hotKey);
+    connect(m_hotKeys, &HotKeys::bindingsChanged, this, &App::showHotKeysInTexts);
 }
 
 App::~App()
@@ -66,8 +68,6 @@ App::~App()
             delete view;
     }
     delete panel;
-    if (appRef == this)
-        appRef = nullptr;
 }
 
 bool App::applicationShouldTerminateAfterLastWindowClosed() const
@@ -141,8 +141,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // Qt's own dialogs speak Spanish like the rest.
     platform::loadToolkitTranslations();
 
-    // The controller, for the hot keys, and whether this is a test run
-    appRef = this;
+    // Whether this is a test run
     testMode = test_modes::isTestRun(arguments);
 
     // The panel and its close notification
@@ -209,7 +208,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
 
     // The menus and the global hot keys
     buildMenu();
-    registerHotKeys();
+    hotKeys().registerHotKeys();
     // The way back to a hidden panel, where the desktop has a tray or may
     // have one later (at login the tray may start after the prompter). Test
     // runs stand apart from the user's prompter and show none.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/HotKeys.h"
 #include "platform/HotKeyService.h"
 #include "platform/widgets/TextView.h"
 #include "storage/Defaults.h"
@@ -74,8 +75,6 @@ public:
     bool testMode = false;         // a --test-magenta or --snapshot run
     bool clickThrough = false;     // clicks pass to the window behind
     Label* const banner;           // fixed: click-through warning
-    QList<quintptr> hotRefs;       // hot-key registrations
-    QStringList hotFailed;         // labels of refused hot keys
     bool showMap;                  // from the "map" setting
     const QString file;            // fixed: the script file
 
@@ -104,17 +103,8 @@ public:
     bool key(QKeyEvent* event);
 
     // --- Hot keys ---
-    // The platform's hot-key service, made by registerHotKeys.
-    std::unique_ptr<platform::HotKeyService> hotKeyService;
-    // What became of each hot key, in table order: registered, with the
-    // keys the desktop bound, or refused and why. Unanswered until the
-    // service answers, which a desktop portal does in its own time; hotRefs
-    // and hotFailed follow it, and the status line is written at its first
-    // answer.
-    std::vector<platform::HotKeyBinding> hotBindings;
-    bool hotKeysReported = false;
-    void registerHotKeys();
-    void takeHotKeyBindings(const std::vector<platform::HotKeyBinding>& bindings);
+    HotKeys& hotKeys() const { return *m_hotKeys; }
+    // What a press of the hot key with this id does.
     void hotKey(int id);
 
     // --- Menus and help ---
@@ -259,4 +249,5 @@ private:
     void createMoreButton();
 
     ControlBar* const m_controlBar; // fixed: the bar and its controls
+    HotKeys* const m_hotKeys;       // fixed: the system-wide combinations
 };

@@ -1,9 +1,5 @@
 #include "app/Globals.h"
 
-#include "app/App.h"
-
-QPointer<App> appRef;
-
 const QUrl FICHA(QStringLiteral("https://" QUILLORA_FICHA_HOST "/quillora/"));
 
 const QString APP_ID = QStringLiteral(QUILLORA_APP_ID);

@@ -4,14 +4,7 @@
 #include "ui/Colors.h"
 
 #include <QColor>
-#include <QPointer>
 #include <QUrl>
-
-class App;
-
-// The controller, for code that cannot carry a context (the hot-key
-// dispatch). Set as the first step of the launch sequence.
-extern QPointer<App> appRef;
 
 // Maximum script length in UTF-16 code units.
 inline constexpr qint64 LIMIT = script_file::kLimit;

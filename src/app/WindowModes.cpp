@@ -1,5 +1,7 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
+#include "input/HotKeys.h"
+#include "platform/system/StdErr.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Views.h"
 #include "platform/x11/WindowSystem.h"
@@ -57,4 +59,20 @@ void App::present()
     if (clickThrough)
         toggleClickThrough();
     panel->showAndActivate();
+}
+
+void App::hotKey(int id)
+{
+    if (testMode)
+        platform::writeErrorLine(
+            hot_keys::traceBefore(id, panel->isOnScreen(), clickThrough, playing));
+    // An id the table does not have does nothing.
+    switch (hot_keys::Id(quint32(id))) {
+    case hot_keys::Id::ToggleVisible: toggleVisible(); break;
+    case hot_keys::Id::TogglePlay: showAndTogglePlay(); break;
+    case hot_keys::Id::ToggleClickThrough: toggleClickThrough(); break;
+    }
+    if (testMode)
+        platform::writeErrorLine(
+            hot_keys::traceAfter(panel->isOnScreen(), clickThrough, playing, !banner->isHidden()));
 }

@@ -394,8 +394,10 @@ void App::buildMenu()
 
 void App::showHotKeysInTexts()
 {
-    const QString visibleKey = help_text::boundKeyText(hot_keys::Id::ToggleVisible, hotBindings);
-    const QString clickKey = help_text::boundKeyText(hot_keys::Id::ToggleClickThrough, hotBindings);
+    const QString visibleKey =
+        help_text::boundKeyText(hot_keys::Id::ToggleVisible, hotKeys().bindings());
+    const QString clickKey =
+        help_text::boundKeyText(hot_keys::Id::ToggleClickThrough, hotKeys().bindings());
     const QString text =
         help_text::clickThroughBanner(clickKey, tray && QSystemTrayIcon::isSystemTrayAvailable());
     if (banner->text() != text) {
@@ -451,7 +453,7 @@ void App::showShortcuts()
     QMessageBox alert(panel);
     alert.setWindowFlag(Qt::WindowStaysOnTopHint);
     alert.setText(help_text::kMessage);
-    const QString informative = help_text::informativeText(hotBindings);
+    const QString informative = help_text::informativeText(hotKeys().bindings());
     alert.setInformativeText(informative);
     // Test runs also write what the help says, a line each, for checks
     // that cannot read the dialog.

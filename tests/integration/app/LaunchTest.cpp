@@ -36,7 +36,6 @@ TEST_F(LaunchTest, FirstStartShowsThePlaceholderAndCreatesTheDataFolder)
     EXPECT_EQ(app->tv->string().size(), 191);
     EXPECT_FALSE(app->tv->isEditable());
     EXPECT_FALSE(app->playing);
-    EXPECT_EQ(appRef, app.get());
 }
 
 TEST_F(LaunchTest, TheScriptFileDecidesWhatIsShown)

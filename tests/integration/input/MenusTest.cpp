@@ -198,12 +198,12 @@ TEST_F(MenusTest, TheBannerFollowsBindingsThatChangeLater)
     const auto app = launchActive();
     EXPECT_TRUE(app->banner->text().contains(QStringLiteral("abre Quillora otra vez")));
     // A desktop that binds the combination later, to keys of its choosing.
-    std::vector<platform::HotKeyBinding> bindings = app->hotBindings;
+    std::vector<platform::HotKeyBinding> bindings = app->hotKeys().bindings();
     for (platform::HotKeyBinding& binding : bindings) {
         if (binding.id == quint32(hot_keys::Id::ToggleClickThrough))
             binding = {binding.id, 7, platform::HotKeyRefusal::NoAnswer, "Ctrl+Mayús+C"};
     }
-    app->takeHotKeyBindings(bindings);
+    app->hotKeys().takeHotKeyBindings(bindings);
     EXPECT_TRUE(app->banner->text().contains(QStringLiteral("pulsa Ctrl+Mayús+C")));
     EXPECT_EQ(app->clickThroughItem->text(), QStringLiteral("Clics a través  Ctrl+Mayús+C"));
     app->toggleClickThrough();
@@ -323,7 +323,7 @@ TEST_F(MenusTest, TheWindowItemsWorkWhenTheirHotKeysFailed)
 {
     FakeHotKeys hotKeys({kKeysymT, kKeysymC});
     const auto app = launchActive();
-    ASSERT_EQ(app->hotFailed.size(), 2);
+    ASSERT_EQ(app->hotKeys().failed().size(), 2);
     app->togglePlay();
     // Titled without the keys that do nothing.
     item(*app, "Mostrar/ocultar ventana")->trigger();
