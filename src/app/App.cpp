@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include "app/Globals.h"
-#include "app/KeyPanel.h"
 #include "input/Menus.h"
 #include "platform/HotKeyService.h"
 #include "platform/TrayWatch.h"
@@ -21,6 +20,7 @@
 #include "testmodes/TestModes.h"
 #include "ui/ControlBar.h"
 #include "ui/MiniMap.h"
+#include "ui/PrompterWindow.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -145,11 +145,12 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     testMode = test_modes::isTestRun(arguments);
 
     // The panel and its close notification
-    panel = new KeyPanel(kContentRect, KeyPanel::FrameButtons | KeyPanel::ResizableEdges);
+    panel = new PrompterWindow(d, kContentRect,
+                               PrompterWindow::FrameButtons | PrompterWindow::ResizableEdges);
     configurePanel();
     panel->onKey = [app = QPointer<App>(this)](QKeyEvent* event) { return app && app->key(event); };
-    connect(panel, &KeyPanel::willClose, this, &App::panelClosed);
-    connect(panel, &KeyPanel::frameSaved, this, &App::noteSettingsWrite);
+    connect(panel, &PrompterWindow::willClose, this, &App::panelClosed);
+    connect(panel, &PrompterWindow::frameSaved, this, &App::noteSettingsWrite);
 
     // The root view and the background
     auto* root = new RootView;
@@ -201,7 +202,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // from now on, and the text style
     controlBar().build(scroll, mini);
     layoutAll();
-    connect(panel, &KeyPanel::didResize, this, &App::layoutAll);
+    connect(panel, &PrompterWindow::didResize, this, &App::layoutAll);
     applyStyle();
     // A script or settings path that no write can use is said at once.
     checkStoragePaths();

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <memory>
 
-class KeyPanel;
+class PrompterWindow;
 class ScrollView;
 class LayerView;
 class EffectView;
@@ -61,22 +61,22 @@ public:
 
     // --- Stored properties, in declaration (and initialisation) order ---
     // "Fixed" ones are set at construction and never replaced.
-    Defaults d;                    // fixed: the settings database
-    KeyPanel* panel = nullptr;     // the prompter window
-    ScrollView* scroll = nullptr;  // holds the text view
-    TextView* tv = nullptr;        // shows the script
-    LayerView* bg;                 // background behind the text
-    QTimer* timer = nullptr;       // present while the script plays
-    bool playing = false;          // whether the script is scrolling
-    double speed;                  // points per second
-    MiniMap* const mini;           // fixed: the overview strip
-    Label* counter;                // character counter
-    TextButton* moreBtn = nullptr; // notice link at the limit
-    bool testMode = false;         // a --test-magenta or --snapshot run
-    bool clickThrough = false;     // clicks pass to the window behind
-    Label* const banner;           // fixed: click-through warning
-    bool showMap;                  // from the "map" setting
-    const QString file;            // fixed: the script file
+    Defaults d;                      // fixed: the settings database
+    PrompterWindow* panel = nullptr; // the prompter window
+    ScrollView* scroll = nullptr;    // holds the text view
+    TextView* tv = nullptr;          // shows the script
+    LayerView* bg;                   // background behind the text
+    QTimer* timer = nullptr;         // present while the script plays
+    bool playing = false;            // whether the script is scrolling
+    double speed;                    // points per second
+    MiniMap* const mini;             // fixed: the overview strip
+    Label* counter;                  // character counter
+    TextButton* moreBtn = nullptr;   // notice link at the limit
+    bool testMode = false;           // a --test-magenta or --snapshot run
+    bool clickThrough = false;       // clicks pass to the window behind
+    Label* const banner;             // fixed: click-through warning
+    bool showMap;                    // from the "map" setting
+    const QString file;              // fixed: the script file
 
     // --- Application delegate ---
     // Runs the launch sequence once, with the process's arguments.

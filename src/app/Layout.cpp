@@ -1,13 +1,13 @@
 #include "ui/Layout.h"
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "ui/MiniMap.h"
+#include "ui/PrompterWindow.h"
 
 void App::layoutAll()
 {

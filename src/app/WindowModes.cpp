@@ -1,10 +1,10 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "input/HotKeys.h"
 #include "platform/system/StdErr.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Views.h"
 #include "platform/x11/WindowSystem.h"
+#include "ui/PrompterWindow.h"
 
 #include <QCoreApplication>
 

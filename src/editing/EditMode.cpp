@@ -1,12 +1,12 @@
 #include "app/App.h"
 #include "app/Globals.h"
-#include "app/KeyPanel.h"
 #include "editing/Counter.h"
 #include "platform/system/Sound.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Views.h"
 #include "storage/ScriptFile.h"
 #include "ui/MiniMap.h"
+#include "ui/PrompterWindow.h"
 
 void App::toggleEdit()
 {

@@ -1,7 +1,6 @@
 #include "input/Menus.h"
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "input/HotKeys.h"
 #include "platform/system/StdErr.h"
 #include "platform/widgets/Fonts.h"
@@ -11,6 +10,7 @@
 #include "platform/widgets/WindowButtons.h"
 #include "platform/x11/Capture.h"
 #include "ui/ControlBar.h"
+#include "ui/PrompterWindow.h"
 
 #include <QAction>
 #include <QApplication>

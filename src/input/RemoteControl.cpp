@@ -1,10 +1,10 @@
 #include "input/RemoteControl.h"
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/dbus/Mpris.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
+#include "ui/PrompterWindow.h"
 
 #include <QStringView>
 #include <cmath>
@@ -124,7 +124,7 @@ bool App::startRemoteControl(const QDBusConnection& bus)
     connect(this, &App::styleChanged, remote.get(), notify);
     connect(tv, &QTextEdit::textChanged, remote.get(), notify);
     connect(tv, &TextView::frameChanged, remote.get(), notify);
-    connect(panel, &KeyPanel::didResize, remote.get(), notify);
+    connect(panel, &PrompterWindow::didResize, remote.get(), notify);
     connect(this, &App::jumped, remote.get(), [this] {
         remote->notifyChanged();
         remote->notifySeeked();

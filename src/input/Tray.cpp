@@ -1,6 +1,6 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Symbols.h"
+#include "ui/PrompterWindow.h"
 
 #include <QCoreApplication>
 #include <QMenu>

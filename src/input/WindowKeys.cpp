@@ -1,9 +1,9 @@
 #include "input/WindowKeys.h"
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "storage/Settings.h"
+#include "ui/PrompterWindow.h"
 
 #include <QKeyEvent>
 #include <algorithm>

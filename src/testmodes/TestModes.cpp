@@ -1,10 +1,10 @@
 #include "testmodes/TestModes.h"
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/system/Files.h"
 #include "platform/widgets/Controls.h"
 #include "platform/x11/WindowSystem.h"
+#include "ui/PrompterWindow.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

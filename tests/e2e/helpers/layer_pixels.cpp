@@ -5,13 +5,13 @@
 // QUILLORA_PANEL_SIZE=WIDTHxHEIGHT (in device pixels; the default size
 // without it).
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/TextView.h"
 #include "platform/widgets/Views.h"
 #include "platform/x11/ServerTextLayers.h"
 #include "support/Sandbox.h"
 #include "support/Scripts.h"
+#include "ui/PrompterWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,6 +1,5 @@
 #include "app/App.h"
 #include "app/Globals.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
@@ -10,6 +9,7 @@
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"
 #include "ui/MiniMap.h"
+#include "ui/PrompterWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -161,7 +161,7 @@ TEST_F(LaunchTest, TestModeComesFromWholeArguments)
 TEST_F(LaunchTest, ThePanelFloatsFramelessAndTranslucent)
 {
     const auto app = launch();
-    KeyPanel* panel = app->panel;
+    PrompterWindow* panel = app->panel;
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(panel->windowFlags() & Qt::FramelessWindowHint);

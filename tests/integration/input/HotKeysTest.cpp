@@ -1,12 +1,12 @@
 #include "app/App.h"
 #include "app/Globals.h"
-#include "app/KeyPanel.h"
 #include "input/Menus.h"
 #include "platform/widgets/Views.h"
 #include "support/FakeHotKeyService.h"
 #include "support/HotKeyLabels.h"
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"
+#include "ui/PrompterWindow.h"
 
 #include <QCoreApplication>
 
@@ -86,7 +86,7 @@ TEST_F(HotKeysTest, EachIdDrivesItsAction)
 {
     FakeHotKeys hotKeys;
     const auto app = launch();
-    KeyPanel* panel = app->panel;
+    PrompterWindow* panel = app->panel;
 
     app->hotKey(2); // visible: only playback toggles
     EXPECT_TRUE(panel->isVisible());

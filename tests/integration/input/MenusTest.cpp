@@ -1,5 +1,4 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "input/HotKeys.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Geometry.h"
@@ -10,6 +9,7 @@
 #include "support/FakeHotKeyService.h"
 #include "support/HelpText.h"
 #include "support/Sandbox.h"
+#include "ui/PrompterWindow.h"
 
 #include <QAction>
 #include <QApplication>

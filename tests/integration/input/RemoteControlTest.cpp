@@ -1,7 +1,6 @@
 #include "input/RemoteControl.h"
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/dbus/Mpris.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
@@ -11,6 +10,7 @@
 #include "support/Sandbox.h"
 #include "support/Scripts.h"
 #include "support/StdErrCapture.h"
+#include "ui/PrompterWindow.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

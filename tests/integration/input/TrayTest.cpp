@@ -1,7 +1,7 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Views.h"
 #include "support/Sandbox.h"
+#include "ui/PrompterWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,7 +45,7 @@ TEST_F(TrayTest, EachItemDrivesItsAction)
 {
     const auto app = launch();
     app->buildTray();
-    KeyPanel* panel = app->panel;
+    PrompterWindow* panel = app->panel;
 
     item(*app, "Mostrar/ocultar ventana")->trigger();
     EXPECT_FALSE(panel->isOnScreen());

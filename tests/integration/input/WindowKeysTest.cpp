@@ -1,12 +1,12 @@
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
 #include "storage/Defaults.h"
 #include "support/FakeClock.h"
 #include "support/Sandbox.h"
 #include "support/Scripts.h"
+#include "ui/PrompterWindow.h"
 
 #include <QKeyEvent>
 #include <QTest>

@@ -1,7 +1,6 @@
 #include "testmodes/TestModes.h"
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
@@ -12,6 +11,7 @@
 #include "storage/ScriptFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/Sandbox.h"
+#include "ui/PrompterWindow.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "support/Sandbox.h"
 #include "ui/MiniMap.h"
+#include "ui/PrompterWindow.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,7 +1,6 @@
 #include "ui/MiniMap.h"
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
@@ -9,6 +8,7 @@
 #include "support/FakeClock.h"
 #include "support/PaintRecorder.h"
 #include "support/Sandbox.h"
+#include "ui/PrompterWindow.h"
 
 #include <QTest>
 #include <QTimer>

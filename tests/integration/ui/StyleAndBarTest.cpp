@@ -1,5 +1,4 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
@@ -10,6 +9,7 @@
 #include "storage/DefaultsFormat.h"
 #include "support/Sandbox.h"
 #include "ui/MiniMap.h"
+#include "ui/PrompterWindow.h"
 
 #include <QColorDialog>
 #include <QFontInfo>

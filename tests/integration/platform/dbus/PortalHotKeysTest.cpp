@@ -1,5 +1,4 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "input/HotKeys.h"
 #include "input/Menus.h"
 #include "platform/dbus/PortalHotKeyService.h"
@@ -9,6 +8,7 @@
 #include "support/PrivateBus.h"
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"
+#include "ui/PrompterWindow.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
