@@ -213,15 +213,14 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // The way back to a hidden panel, where the desktop has a tray or may
     // have one later (at login the tray may start after the prompter). Test
     // runs stand apart from the user's prompter and show none.
-    if (!testMode) {
-        trayWatch = new platform::TrayWatch(QDBusConnection::sessionBus(), this);
-        connect(trayWatch, &platform::TrayWatch::xembedTrayChanged, this,
-                [this] { trayChanged(false); });
-        connect(trayWatch, &platform::TrayWatch::statusNotifierWatcherAppeared, this,
-                [this] { trayChanged(true); });
-        if (QSystemTrayIcon::isSystemTrayAvailable() || trayWatch->watching())
-            buildTray();
-    }
+    m_tray = new Tray(*panel, this);
+    connect(m_tray, &Tray::toggleVisibleChosen, this, &App::toggleVisible);
+    connect(m_tray, &Tray::togglePlayChosen, this, &App::showAndTogglePlay);
+    connect(m_tray, &Tray::clickThroughChosen, this, &App::toggleClickThrough);
+    connect(m_tray, &Tray::changed, this, &App::showHotKeysInTexts);
+    connect(this, &App::clickThroughChanged, m_tray, &Tray::setClickThrough);
+    if (!testMode)
+        m_tray->follow(*new platform::TrayWatch(QDBusConnection::sessionBus(), this));
 
     // On screen, with the keyboard
     panel->showAndActivate();

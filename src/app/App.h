@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/HotKeys.h"
+#include "input/Tray.h"
 #include "platform/HotKeyService.h"
 #include "platform/widgets/TextView.h"
 #include "storage/Defaults.h"
@@ -123,15 +124,9 @@ public:
     QAction* clickThroughItem = nullptr;
 
     // --- Tray ---
-    // The tray icon and its menu, made at launch where the desktop has a
-    // tray (never in test runs); null otherwise.
-    QSystemTrayIcon* tray = nullptr;
-    void buildTray();
-    // Watches for a tray that comes or goes after launch (outside test
-    // runs); null where nothing can come.
-    platform::TrayWatch* trayWatch = nullptr;
-    // A tray came, changed or went: the icon goes to the tray there is now.
-    void trayChanged(bool newKindOfTray);
+    // Made at launch; its icon only where the desktop has a tray (never in
+    // test runs).
+    Tray& tray() const { return *m_tray; }
 
     // --- Remote control ---
     // The prompter as a media player on bus, made after launch outside test
@@ -250,4 +245,5 @@ private:
 
     ControlBar* const m_controlBar; // fixed: the bar and its controls
     HotKeys* const m_hotKeys;       // fixed: the system-wide combinations
+    Tray* m_tray = nullptr;         // the tray icon, made at launch
 };

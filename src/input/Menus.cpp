@@ -398,8 +398,7 @@ void App::showHotKeysInTexts()
         help_text::boundKeyText(hot_keys::Id::ToggleVisible, hotKeys().bindings());
     const QString clickKey =
         help_text::boundKeyText(hot_keys::Id::ToggleClickThrough, hotKeys().bindings());
-    const QString text =
-        help_text::clickThroughBanner(clickKey, tray && QSystemTrayIcon::isSystemTrayAvailable());
+    const QString text = help_text::clickThroughBanner(clickKey, m_tray && m_tray->isShown());
     if (banner->text() != text) {
         banner->setText(text);
         if (panel)
