@@ -208,7 +208,12 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     checkStoragePaths();
 
     // The menus and the global hot keys
-    buildMenu();
+    m_menus = new Menus(*panel, *tv, *banner, hotKeys(), testMode, this);
+    connect(m_menus, &Menus::toggleBarChosen, m_controlBar, &ControlBar::toggleBar);
+    connect(m_menus, &Menus::toggleVisibleChosen, this, &App::toggleVisible);
+    connect(m_menus, &Menus::clickThroughChosen, this, &App::toggleClickThrough);
+    connect(m_menus, &Menus::bannerChanged, this, &App::layoutAll);
+    m_menus->buildMenu();
     hotKeys().registerHotKeys();
     // The way back to a hidden panel, where the desktop has a tray or may
     // have one later (at login the tray may start after the prompter). Test
@@ -235,6 +240,12 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
         panel->stopSavingFrame();
     if (const auto path = test_modes::snapshotPath(arguments))
         setUpSnapshot(arguments, *path);
+}
+
+void App::showHotKeysInTexts()
+{
+    if (m_menus)
+        m_menus->showHotKeysInTexts(m_tray && m_tray->isShown());
 }
 
 void App::configurePanel()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/HotKeys.h"
+#include "input/Menus.h"
 #include "input/Tray.h"
 #include "platform/HotKeyService.h"
 #include "platform/widgets/TextView.h"
@@ -109,19 +110,11 @@ public:
     void hotKey(int id);
 
     // --- Menus and help ---
-    void buildMenu();
-    void showShortcuts();
-    // F10 opens the strip's first menu, Alt with a menu's underlined letter
-    // that menu, also while the click-through banner covers the strip; true
-    // when the key opened one.
-    bool openMenuFromKey(QKeyEvent* event);
-    // Names a hot key in the banner and the Ver menu only while it is bound,
-    // and otherwise the way that works instead. Called whenever the
-    // bindings or the tray change.
+    // Made at launch.
+    Menus& menus() const { return *m_menus; }
+    // The bindings or the tray changed: the texts that name the hot keys
+    // follow.
     void showHotKeysInTexts();
-    QMenuBar* menuStrip = nullptr;
-    QAction* windowItem = nullptr;
-    QAction* clickThroughItem = nullptr;
 
     // --- Tray ---
     // Made at launch; its icon only where the desktop has a tray (never in
@@ -245,5 +238,6 @@ private:
 
     ControlBar* const m_controlBar; // fixed: the bar and its controls
     HotKeys* const m_hotKeys;       // fixed: the system-wide combinations
+    Menus* m_menus = nullptr;       // the menus, made at launch
     Tray* m_tray = nullptr;         // the tray icon, made at launch
 };

@@ -39,7 +39,7 @@ bool App::key(QKeyEvent* event)
     using window_keys::Command;
     // The ways out that need no mouse: the menus, and Escape out of
     // click-through, whose clicks never reach the panel.
-    if (openMenuFromKey(event))
+    if (m_menus && m_menus->openMenuFromKey(event))
         return true;
     if (event->key() == Qt::Key_Escape && clickThrough) {
         toggleClickThrough();

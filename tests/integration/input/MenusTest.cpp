@@ -181,8 +181,8 @@ TEST_F(MenusTest, TheBannerAndTheWindowItemsNameOnlyHotKeysThatAreBound)
     for (const Case& c : cases) {
         FakeHotKeys hotKeys(c.refused);
         const auto app = launchActive();
-        const QAction* window = app->windowItem;
-        const QAction* clicks = app->clickThroughItem;
+        const QAction* window = app->menus().windowItem();
+        const QAction* clicks = app->menus().clickThroughItem();
         EXPECT_EQ(window->text(), c.window) << c.name;
         EXPECT_EQ(clicks->text(), c.clicks) << c.name;
         EXPECT_EQ(app->banner->text(), QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO "
@@ -205,7 +205,8 @@ TEST_F(MenusTest, TheBannerFollowsBindingsThatChangeLater)
     }
     app->hotKeys().takeHotKeyBindings(bindings);
     EXPECT_TRUE(app->banner->text().contains(QStringLiteral("pulsa Ctrl+Mayús+C")));
-    EXPECT_EQ(app->clickThroughItem->text(), QStringLiteral("Clics a través  Ctrl+Mayús+C"));
+    EXPECT_EQ(app->menus().clickThroughItem()->text(),
+              QStringLiteral("Clics a través  Ctrl+Mayús+C"));
     app->toggleClickThrough();
     EXPECT_NEAR(platform::frame(app->banner).center().x(), app->panel->width() / 2.0, 0.5)
         << "laid out again for its new width";
