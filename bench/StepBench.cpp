@@ -27,10 +27,10 @@ namespace {
 void BM_PlaybackStep(benchmark::State& state)
 {
     const auto app = bench::launchWithScript(bench::demoScript(4900));
-    app->sSize->setDoubleValue(double(state.range(0)));
+    app->controlBar().sizeSlider()->setDoubleValue(double(state.range(0)));
     app->applyStyle();
     if (state.range(1) == 0) {
-        app->mapChk->setChecked(false);
+        app->controlBar().mapCheckBox()->setChecked(false);
         app->toggleMap();
     }
     QApplication::processEvents();
@@ -57,7 +57,7 @@ void BM_ApplyStyle(benchmark::State& state)
     bool large = false;
     for (auto _ : state) {
         // Alternate sizes so every call really changes the style.
-        app->sSize->setDoubleValue((large = !large) ? 60 : 48);
+        app->controlBar().sizeSlider()->setDoubleValue((large = !large) ? 60 : 48);
         app->applyStyle();
         QApplication::processEvents();
     }

@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include "app/Globals.h"
-#include "app/KeyPanel.h"
 #include "input/Menus.h"
 #include "platform/HotKeyService.h"
 #include "platform/TrayWatch.h"
@@ -19,7 +18,9 @@
 #include "platform/x11/WindowSystem.h"
 #include "storage/ScriptFile.h"
 #include "testmodes/TestModes.h"
+#include "ui/ControlBar.h"
 #include "ui/MiniMap.h"
+#include "ui/PrompterWindow.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -36,14 +37,27 @@ const QColor kSystemOrange = QColor(255, 149, 0);
 } // namespace
 
 App::App()
-    : bg(new LayerView), bar(new EffectView), mini(new MiniMap), banner(new Label),
+    : bg(new LayerView), mini(new MiniMap), banner(new Label),
       showMap(settings::read(settingsStore, settings::kMap)),
       saveNotice(new SaveNotice(platform::systemFont(13, QFont::Bold))),
-      m_script(new ScriptStore(script_file::locate(), this))
+      m_script(new ScriptStore(script_file::locate(), this)),
+      m_controlBar(new ControlBar(settingsStore, this)), m_hotKeys(new HotKeys(this))
 {
     connect(m_script, &ScriptStore::saveFinished, saveNotice, &SaveNotice::noteScriptSave);
     connect(m_script, &ScriptStore::standingNotice, saveNotice, &SaveNotice::addStandingNotice);
     connect(saveNotice, &SaveNotice::linesChanged, this, &App::layoutAll);
+    // Playback and edit mode are made at launch, before the bar can be
+    // clicked.
+    connect(m_controlBar, &ControlBar::playClicked, this, [this] { playback().toggle(); });
+    connect(m_controlBar, &ControlBar::toStartClicked, this, [this] { playback().toStart(); });
+    connect(m_controlBar, &ControlBar::editClicked, this,
+            [this] { editMode().setEditing(controlBar().editButton()->isChecked()); });
+    connect(m_controlBar, &ControlBar::styleEdited, this, &App::changed);
+    connect(m_controlBar, &ControlBar::mapClicked, this, &App::toggleMap);
+    connect(m_controlBar, &ControlBar::captureClicked, this, &App::toggleInvisible);
+    connect(m_controlBar, &ControlBar::shownChanged, this, &App::layoutAll);
+    connect(m_hotKeys, &HotKeys::pressed, this, &App::hotKey);
+    connect(m_hotKeys, &HotKeys::bindingsChanged, this, &App::showHotKeysInTexts);
 }
 
 App::~App()
@@ -52,13 +66,11 @@ App::~App()
     remote.reset();
     // Views made at construction belong to the panel once launch has added
     // them; before that they are ours alone.
-    for (QWidget* view : std::initializer_list<QWidget*>{bg, bar, mini, banner, saveNotice}) {
+    for (QWidget* view : std::initializer_list<QWidget*>{bg, mini, banner, saveNotice}) {
         if (!view->parent())
             delete view;
     }
     delete panel;
-    if (appRef == this)
-        appRef = nullptr;
 }
 
 bool App::applicationShouldTerminateAfterLastWindowClosed() const
@@ -95,16 +107,16 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // Qt's own dialogs speak Spanish like the rest.
     platform::loadToolkitTranslations();
 
-    // The controller, for the hot keys, and whether this is a test run
-    appRef = this;
+    // Whether this is a test run
     testMode = test_modes::isTestRun(arguments);
 
     // The panel and its close notification
-    panel = new KeyPanel(kContentRect, KeyPanel::FrameButtons | KeyPanel::ResizableEdges);
+    panel = new PrompterWindow(settingsStore, kContentRect,
+                               PrompterWindow::FrameButtons | PrompterWindow::ResizableEdges);
     configurePanel();
     panel->onKey = [app = QPointer<App>(this)](QKeyEvent* event) { return app && app->key(event); };
-    connect(panel, &KeyPanel::willClose, this, &App::panelClosed);
-    connect(panel, &KeyPanel::frameSaved, saveNotice, &SaveNotice::noteSettingsWrite);
+    connect(panel, &PrompterWindow::willClose, this, &App::panelClosed);
+    connect(panel, &PrompterWindow::frameSaved, saveNotice, &SaveNotice::noteSettingsWrite);
 
     // The root view and the background
     auto* root = new RootView;
@@ -138,40 +150,48 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     connect(m_editMode, &EditMode::editingEnded, this, &App::applyStyle);
     connect(m_editMode, &EditMode::textEdited, mini, [this] { mini->update(); });
 
-    // The mini map and what makes it redraw
-    mini->app = this;
+    // The mini map, what makes it redraw, and where it scrolls to
+    mini->showScript(tv, scroll, [this] {
+        const ColorWell* well = controlBar().textColorWell();
+        return well ? well->color() : QColor();
+    });
     mini->setParent(root);
-    connect(scroll, &ScrollView::boundsChanged, this, &App::redrawMini);
-    connect(tv, &TextView::frameChanged, this, &App::redrawMini);
+    connect(scroll, &ScrollView::boundsChanged, mini, &MiniMap::redraw);
+    connect(tv, &TextView::frameChanged, mini, &MiniMap::redraw);
+    // scrollTo clamps; playback goes on from there.
+    connect(mini, &MiniMap::scrollRequested, m_playback, &Playback::scrollTo);
 
     // The control bar's container
-    configureBar();
-    bar->setParent(root);
+    controlBar().view()->setParent(root);
 
     // The bar's controls, the layout, which follows every resize
     // from now on, and the text style
-    buildBar();
+    controlBar().build(scroll, mini);
     layoutAll();
-    connect(panel, &KeyPanel::didResize, this, &App::layoutAll);
+    connect(panel, &PrompterWindow::didResize, this, &App::layoutAll);
     applyStyle();
     // A script or settings path that no write can use is said at once.
     checkStoragePaths();
 
     // The menus and the global hot keys
-    buildMenu();
-    registerHotKeys();
+    m_menus = new Menus(*panel, *tv, *banner, hotKeys(), testMode, this);
+    connect(m_menus, &Menus::toggleBarChosen, m_controlBar, &ControlBar::toggleBar);
+    connect(m_menus, &Menus::toggleVisibleChosen, this, &App::toggleVisible);
+    connect(m_menus, &Menus::clickThroughChosen, this, &App::toggleClickThrough);
+    connect(m_menus, &Menus::bannerChanged, this, &App::layoutAll);
+    m_menus->buildMenu();
+    hotKeys().registerHotKeys();
     // The way back to a hidden panel, where the desktop has a tray or may
     // have one later (at login the tray may start after the prompter). Test
     // runs stand apart from the user's prompter and show none.
-    if (!testMode) {
-        trayWatch = new platform::TrayWatch(QDBusConnection::sessionBus(), this);
-        connect(trayWatch, &platform::TrayWatch::xembedTrayChanged, this,
-                [this] { trayChanged(false); });
-        connect(trayWatch, &platform::TrayWatch::statusNotifierWatcherAppeared, this,
-                [this] { trayChanged(true); });
-        if (QSystemTrayIcon::isSystemTrayAvailable() || trayWatch->watching())
-            buildTray();
-    }
+    m_tray = new Tray(*panel, this);
+    connect(m_tray, &Tray::toggleVisibleChosen, this, &App::toggleVisible);
+    connect(m_tray, &Tray::togglePlayChosen, this, &App::showAndTogglePlay);
+    connect(m_tray, &Tray::clickThroughChosen, this, &App::toggleClickThrough);
+    connect(m_tray, &Tray::changed, this, &App::showHotKeysInTexts);
+    connect(this, &App::clickThroughChanged, m_tray, &Tray::setClickThrough);
+    if (!testMode)
+        m_tray->follow(*new platform::TrayWatch(QDBusConnection::sessionBus(), this));
 
     // On screen, with the keyboard
     panel->showAndActivate();
@@ -190,11 +210,17 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
 
 void App::playbackChanged(bool playing)
 {
-    setPlayIcon(playing);
+    controlBar().setPlayIcon(playing);
     if (!playing)
         return;
     tv->setEditable(false);
-    edit->setChecked(false);
+    controlBar().editButton()->setChecked(false);
+}
+
+void App::showHotKeysInTexts()
+{
+    if (m_menus)
+        m_menus->showHotKeysInTexts(m_tray && m_tray->isShown());
 }
 
 void App::configurePanel()
@@ -259,14 +285,4 @@ void App::configureBanner()
     banner->setBackgroundColor(kSystemOrange);
     banner->setBordered(false);
     banner->setHidden(true);
-}
-
-void App::configureBar()
-{
-    // The HUD material, always active and blended within the window, is the
-    // EffectView's own fill: Qt has no material, state or blending mode to
-    // set.
-    platform::setAnchors(bar, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
-    // A dark green tint over the material.
-    bar->setLayerBackgroundColor(QColor::fromRgbF(0.08f, 0.14f, 0.11f, 0.5f));
 }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "editing/EditMode.h"
+#include "input/HotKeys.h"
+#include "input/Menus.h"
+#include "input/Tray.h"
 #include "platform/HotKeyService.h"
 #include "platform/widgets/TextView.h"
 #include "playback/Playback.h"
 #include "storage/ScriptStore.h"
 #include "storage/Settings.h"
 #include "storage/SettingsTable.h"
+#include "ui/ControlBar.h"
 #include "ui/SaveNotice.h"
 
 #include <QColor>
@@ -16,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-class KeyPanel;
+class PrompterWindow;
 class ScrollView;
 class LayerView;
 class EffectView;
@@ -63,30 +67,16 @@ public:
 
     // --- Stored properties, in declaration (and initialisation) order ---
     // "Fixed" ones are set at construction and never replaced.
-    Settings settingsStore;       // fixed: the settings database
-    KeyPanel* panel = nullptr;    // the prompter window
-    ScrollView* scroll = nullptr; // holds the text view
-    TextView* tv = nullptr;       // shows the script
-    LayerView* bg;                // background behind the text
-    EffectView* bar;              // the control bar's container
-    IconButton* play = nullptr;   // play/pause button
-    IconButton* edit = nullptr;   // edit toggle
-    double barH = 104.0;          // control bar height
-    MiniMap* const mini;          // fixed: the overview strip
-    CheckBox* mapChk = nullptr;   // "Mapa"
-    CheckBox* invChk = nullptr;   // capture exclusion
-    bool testMode = false;        // a --test-magenta or --snapshot run
-    bool clickThrough = false;    // clicks pass to the window behind
-    Label* const banner;          // fixed: click-through warning
-    QList<quintptr> hotRefs;      // hot-key registrations
-    QStringList hotFailed;        // labels of refused hot keys
-    bool showMap;                 // from the "map" setting
-    bool barVisible = true;       // whether the control bar shows
-    Slider* sOpacity = nullptr;   // background opacity
-    Slider* sSize = nullptr;      // text size
-    Slider* sSpeed = nullptr;     // speed
-    ColorWell* wText = nullptr;   // text colour
-    ColorWell* wBg = nullptr;     // background colour
+    Settings settingsStore;          // fixed: the settings database
+    PrompterWindow* panel = nullptr; // the prompter window
+    ScrollView* scroll = nullptr;    // holds the text view
+    TextView* tv = nullptr;          // shows the script
+    LayerView* bg;                   // background behind the text
+    MiniMap* const mini;             // fixed: the overview strip
+    bool testMode = false;           // a --test-magenta or --snapshot run
+    bool clickThrough = false;       // clicks pass to the window behind
+    Label* const banner;             // fixed: click-through warning
+    bool showMap;                    // from the "map" setting
 
     // --- Application delegate ---
     // Runs the launch sequence once, with the process's arguments.
@@ -113,44 +103,21 @@ public:
     bool key(QKeyEvent* event);
 
     // --- Hot keys ---
-    // The platform's hot-key service, made by registerHotKeys.
-    std::unique_ptr<platform::HotKeyService> hotKeyService;
-    // What became of each hot key, in table order: registered, with the
-    // keys the desktop bound, or refused and why. Unanswered until the
-    // service answers, which a desktop portal does in its own time; hotRefs
-    // and hotFailed follow it, and the status line is written at its first
-    // answer.
-    std::vector<platform::HotKeyBinding> hotBindings;
-    bool hotKeysReported = false;
-    void registerHotKeys();
-    void takeHotKeyBindings(const std::vector<platform::HotKeyBinding>& bindings);
+    HotKeys& hotKeys() const { return *m_hotKeys; }
+    // What a press of the hot key with this id does.
     void hotKey(int id);
 
     // --- Menus and help ---
-    void buildMenu();
-    void showShortcuts();
-    // F10 opens the strip's first menu, Alt with a menu's underlined letter
-    // that menu, also while the click-through banner covers the strip; true
-    // when the key opened one.
-    bool openMenuFromKey(QKeyEvent* event);
-    // Names a hot key in the banner and the Ver menu only while it is bound,
-    // and otherwise the way that works instead. Called whenever the
-    // bindings or the tray change.
+    // Made at launch.
+    Menus& menus() const { return *m_menus; }
+    // The bindings or the tray changed: the texts that name the hot keys
+    // follow.
     void showHotKeysInTexts();
-    QMenuBar* menuStrip = nullptr;
-    QAction* windowItem = nullptr;
-    QAction* clickThroughItem = nullptr;
 
     // --- Tray ---
-    // The tray icon and its menu, made at launch where the desktop has a
-    // tray (never in test runs); null otherwise.
-    QSystemTrayIcon* tray = nullptr;
-    void buildTray();
-    // Watches for a tray that comes or goes after launch (outside test
-    // runs); null where nothing can come.
-    platform::TrayWatch* trayWatch = nullptr;
-    // A tray came, changed or went: the icon goes to the tray there is now.
-    void trayChanged(bool newKindOfTray);
+    // Made at launch; its icon only where the desktop has a tray (never in
+    // test runs).
+    Tray& tray() const { return *m_tray; }
 
     // --- Remote control ---
     // The prompter as a media player on bus, made after launch outside test
@@ -180,22 +147,10 @@ public:
     Playback& playback() const { return *m_playback; }
 
     // --- Control bar ---
-    using Action = std::function<void()>;
-    void buildBar();
-    Label* label(const QString& text, double x, double y, double width = 70);
-    // A slider for a number setting: its range, the stored value, and
-    // changed as its action.
-    Slider* slider(double x, double y, double width, const settings::Number& setting);
-    IconButton* iconBtn(const QString& symbol, const QString& title, const QString& tip,
-                        Action action, bool gold = false);
-    void setPlayIcon(bool playing);
-    // The five style values the bar's controls hold, which changed stores
-    // and applyStyle shows.
-    settings::StyleValues styleValues() const;
+    ControlBar& controlBar() const { return *m_controlBar; }
 
     // --- Layout ---
     void layoutAll();
-    void toggleBar();
 
     // --- Text style ---
     void applyStyle();
@@ -205,7 +160,6 @@ public:
     EditMode& editMode() const { return *m_editMode; }
 
     // --- Mini map ---
-    void redrawMini();
     void toggleMap();
 
     // --- Test modes ---
@@ -241,5 +195,9 @@ private:
     void configureBackground(QWidget* root);
     void configureScrollView();
     void configureBanner();
-    void configureBar();
+
+    ControlBar* const m_controlBar; // fixed: the bar and its controls
+    HotKeys* const m_hotKeys;       // fixed: the system-wide combinations
+    Menus* m_menus = nullptr;       // the menus, made at launch
+    Tray* m_tray = nullptr;         // the tray icon, made at launch
 };

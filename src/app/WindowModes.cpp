@@ -1,8 +1,10 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
+#include "input/HotKeys.h"
+#include "platform/system/StdErr.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Views.h"
 #include "platform/x11/WindowSystem.h"
+#include "ui/PrompterWindow.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +15,7 @@ void App::panelClosed()
 
 void App::toggleInvisible()
 {
-    const bool on = invChk->isChecked();
+    const bool on = controlBar().captureCheckBox()->isChecked();
     if (!testMode) // a test run's choices are its own
         store({settings::entry(settings::kInvisible, on)});
     platform::setExcludedFromCapture(panel, on);
@@ -56,4 +58,20 @@ void App::present()
     if (clickThrough)
         toggleClickThrough();
     panel->showAndActivate();
+}
+
+void App::hotKey(int id)
+{
+    if (testMode)
+        platform::writeErrorLine(
+            hot_keys::traceBefore(id, panel->isOnScreen(), clickThrough, playback().isPlaying()));
+    // An id the table does not have does nothing.
+    switch (hot_keys::Id(quint32(id))) {
+    case hot_keys::Id::ToggleVisible: toggleVisible(); break;
+    case hot_keys::Id::TogglePlay: showAndTogglePlay(); break;
+    case hot_keys::Id::ToggleClickThrough: toggleClickThrough(); break;
+    }
+    if (testMode)
+        platform::writeErrorLine(hot_keys::traceAfter(panel->isOnScreen(), clickThrough,
+                                                      playback().isPlaying(), !banner->isHidden()));
 }

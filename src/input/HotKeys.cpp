@@ -1,13 +1,8 @@
 #include "input/HotKeys.h"
 
-#include "app/App.h"
-#include "app/Globals.h"
-#include "app/KeyPanel.h"
 #include "platform/HotKeyService.h"
 #include "platform/system/StdErr.h"
-#include "platform/widgets/Views.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 
 namespace hot_keys {
@@ -47,21 +42,31 @@ QString traceAfter(bool visible, bool clickThrough, bool playing, bool banner)
 
 } // namespace hot_keys
 
-void hotKeyHandler(quint32 id)
+HotKeys::HotKeys(QObject* parent) : QObject(parent) {}
+
+HotKeys::~HotKeys() = default;
+
+qsizetype HotKeys::registeredCount() const
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [id] {
-            if (appRef)
-                appRef->hotKey(int(id));
-        },
-        Qt::QueuedConnection);
+    qsizetype count = 0;
+    for (const hot_keys::HotKey& entry : hot_keys::kTable) {
+        const platform::HotKeyBinding* binding =
+            platform::bindingFor(hotBindings, quint32(entry.id));
+        if (binding && binding->global())
+            ++count;
+    }
+    return count;
 }
 
-void App::registerHotKeys()
+void HotKeys::registerHotKeys()
 {
     hotKeyService = platform::HotKeyService::create();
-    hotKeyService->installHandler(&hotKeyHandler);
+    // Only queued for the main loop's next turn; a press still queued when
+    // this object goes is dropped with it.
+    hotKeyService->installHandler([this](quint32 id) {
+        QMetaObject::invokeMethod(
+            this, [this, id] { emit pressed(int(id)); }, Qt::QueuedConnection);
+    });
     std::vector<platform::HotKeyRequest> requests;
     hotBindings.clear();
     for (const hot_keys::HotKey& entry : hot_keys::kTable) {
@@ -78,44 +83,25 @@ void App::registerHotKeys()
                                    });
 }
 
-void App::takeHotKeyBindings(const std::vector<platform::HotKeyBinding>& bindings)
+void HotKeys::takeHotKeyBindings(const std::vector<platform::HotKeyBinding>& bindings)
 {
     hotBindings = bindings;
-    hotRefs.clear();
     hotFailed.clear();
     bool x11WindowsOnly = false;
     for (const hot_keys::HotKey& entry : hot_keys::kTable) {
         const platform::HotKeyBinding* binding = platform::bindingFor(bindings, quint32(entry.id));
         // A key that acts only inside X11 windows is no global hot key.
-        if (binding && binding->global())
-            hotRefs.append(*binding->reference);
-        else
+        if (!binding || !binding->global())
             hotFailed.append(QString::fromUtf16(entry.label));
         x11WindowsOnly = x11WindowsOnly || (binding && binding->x11WindowsOnly);
     }
-    showHotKeysInTexts();
+    emit bindingsChanged();
     // One line per start, with the first answer; later changes only show in
     // the help.
     if (!hotKeysReported) {
         hotKeysReported = true;
-        platform::writeErrorLine(hot_keys::statusLine(hotRefs.size(), hotFailed));
+        platform::writeErrorLine(hot_keys::statusLine(registeredCount(), hotFailed));
         if (x11WindowsOnly)
             platform::writeErrorLine(hot_keys::kX11WindowsOnlyLine);
     }
-}
-
-void App::hotKey(int id)
-{
-    if (testMode)
-        platform::writeErrorLine(
-            hot_keys::traceBefore(id, panel->isOnScreen(), clickThrough, playback().isPlaying()));
-    // An id the table does not have does nothing.
-    switch (hot_keys::Id(quint32(id))) {
-    case hot_keys::Id::ToggleVisible: toggleVisible(); break;
-    case hot_keys::Id::TogglePlay: showAndTogglePlay(); break;
-    case hot_keys::Id::ToggleClickThrough: toggleClickThrough(); break;
-    }
-    if (testMode)
-        platform::writeErrorLine(hot_keys::traceAfter(panel->isOnScreen(), clickThrough,
-                                                      playback().isPlaying(), !banner->isHidden()));
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "platform/HotKeyService.h"
+
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <array>
+#include <memory>
+#include <vector>
 
 // The three system-wide combinations, Control+Alt and a letter.
 namespace hot_keys {
@@ -50,9 +55,41 @@ QString traceAfter(bool visible, bool clickThrough, bool playing, bool banner);
 
 } // namespace hot_keys
 
-// Receives every press from the hot-key service, inside the window system's
-// event dispatch. It only queues the action for the main loop's next turn.
-void hotKeyHandler(quint32 id);
+// The three hot keys with the platform's service: what became of each, and
+// every press, told on the main loop's next turn rather than inside the
+// window system's event dispatch.
+class HotKeys : public QObject {
+    Q_OBJECT
 
-// The App methods defined with the hot keys (HotKeys.cpp): registerHotKeys
-// and hotKey.
+public:
+    explicit HotKeys(QObject* parent = nullptr);
+    ~HotKeys() override;
+
+    // Makes the platform's service and asks it for the whole table.
+    void registerHotKeys();
+    // What the service answered (now, later, or again after a change).
+    void takeHotKeyBindings(const std::vector<platform::HotKeyBinding>& bindings);
+
+    // What became of each hot key, in table order: registered, with the
+    // keys the desktop bound, or refused and why. Unanswered until the
+    // service answers, which a desktop portal does in its own time; the
+    // failed labels follow it, and the status line is written at its first
+    // answer.
+    const std::vector<platform::HotKeyBinding>& bindings() const { return hotBindings; }
+    // The labels of the hot keys that do not act from every program.
+    const QStringList& failed() const { return hotFailed; }
+    // How many of the table's hot keys act from every program.
+    qsizetype registeredCount() const;
+
+signals:
+    // A registered combination was pressed.
+    void pressed(int id);
+    // The bindings changed: the texts that name the keys follow them.
+    void bindingsChanged();
+
+private:
+    std::unique_ptr<platform::HotKeyService> hotKeyService;
+    std::vector<platform::HotKeyBinding> hotBindings;
+    QStringList hotFailed;
+    bool hotKeysReported = false;
+};

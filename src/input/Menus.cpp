@@ -1,15 +1,15 @@
 #include "input/Menus.h"
 
-#include "app/App.h"
-#include "app/KeyPanel.h"
 #include "input/HotKeys.h"
 #include "platform/system/StdErr.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Keys.h"
 #include "platform/widgets/TextView.h"
 #include "platform/widgets/Views.h"
 #include "platform/widgets/WindowButtons.h"
 #include "platform/x11/Capture.h"
+#include "ui/PrompterWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace help_text {
@@ -319,10 +318,17 @@ private:
 
 } // namespace
 
-void App::buildMenu()
+Menus::Menus(PrompterWindow& window, TextView& text, Label& bannerLabel, const HotKeys& hotKeys,
+             bool testRun, QObject* parent)
+    : QObject(parent), panel(window), tv(&text), banner(&bannerLabel), m_hotKeys(hotKeys),
+      testMode(testRun)
+{
+}
+
+void Menus::buildMenu()
 {
     // A desktop with a global menu bar shows the menus there instead.
-    auto* menuBar = new QMenuBar(panel);
+    auto* menuBar = new QMenuBar(&panel);
     menuBar->setFont(platform::systemFont(12, QFont::Normal));
     // Light titles on the panel's own background.
     QPalette palette = menuBar->palette();
@@ -332,7 +338,7 @@ void App::buildMenu()
     palette.setColor(QPalette::ButtonText, QColor(255, 255, 255, 220));
     menuBar->setPalette(palette);
 
-    auto* items = new EditItems(panel, tv, menuBar);
+    auto* items = new EditItems(&panel, tv, menuBar);
     const auto addItem = [&](QMenu* menu, const QString& title, const QKeySequence& key,
                              auto&& action) {
         QAction* item = menu->addAction(title);
@@ -341,7 +347,7 @@ void App::buildMenu()
             item->setShortcut(key);
             // Its key works while the panel has the keyboard, whether the
             // menus show in the strip, in a global menu bar or not at all.
-            panel->addAction(item);
+            panel.addAction(item);
         }
         return item;
     };
@@ -367,49 +373,50 @@ void App::buildMenu()
 
     QMenu* viewMenu = menuBar->addMenu(QStringLiteral("&Ver"));
     addItem(viewMenu, QStringLiteral("Mostrar/ocultar controles"),
-            QKeySequence(Qt::CTRL | Qt::Key_K), &App::toggleBar);
+            QKeySequence(Qt::CTRL | Qt::Key_K), &Menus::toggleBarChosen);
 
     QMenu* helpMenu = menuBar->addMenu(QStringLiteral("&Ayuda"));
     addItem(helpMenu, QStringLiteral("Atajos de teclado\u2026"), QKeySequence(),
-            &App::showShortcuts);
+            &Menus::showShortcuts);
 
     // The hot keys are named in the titles (showHotKeysInTexts); they are
     // not the items' keys.
-    windowItem = addItem(viewMenu, help_text::kViewItemWindow, QKeySequence(), &App::toggleVisible);
-    clickThroughItem = addItem(viewMenu, help_text::kViewItemClickThrough, QKeySequence(),
-                               &App::toggleClickThrough);
+    m_windowItem =
+        addItem(viewMenu, help_text::kViewItemWindow, QKeySequence(), &Menus::toggleVisibleChosen);
+    m_clickThroughItem = addItem(viewMenu, help_text::kViewItemClickThrough, QKeySequence(),
+                                 &Menus::clickThroughChosen);
 
     items->watch(editMenu);
 
-    const int left = panel->windowButtons()
-                         ? panel->windowButtons()->geometry().right() + 1 + kGapAfterButtons
+    const int left = panel.windowButtons()
+                         ? panel.windowButtons()->geometry().right() + 1 + kGapAfterButtons
                          : kGapAfterButtons;
     menuBar->setGeometry(left, 0, menuBar->sizeHint().width(), kStripHeight);
     menuBar->raise();
     menuStrip = menuBar;
     new MenuStripYieldsToBanner(banner, menuBar);
-    showHotKeysInTexts();
+    showHotKeysInTexts(false);
 }
 
-void App::showHotKeysInTexts()
+void Menus::showHotKeysInTexts(bool trayShown)
 {
-    const QString visibleKey = help_text::boundKeyText(hot_keys::Id::ToggleVisible, hotBindings);
-    const QString clickKey = help_text::boundKeyText(hot_keys::Id::ToggleClickThrough, hotBindings);
-    const QString text =
-        help_text::clickThroughBanner(clickKey, tray && QSystemTrayIcon::isSystemTrayAvailable());
+    const QString visibleKey =
+        help_text::boundKeyText(hot_keys::Id::ToggleVisible, m_hotKeys.bindings());
+    const QString clickKey =
+        help_text::boundKeyText(hot_keys::Id::ToggleClickThrough, m_hotKeys.bindings());
+    const QString text = help_text::clickThroughBanner(clickKey, trayShown);
     if (banner->text() != text) {
         banner->setText(text);
-        if (panel)
-            layoutAll();
+        emit bannerChanged();
     }
-    if (windowItem)
-        windowItem->setText(help_text::windowItemTitle(help_text::kViewItemWindow, visibleKey));
-    if (clickThroughItem)
-        clickThroughItem->setText(
+    if (m_windowItem)
+        m_windowItem->setText(help_text::windowItemTitle(help_text::kViewItemWindow, visibleKey));
+    if (m_clickThroughItem)
+        m_clickThroughItem->setText(
             help_text::windowItemTitle(help_text::kViewItemClickThrough, clickKey));
 }
 
-bool App::openMenuFromKey(QKeyEvent* event)
+bool Menus::openMenuFromKey(QKeyEvent* event)
 {
     if (!menuStrip)
         return false;
@@ -443,14 +450,14 @@ bool App::openMenuFromKey(QKeyEvent* event)
     return true;
 }
 
-void App::showShortcuts()
+void Menus::showShortcuts()
 {
     // A dialog of the panel's own, kept above it as the panel is above
     // every other window.
-    QMessageBox alert(panel);
+    QMessageBox alert(&panel);
     alert.setWindowFlag(Qt::WindowStaysOnTopHint);
     alert.setText(help_text::kMessage);
-    const QString informative = help_text::informativeText(hotBindings);
+    const QString informative = help_text::informativeText(m_hotKeys.bindings());
     alert.setInformativeText(informative);
     // Test runs also write what the help says, a line each, for checks
     // that cannot read the dialog.

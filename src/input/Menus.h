@@ -3,6 +3,7 @@
 #include "input/HotKeys.h"
 #include "platform/HotKeyService.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -50,6 +51,57 @@ QString informativeText(const QStringList& failedHotKeys);
 
 } // namespace help_text
 
-// The App methods defined with the menus (Menus.cpp): buildMenu,
-// showShortcuts, openMenuFromKey and showHotKeysInTexts; and with the tray, the other way to the
-// window actions (Tray.cpp): buildTray.
+class HotKeys;
+class Label;
+class PrompterWindow;
+class TextView;
+class QAction;
+class QKeyEvent;
+class QMenuBar;
+
+// The window's menus in its top strip (or a global menu bar), their keys,
+// the shortcuts help, and the texts that name the hot keys: the Ver menu's
+// window items and the click-through banner. What an item asks of the rest
+// of the prompter it says with a signal; quitting it does itself.
+class Menus : public QObject {
+    Q_OBJECT
+
+public:
+    // The edit items act on text; the hot keys are named as hotKeys has
+    // them bound. A test run also writes the help it shows.
+    Menus(PrompterWindow& window, TextView& text, Label& banner, const HotKeys& hotKeys,
+          bool testRun, QObject* parent = nullptr);
+
+    void buildMenu();
+    // The help dialog, modal, above the panel.
+    void showShortcuts();
+    // F10 opens the strip's first menu, Alt with a menu's underlined letter
+    // that menu, also while the click-through banner covers the strip; true
+    // when the key opened one.
+    bool openMenuFromKey(QKeyEvent* event);
+    // Names a hot key in the banner and the Ver menu only while it is bound,
+    // and otherwise the way that works instead (the tray, while one shows).
+    // Called whenever the bindings or the tray change.
+    void showHotKeysInTexts(bool trayShown);
+
+    QMenuBar* strip() const { return menuStrip; }
+    QAction* windowItem() const { return m_windowItem; }
+    QAction* clickThroughItem() const { return m_clickThroughItem; }
+
+signals:
+    void toggleBarChosen();
+    void toggleVisibleChosen();
+    void clickThroughChosen();
+    // The banner's text changed, and with it its size.
+    void bannerChanged();
+
+private:
+    PrompterWindow& panel;
+    TextView* const tv;
+    Label* const banner;
+    const HotKeys& m_hotKeys;
+    const bool testMode;
+    QMenuBar* menuStrip = nullptr;
+    QAction* m_windowItem = nullptr;
+    QAction* m_clickThroughItem = nullptr;
+};

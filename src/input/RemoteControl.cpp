@@ -1,10 +1,10 @@
 #include "input/RemoteControl.h"
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/dbus/Mpris.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
+#include "ui/PrompterWindow.h"
 
 #include <QStringView>
 #include <cmath>
@@ -63,8 +63,8 @@ platform::MprisState App::remoteState() const
     return {.playbackStatus = statusOf(playback().isPlaying(), position),
             .position = microsecondsFor(position, playback().speed()),
             .rate = rateFor(playback().speed()),
-            .minimumRate = rateFor(sSpeed->minValue()),
-            .maximumRate = rateFor(sSpeed->maxValue()),
+            .minimumRate = rateFor(controlBar().speedSlider()->minValue()),
+            .maximumRate = rateFor(controlBar().speedSlider()->maxValue()),
             .trackId = QString::fromLatin1(kTrackId),
             .title = titleOf(tv->string()),
             .length = microsecondsFor(playback().maximumPosition(), playback().speed())};
@@ -106,7 +106,7 @@ bool App::startRemoteControl(const QDBusConnection& bus)
         // The arrow keys' path, so the speed is stored like theirs.
         .setRate =
             [this](double rate) {
-                sSpeed->setDoubleValue(remote_control::speedFor(rate));
+                controlBar().speedSlider()->setDoubleValue(remote_control::speedFor(rate));
                 changed();
             },
     };
@@ -120,7 +120,7 @@ bool App::startRemoteControl(const QDBusConnection& bus)
     connect(this, &App::styleChanged, remote.get(), notify);
     connect(tv, &QTextEdit::textChanged, remote.get(), notify);
     connect(tv, &TextView::frameChanged, remote.get(), notify);
-    connect(panel, &KeyPanel::didResize, remote.get(), notify);
+    connect(panel, &PrompterWindow::didResize, remote.get(), notify);
     connect(&playback(), &Playback::jumped, remote.get(), [this] {
         remote->notifyChanged();
         remote->notifySeeked();

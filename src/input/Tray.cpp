@@ -1,29 +1,35 @@
-#include "app/App.h"
-#include "app/KeyPanel.h"
+#include "input/Tray.h"
+
+#include "platform/TrayWatch.h"
 #include "platform/widgets/Symbols.h"
 
 #include <QCoreApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
-// The tray is the way back to a panel that is hidden, minimised or passing
-// clicks through, on a desktop whose menus live inside that panel. It offers
-// the window actions and quitting, nothing more.
-void App::buildTray()
+Tray::Tray(QWidget& window, QObject* parent) : QObject(parent), m_window(window) {}
+
+Tray::~Tray() = default;
+
+void Tray::buildTray()
 {
-    tray = new QSystemTrayIcon(platform::applicationIcon(), panel);
+    tray = new QSystemTrayIcon(platform::applicationIcon(), &m_window);
     tray->setToolTip(QStringLiteral("Quillora"));
     // Made after the icon, so that it is destroyed after it too.
-    auto* menu = new QMenu(panel);
+    auto* menu = new QMenu(&m_window);
     connect(menu->addAction(QStringLiteral("Mostrar/ocultar ventana")), &QAction::triggered, this,
-            &App::toggleVisible);
+            &Tray::toggleVisibleChosen);
     connect(menu->addAction(QStringLiteral("Pausar o seguir el texto")), &QAction::triggered, this,
-            &App::showAndTogglePlay);
+            &Tray::togglePlayChosen);
     QAction* clicks = menu->addAction(QStringLiteral("Clics a través"));
     clicks->setCheckable(true);
-    clicks->setChecked(clickThrough);
-    connect(clicks, &QAction::triggered, this, &App::toggleClickThrough);
-    connect(this, &App::clickThroughChanged, clicks, &QAction::setChecked);
+    clicks->setChecked(m_clickThrough);
+    // The check mark follows the mode, not the click.
+    connect(clicks, &QAction::triggered, this, [this, clicks] {
+        clicks->setChecked(m_clickThrough);
+        emit clickThroughChosen();
+    });
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("Salir de Quillora")), &QAction::triggered, qApp,
             &QCoreApplication::quit);
@@ -31,13 +37,38 @@ void App::buildTray()
     connect(tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)
-                    toggleVisible();
+                    emit toggleVisibleChosen();
             });
     tray->show();
-    showHotKeysInTexts();
+    emit changed();
 }
 
-void App::trayChanged(bool newKindOfTray)
+void Tray::follow(platform::TrayWatch& watch)
+{
+    connect(&watch, &platform::TrayWatch::xembedTrayChanged, this, [this] { trayChanged(false); });
+    connect(&watch, &platform::TrayWatch::statusNotifierWatcherAppeared, this,
+            [this] { trayChanged(true); });
+    if (QSystemTrayIcon::isSystemTrayAvailable() || watch.watching())
+        buildTray();
+}
+
+bool Tray::isShown() const
+{
+    return tray && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void Tray::setClickThrough(bool on)
+{
+    m_clickThrough = on;
+    if (!tray || !tray->contextMenu())
+        return;
+    for (QAction* action : tray->contextMenu()->actions()) {
+        if (action->isCheckable())
+            action->setChecked(on);
+    }
+}
+
+void Tray::trayChanged(bool newKindOfTray)
 {
     if (tray && newKindOfTray) {
         // Qt decides at the icon's making whether it goes to a
@@ -50,5 +81,5 @@ void App::trayChanged(bool newKindOfTray)
     // made at launch; the banner names the tray only while there is one.
     if (!tray)
         buildTray();
-    showHotKeysInTexts();
+    emit changed();
 }

@@ -1,9 +1,9 @@
 #include "input/WindowKeys.h"
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "storage/SettingsTable.h"
+#include "ui/PrompterWindow.h"
 
 #include <QKeyEvent>
 #include <algorithm>
@@ -39,7 +39,7 @@ bool App::key(QKeyEvent* event)
     using window_keys::Command;
     // The ways out that need no mouse: the menus, and Escape out of
     // click-through, whose clicks never reach the panel.
-    if (openMenuFromKey(event))
+    if (m_menus && m_menus->openMenuFromKey(event))
         return true;
     if (event->key() == Qt::Key_Escape && clickThrough) {
         toggleClickThrough();
@@ -60,7 +60,8 @@ bool App::key(QKeyEvent* event)
     case Command::Faster:
         // From the slider, not from speed; a press at a bound still stores
         // the value again.
-        sSpeed->setDoubleValue(window_keys::steppedSpeed(sSpeed->doubleValue(), command));
+        controlBar().speedSlider()->setDoubleValue(
+            window_keys::steppedSpeed(controlBar().speedSlider()->doubleValue(), command));
         changed();
         return true;
     case Command::Forward:

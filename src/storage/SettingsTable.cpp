@@ -68,7 +68,7 @@ void App::changed()
         applyStyle();
         return;
     }
-    const settings::StyleValues values = styleValues();
+    const settings::StyleValues values = controlBar().styleValues();
     playback().setSpeed(values.speed);
     // The five values go to disk in one write: a slider drag sends many
     // actions, and one atomic, synced file per action is enough.

@@ -1,10 +1,10 @@
 #include "testmodes/TestModes.h"
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/system/Files.h"
 #include "platform/widgets/Controls.h"
 #include "platform/x11/WindowSystem.h"
+#include "ui/PrompterWindow.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -43,8 +43,8 @@ std::optional<QString> snapshotPath(const QStringList& arguments)
 void App::setUpTestMode(const QStringList& arguments)
 {
     // Set from code, so no action is sent and nothing reaches the settings.
-    wBg->setColor(QColor::fromRgbF(1, 0, 1, 1));
-    sOpacity->setDoubleValue(1.0);
+    controlBar().backgroundColorWell()->setColor(QColor::fromRgbF(1, 0, 1, 1));
+    controlBar().opacitySlider()->setDoubleValue(1.0);
     applyStyle();
 
     // A size change makes the panel resize, which lays everything out again.

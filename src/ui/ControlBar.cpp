@@ -1,13 +1,13 @@
-#include "app/App.h"
-#include "app/Globals.h"
-#include "app/KeyPanel.h"
+#include "ui/ControlBar.h"
+
+#include "platform/widgets/Anchors.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Geometry.h"
-#include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "platform/x11/Capture.h"
-#include "ui/MiniMap.h"
+#include "storage/Settings.h"
+#include "ui/Palette.h"
 
 namespace {
 
@@ -28,8 +28,26 @@ QString captureTip()
 
 } // namespace
 
-IconButton* App::iconBtn(const QString& symbol, const QString& title, const QString& tip,
-                         Action action, bool gold)
+ControlBar::ControlBar(Settings& settings, QObject* parent)
+    : QObject(parent), d(settings), bar(new EffectView)
+{
+    // The HUD material, always active and blended within the window, is the
+    // EffectView's own fill: Qt has no material, state or blending mode to
+    // set.
+    platform::setAnchors(bar, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    // A dark green tint over the material.
+    bar->setLayerBackgroundColor(QColor::fromRgbF(0.08f, 0.14f, 0.11f, 0.5f));
+}
+
+ControlBar::~ControlBar()
+{
+    // Once added to the panel the container is the panel's.
+    if (bar && !bar->parent())
+        delete bar.data();
+}
+
+IconButton* ControlBar::iconBtn(const QString& symbol, const QString& title, const QString& tip,
+                                Signal action, bool gold)
 {
     auto* button = new IconButton(title);
     connect(button, &QAbstractButton::clicked, this, action);
@@ -44,7 +62,7 @@ IconButton* App::iconBtn(const QString& symbol, const QString& title, const QStr
     return button;
 }
 
-Label* App::label(const QString& text, double x, double y, double width)
+Label* ControlBar::label(const QString& text, double x, double y, double width)
 {
     auto* caption = new Label(text);
     caption->setFont(platform::systemFont(11));
@@ -53,17 +71,16 @@ Label* App::label(const QString& text, double x, double y, double width)
     return caption;
 }
 
-Slider* App::slider(double x, double y, double width, const settings::Number& setting)
+Slider* ControlBar::slider(double x, double y, double width, const settings::Number& setting)
 {
     // Starts at the stored value, which the slider clamps into its range.
-    auto* control =
-        new Slider(settings::read(settingsStore, setting), setting.minimum, setting.maximum);
-    connect(control, &Slider::activated, this, &App::changed);
+    auto* control = new Slider(settings::read(d, setting), setting.minimum, setting.maximum);
+    connect(control, &Slider::activated, this, &ControlBar::styleEdited);
     platform::setFrame(control, QRectF(x, y, width, 18), barH);
     return control;
 }
 
-void App::buildBar()
+void ControlBar::build(const QWidget* scroll, const QWidget* mini)
 {
     // Frames are in the bar's unflipped coordinates; the bar is always barH
     // high, so converting once against it keeps every control in place.
@@ -72,17 +89,15 @@ void App::buildBar()
     };
     auto add = [this](QWidget* control) { control->setParent(bar); };
 
-    play = iconBtn(
-        QStringLiteral("play.fill"), QStringLiteral("Play"), kPlayTip,
-        [this] { playback().toggle(); }, true);
+    play = iconBtn(QStringLiteral("play.fill"), QStringLiteral("Play"), kPlayTip,
+                   &ControlBar::playClicked, true);
     place(play, {76, 52, 58, 46});
     IconButton* toStartButton =
         iconBtn(QStringLiteral("backward.end.fill"), QStringLiteral("Inicio"),
-                QStringLiteral("Volver al principio"), [this] { playback().toStart(); });
+                QStringLiteral("Volver al principio"), &ControlBar::toStartClicked);
     place(toStartButton, {12, 52, 58, 46});
-    edit =
-        iconBtn(QStringLiteral("pencil"), QStringLiteral("Guion"), QStringLiteral("Editar guion"),
-                [this] { editMode().setEditing(edit->isChecked()); });
+    edit = iconBtn(QStringLiteral("pencil"), QStringLiteral("Guion"),
+                   QStringLiteral("Editar guion"), &ControlBar::editClicked);
     edit->setCheckable(true);
     place(edit, {140, 52, 58, 46});
 
@@ -95,17 +110,17 @@ void App::buildBar()
 
     wText = new ColorWell;
     place(wText, {14, 8, 44, 24});
-    wText->setColor(settings::read(settingsStore, settings::kTextColor));
+    wText->setColor(settings::read(d, settings::kTextColor));
     wText->setDialogTitle(QStringLiteral("Color texto"));
-    connect(wText, &ColorWell::activated, this, &App::changed);
+    connect(wText, &ColorWell::activated, this, &ControlBar::styleEdited);
     wBg = new ColorWell;
     place(wBg, {150, 8, 44, 24});
-    wBg->setColor(settings::read(settingsStore, settings::kBgColor));
+    wBg->setColor(settings::read(d, settings::kBgColor));
     wBg->setDialogTitle(QStringLiteral("Color fondo"));
     // With no room beside the panel the dialog goes over the text's left
     // part: never over the bar (the wells, the opacity slider) or the map.
     for (ColorWell* well : {wText, wBg}) {
-        well->setDialogCover([this] {
+        well->setDialogCover([this, scroll, mini] {
             const auto inWindow = [this](const QWidget* view) {
                 return QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size());
             };
@@ -117,22 +132,22 @@ void App::buildBar()
             return area;
         });
     }
-    connect(wBg, &ColorWell::activated, this, &App::changed);
+    connect(wBg, &ColorWell::activated, this, &ControlBar::styleEdited);
     add(label(QStringLiteral("Color texto"), 64, 12, 80));
     add(label(QStringLiteral("Color fondo"), 200, 12, 80));
 
     mapChk = new CheckBox(QStringLiteral("Mapa"));
-    connect(mapChk, &QAbstractButton::clicked, this, &App::toggleMap);
-    mapChk->setChecked(showMap);
+    connect(mapChk, &QAbstractButton::clicked, this, &ControlBar::mapClicked);
+    mapChk->setChecked(settings::read(d, settings::kMap));
     place(mapChk, {684, 62, 70, 22});
     add(mapChk);
 
     invChk = new CheckBox(platform::captureControlLabel());
-    connect(invChk, &QAbstractButton::clicked, this, &App::toggleInvisible);
+    connect(invChk, &QAbstractButton::clicked, this, &ControlBar::captureClicked);
     // Where the platform cannot leave the panel out of captures the box
     // says so and takes no clicks; the stored choice stays for a platform
     // that can.
-    invChk->setChecked(settings::read(settingsStore, settings::kInvisible));
+    invChk->setChecked(settings::read(d, settings::kInvisible));
     invChk->setEnabled(platform::canExcludeFromCapture());
     invChk->setToolTip(captureTip());
     place(invChk, {290, 10, 300, 22});
@@ -146,7 +161,7 @@ void App::buildBar()
         add(control);
 }
 
-settings::StyleValues App::styleValues() const
+settings::StyleValues ControlBar::styleValues() const
 {
     // A control that is not built yet stands at its setting's default.
     settings::StyleValues values;
@@ -163,10 +178,16 @@ settings::StyleValues App::styleValues() const
     return values;
 }
 
-void App::setPlayIcon(bool isPlaying)
+void ControlBar::setPlayIcon(bool isPlaying)
 {
     play->setSymbol(isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
                     kPlayTip);
     play->setSymbolPointSize(16);
     play->setText(isPlaying ? QStringLiteral("Pausa") : QStringLiteral("Play"));
+}
+
+void ControlBar::toggleBar()
+{
+    barVisible = !barVisible;
+    emit shownChanged(barVisible);
 }

@@ -1,13 +1,5 @@
 #include "ui/Layout.h"
 
-#include "app/App.h"
-#include "app/KeyPanel.h"
-#include "platform/widgets/Fonts.h"
-#include "platform/widgets/Geometry.h"
-#include "platform/widgets/ScrollView.h"
-#include "platform/widgets/Views.h"
-#include "ui/MiniMap.h"
-
 #include <algorithm>
 
 namespace layout {
@@ -57,38 +49,3 @@ Frames compute(double W, double H, bool barVisible, bool showMap, double barH, d
 }
 
 } // namespace layout
-
-void App::layoutAll()
-{
-    const QRectF bounds = platform::bounds(panel->contentView());
-    const double H = bounds.height();
-    // The two warnings take their text's natural size, kept top-left.
-    banner->resize(banner->sizeHint());
-    // The notice wraps within the text area.
-    const int noticeWidth =
-        int(layout::noticeWidth(bounds.width(), showMap, saveNotice->naturalWidth()));
-    const layout::Frames frames =
-        layout::compute(bounds.width(), H, barVisible, showMap, barH, banner->width(), noticeWidth,
-                        saveNotice->heightForWidth(noticeWidth));
-
-    platform::setFrame(bg, frames.bg, H);
-    bar->setHidden(frames.barHidden);
-    platform::setFrame(bar, frames.bar, H);
-    platform::setFrame(scroll, frames.scroll, H);
-    mini->setHidden(frames.miniHidden);
-    platform::setFrame(mini, frames.mini, H);
-    mini->update();
-    platform::setFrame(editMode().counter(), frames.counter, H);
-    platform::setFrame(editMode().moreButton(), frames.moreBtn, H);
-    platform::shrinkFontToFit(editMode().moreButton(), frames.moreBtn.width());
-    editMode().updateCounter();
-    platform::setFrame(banner, frames.banner, H);
-    platform::setFrame(saveNotice, frames.saveNotice, H);
-    syncTextBackdrop();
-}
-
-void App::toggleBar()
-{
-    barVisible = !barVisible;
-    layoutAll();
-}

@@ -23,6 +23,3 @@ Frames compute(double width, double height, bool barVisible, bool showMap, doubl
 double noticeWidth(double width, bool showMap, double naturalWidth);
 
 } // namespace layout
-
-// The App methods defined with the layout (Layout.cpp): layoutAll and
-// toggleBar.

@@ -1,11 +1,9 @@
 #include "ui/MiniMap.h"
 
-#include "app/App.h"
-#include "app/Globals.h"
-#include "platform/widgets/Controls.h"
 #include "platform/widgets/Painting.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/TextView.h"
+#include "ui/Palette.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -101,10 +99,10 @@ void drawBand(QPainter& painter, const QRectF& band, const QRegion& region)
 
 namespace {
 
-QColor markColor(const App& app)
+QColor markColor(const std::function<QColor()>& textColor)
 {
-    QColor mark =
-        app.wText && app.wText->color().isValid() ? app.wText->color() : QColor(Qt::white);
+    const QColor text = textColor ? textColor() : QColor();
+    QColor mark = text.isValid() ? text : QColor(Qt::white);
     mark.setAlphaF(0.65f);
     return mark;
 }
@@ -129,24 +127,33 @@ QRect pixelsOf(const QRectF& band)
 
 MiniMap::MiniMap(QWidget* parent) : QWidget(parent) {}
 
+void MiniMap::showScript(TextView* text, ScrollView* scroll, std::function<QColor()> textColor)
+{
+    m_text = text;
+    m_scroll = scroll;
+    m_textColor = std::move(textColor);
+    m_drawnFrom.reset();
+    update();
+}
+
 MiniMap::MarkInputs MiniMap::markInputs() const
 {
-    const TextView* text = app->tv;
+    const TextView* text = m_text;
     return {text->layoutRevision(), text->textContainerOrigin().y(), text->frameHeight(), size(),
-            markColor(*app)};
+            markColor(m_textColor)};
 }
 
 QRectF MiniMap::currentBand() const
 {
-    return onQuarterPixels(minimap::bandFor(app->scroll->contentBounds(),
-                                            minimap::scaleFor(height(), app->tv->frameHeight()),
+    return onQuarterPixels(minimap::bandFor(m_scroll->contentBounds(),
+                                            minimap::scaleFor(height(), m_text->frameHeight()),
                                             width()),
                            devicePixelRatioF());
 }
 
 void MiniMap::redraw()
 {
-    if (!app || !app->tv || m_drawnFrom != markInputs()) {
+    if (!m_text || !m_scroll || m_drawnFrom != markInputs()) {
         update();
         return;
     }
@@ -173,9 +180,9 @@ void MiniMap::redraw()
 
 void MiniMap::paintEvent(QPaintEvent* event)
 {
-    if (!app || !app->tv)
+    if (!m_text || !m_scroll)
         return;
-    const TextView* text = app->tv;
+    const TextView* text = m_text;
     QPainter painter(this);
     // The strip repaints often while the script plays; its rounded backdrop only
     // changes with its size, so it is drawn once per size.
@@ -201,7 +208,7 @@ void MiniMap::paintEvent(QPaintEvent* event)
     const minimap::Geometry geometry = minimap::compute(
         text->lineFragments(rows.top() / scale - inputs.textTop - slack,
                             (rows.bottom() + 1) / scale - inputs.textTop + slack),
-        inputs.textTop, inputs.documentHeight, width(), height(), app->scroll->contentBounds());
+        inputs.textTop, inputs.documentHeight, width(), height(), m_scroll->contentBounds());
     // A part drawn from other inputs than the rest leaves the strip mixed:
     // only a whole paint tells the next redraw that all of it is current.
     if (rows.contains(rect()))
@@ -240,23 +247,9 @@ void MiniMap::mouseMoveEvent(QMouseEvent* event)
 
 void MiniMap::go(QMouseEvent* event)
 {
-    if (!app || !app->tv)
+    if (!m_text || !m_scroll)
         return;
-    const double target =
-        minimap::targetFor(event->position().y(), height(), app->tv->frameHeight(),
-                           app->scroll->contentBounds().height());
-    app->playback().scrollTo(target); // clamps; playback goes on from there
-}
-
-void App::redrawMini()
-{
-    mini->redraw();
-}
-
-void App::toggleMap()
-{
-    showMap = mapChk->isChecked();
-    if (!testMode) // a test run's choices are its own
-        store({settings::entry(settings::kMap, showMap)});
-    layoutAll();
+    const double target = minimap::targetFor(event->position().y(), height(), m_text->frameHeight(),
+                                             m_scroll->contentBounds().height());
+    emit scrollRequested(target);
 }

@@ -5,11 +5,13 @@
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
-class App;
 class QPainter;
 class QRegion;
+class ScrollView;
+class TextView;
 struct LineFragment;
 
 // The arithmetic of the overview strip, from the text view's laid-out lines.
@@ -46,21 +48,30 @@ void drawBand(QPainter& painter, const QRectF& band, const QRegion& region);
 } // namespace minimap
 
 // The overview strip beside the script: one faint mark per laid-out line and
-// a gold band over the part in view. A press or drag scrolls there.
+// a gold band over the part in view. A press or drag asks for a scroll there.
 class MiniMap : public QWidget {
     Q_OBJECT
 
 public:
     explicit MiniMap(QWidget* parent = nullptr);
 
-    // The controller whose script is shown; never owned.
-    QPointer<App> app;
+    // The script's text view and the scroll view that holds it, never
+    // owned; and where the marks take their colour from, asked at every
+    // paint, since the colour can change without the strip being told.
+    // Until given, the strip draws nothing.
+    void showScript(TextView* text, ScrollView* scroll, std::function<QColor()> textColor);
+    TextView* textView() const { return m_text; }
 
     // Marks the strip for redraw. When only the part in view has moved
     // since the strip was last drawn, only the band's old and new places
     // are marked: the marks around them look the same; and nothing is, while
     // the band has not moved by a quarter pixel.
     void redraw();
+
+signals:
+    // A press or drag on the strip: the scroll position it points to,
+    // unclamped.
+    void scrollRequested(double position);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -82,12 +93,12 @@ private:
     MarkInputs markInputs() const;
     QRectF currentBand() const;
 
+    TextView* m_text = nullptr;
+    ScrollView* m_scroll = nullptr;
+    std::function<QColor()> m_textColor;
     QImage m_backdrop;
     // What the last paint drew from, and where it put the band (on quarter
     // pixels).
     std::optional<MarkInputs> m_drawnFrom;
     QRectF m_drawnBand;
 };
-
-// The App methods defined with the mini map (MiniMap.cpp): redrawMini and
-// toggleMap.

@@ -17,8 +17,3 @@ struct Style {
 Style derive(double size, double opacity, const QColor& textColor, const QColor& backgroundColor);
 
 } // namespace text_style
-
-// The App methods defined with the text style (TextStyle.cpp): applyStyle and
-// syncTextBackdrop; and with the control bar, whose controls hold the values
-// the style is derived from (ControlBar.cpp): buildBar, iconBtn, label,
-// slider, setPlayIcon and styleValues.

@@ -5,13 +5,13 @@
 // QUILLORA_PANEL_SIZE=WIDTHxHEIGHT (in device pixels; the default size
 // without it).
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/TextView.h"
 #include "platform/widgets/Views.h"
 #include "platform/x11/ServerTextLayers.h"
 #include "support/Sandbox.h"
 #include "support/Scripts.h"
+#include "ui/PrompterWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -116,7 +116,7 @@ TEST_F(LayerPixels, TheServerShowsWhatQtPaints)
     // do not, and the server blends them over the background as Qt does.
     for (const bool barShown : {true, false}) {
         if (!barShown)
-            app->toggleBar();
+            app->controlBar().toggleBar();
         settle();
         ASSERT_TRUE(text->presentsLayersOnWindow());
         const char* const bar = barShown ? "bar shown" : "bar hidden";

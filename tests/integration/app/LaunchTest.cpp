@@ -1,6 +1,5 @@
 #include "app/App.h"
 #include "app/Globals.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
@@ -10,6 +9,7 @@
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"
 #include "ui/MiniMap.h"
+#include "ui/PrompterWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,7 +36,6 @@ TEST_F(LaunchTest, FirstStartShowsThePlaceholderAndCreatesTheDataFolder)
     EXPECT_EQ(app->tv->string().size(), 191);
     EXPECT_FALSE(app->tv->isEditable());
     EXPECT_FALSE(app->playback().isPlaying());
-    EXPECT_EQ(appRef, app.get());
 }
 
 TEST_F(LaunchTest, TheScriptFileDecidesWhatIsShown)
@@ -77,9 +76,9 @@ TEST_F(LaunchTest, AnUnreadableScriptIsKeptBesideItBeforeTheFirstSaveReplacesIt)
                   QStringList{QStringLiteral("guion.txt")})
             << "nothing is copied while nothing is saved";
 
-        app->edit->click();
-        app->edit->click(); // leaving edit mode saves the placeholder
-        app->edit->click();
+        app->controlBar().editButton()->click();
+        app->controlBar().editButton()->click(); // leaving edit mode saves the placeholder
+        app->controlBar().editButton()->click();
         QTest::keyClicks(app->tv, QStringLiteral("otra vez"));
         EXPECT_EQ(readFile(scriptPath()), app->tv->string().toUtf8());
         const QString kept = dataFolder() + QStringLiteral("/guion.ilegible.txt");
@@ -130,7 +129,7 @@ TEST_F(LaunchTest, ViewsAreAddedInDrawingOrder)
                                    app->editMode().counter(),
                                    app->editMode().moreButton(),
                                    app->mini,
-                                   app->bar};
+                                   app->controlBar().view()};
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(app->banner->isHidden());
     EXPECT_TRUE(app->saveNotice->isHidden());
@@ -139,7 +138,7 @@ TEST_F(LaunchTest, ViewsAreAddedInDrawingOrder)
     EXPECT_EQ(app->banner->text(),
               QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 abre Quillora otra vez "
                              "para desactivarlo  "));
-    EXPECT_EQ(app->mini->app, app.get());
+    EXPECT_EQ(app->mini->textView(), app->tv);
     EXPECT_EQ(app->editMode().moreButton()->text(),
               QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos"));
     EXPECT_TRUE(app->editMode().moreButton()->isUnderlined());
@@ -168,7 +167,7 @@ TEST_F(LaunchTest, TestModeComesFromWholeArguments)
 TEST_F(LaunchTest, ThePanelFloatsFramelessAndTranslucent)
 {
     const auto app = launch();
-    KeyPanel* panel = app->panel;
+    PrompterWindow* panel = app->panel;
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(panel->windowFlags() & Qt::FramelessWindowHint);

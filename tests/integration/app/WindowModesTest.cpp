@@ -1,8 +1,8 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Views.h"
 #include "platform/x11/WindowSystem.h"
 #include "support/Sandbox.h"
+#include "ui/PrompterWindow.h"
 
 #include <functional>
 
@@ -70,7 +70,7 @@ TEST_F(WindowModesTest, ClickThroughAndVisibilityAreIndependent)
 TEST_F(WindowModesTest, AMinimisedPanelCountsAsHiddenAndComesBackRestored)
 {
     const auto app = launch();
-    KeyPanel* panel = app->panel;
+    PrompterWindow* panel = app->panel;
     const std::function<void()> shows[] = {
         [&] { app->toggleVisible(); },
         [&] { app->hotKey(2); },

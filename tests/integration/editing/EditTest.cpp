@@ -42,7 +42,7 @@ protected:
     {
         writeFile(scriptPath(), script.toUtf8());
         auto app = launch(arguments);
-        app->edit->click();
+        app->controlBar().editButton()->click();
         EXPECT_TRUE(app->tv->isEditable());
         moveCaretToEnd(app->tv);
         return app;
@@ -174,7 +174,7 @@ TEST_F(EditTest, PastedParagraphsTakeTheScriptsStyleAndKeepTheUndoHistory)
     paste(*app, QStringLiteral("\r\nuno\ndos\n\ntres"));
     const QString text = app->tv->string();
     ASSERT_EQ(text, QStringLiteral("Hola\nuno\ndos\n\ntres"));
-    const double spacing = 0.25 * app->sSize->doubleValue();
+    const double spacing = 0.25 * app->controlBar().sizeSlider()->doubleValue();
     const QTextDocument* document = app->tv->document();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         EXPECT_EQ(app->tv->lineSpacingAt(block.position()), spacing) << block.blockNumber();
@@ -186,7 +186,7 @@ TEST_F(EditTest, PastedParagraphsTakeTheScriptsStyleAndKeepTheUndoHistory)
     app->playback().toggle();
     app->playback().toggle();
     EXPECT_TRUE(document->isUndoAvailable());
-    app->edit->click();
+    app->controlBar().editButton()->click();
     QTest::keyClick(app->tv, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(app->tv->string(), QStringLiteral("Hola")) << "the paste is undone";
 }
@@ -235,7 +235,7 @@ TEST_F(EditTest, TheCounterFollowsEditModeAndTheLength)
         const auto app = launch();
         EXPECT_EQ(app->editMode().counter()->isHidden(), !shownReading) << n;
         EXPECT_EQ(app->editMode().moreButton()->isHidden(), n < 5000) << n;
-        app->edit->click();
+        app->controlBar().editButton()->click();
         EXPECT_FALSE(app->editMode().counter()->isHidden()) << n << " in edit mode";
         EXPECT_EQ(app->editMode().counter()->textColor(), counter::forLength(n, true).color);
         EXPECT_EQ(app->editMode().counter()->text(), counter::forLength(n, true).text);
@@ -245,8 +245,8 @@ TEST_F(EditTest, TheCounterFollowsEditModeAndTheLength)
 TEST_F(EditTest, SwitchingEditOffWritesTheScriptAndRestylesIt)
 {
     const auto app = launch();
-    app->edit->click();
-    app->edit->click();
+    app->controlBar().editButton()->click();
+    app->controlBar().editButton()->click();
     EXPECT_FALSE(app->tv->isEditable());
     EXPECT_EQ(onDisk(), script_file::placeholder()) << "written even though nothing changed";
 }
@@ -256,7 +256,7 @@ TEST_F(EditTest, InTestModeTypingIsNotSavedButLeavingEditModeIs)
     const auto app = editing(QStringLiteral("Original"), {QStringLiteral("--snapshot")});
     QTest::keyClicks(app->tv, QStringLiteral(" editado"));
     EXPECT_EQ(onDisk(), QStringLiteral("Original"));
-    app->edit->click();
+    app->controlBar().editButton()->click();
     EXPECT_EQ(onDisk(), QStringLiteral("Original editado"));
 }
 

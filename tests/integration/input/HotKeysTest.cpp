@@ -1,12 +1,12 @@
 #include "app/App.h"
 #include "app/Globals.h"
-#include "app/KeyPanel.h"
 #include "input/Menus.h"
 #include "platform/widgets/Views.h"
 #include "support/FakeHotKeyService.h"
 #include "support/HotKeyLabels.h"
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"
+#include "ui/PrompterWindow.h"
 
 #include <QCoreApplication>
 
@@ -38,8 +38,8 @@ TEST_F(HotKeysTest, RegistrationAsksForTheThreeInOrderAndReportsTheRefusals)
         const auto app = launch();
         const QList<std::pair<quint32, quint32>> asked{{kKeysymT, 1}, {kKeysymP, 2}, {kKeysymC, 3}};
         EXPECT_EQ(hotKeys.last->asked, asked);
-        EXPECT_EQ(app->hotFailed, c.failed);
-        EXPECT_EQ(app->hotRefs.size(), 3 - c.failed.size());
+        EXPECT_EQ(app->hotKeys().failed(), c.failed);
+        EXPECT_EQ(app->hotKeys().registeredCount(), 3 - c.failed.size());
         EXPECT_EQ(statusLines(err), QStringList{c.line});
         EXPECT_EQ(traceLines(err), QStringList{}) << "no trace outside test mode";
     }
@@ -49,13 +49,13 @@ TEST_F(HotKeysTest, WithoutAnXServerEveryRegistrationFails)
 {
     StdErrCapture err; // the offscreen platform: no service to ask
     const auto app = launch();
-    EXPECT_EQ(app->hotFailed, (QStringList{kT, kP, kC}));
-    EXPECT_TRUE(app->hotRefs.isEmpty());
+    EXPECT_EQ(app->hotKeys().failed(), (QStringList{kT, kP, kC}));
+    EXPECT_EQ(app->hotKeys().registeredCount(), 0);
     EXPECT_EQ(statusLines(err),
               QStringList{QStringLiteral("atajos registrados: 0/3 fallidos: [\"\u2303\u2325T\", "
                                          "\"\u2303\u2325P\", \"\u2303\u2325C\"]")});
     // No other program is to blame.
-    const QString help = help_text::informativeText(app->hotBindings);
+    const QString help = help_text::informativeText(app->hotKeys().bindings());
     EXPECT_TRUE(help.contains(QStringLiteral(
         "No disponibles (este escritorio no tiene atajos globales): Ctrl+Alt+T, Ctrl+Alt+P, "
         "Ctrl+Alt+C")))
@@ -79,7 +79,6 @@ TEST_F(HotKeysTest, APressAfterTheControllerIsGoneIsDropped)
     auto app = launch();
     hotKeys.last->press(2);
     app.reset();
-    EXPECT_EQ(appRef, nullptr);
     QCoreApplication::sendPostedEvents(); // must not reach the dead controller
 }
 
@@ -87,7 +86,7 @@ TEST_F(HotKeysTest, EachIdDrivesItsAction)
 {
     FakeHotKeys hotKeys;
     const auto app = launch();
-    KeyPanel* panel = app->panel;
+    PrompterWindow* panel = app->panel;
 
     app->hotKey(2); // visible: only playback toggles
     EXPECT_TRUE(panel->isVisible());

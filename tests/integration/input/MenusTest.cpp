@@ -1,5 +1,4 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "input/HotKeys.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Geometry.h"
@@ -10,6 +9,7 @@
 #include "support/FakeHotKeyService.h"
 #include "support/HelpText.h"
 #include "support/Sandbox.h"
+#include "ui/PrompterWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -149,7 +149,7 @@ TEST_F(MenusTest, TheMenuStripGivesWayToTheClickThroughBannerButItsKeysStay)
     EXPECT_FALSE(app->banner->isHidden());
     EXPECT_TRUE(menuBar(*app)->isHidden());
     press(*app, Qt::Key_K);
-    EXPECT_FALSE(app->barVisible);
+    EXPECT_FALSE(app->controlBar().isShown());
     app->toggleClickThrough();
     EXPECT_TRUE(menuBar(*app)->isVisible());
 }
@@ -181,8 +181,8 @@ TEST_F(MenusTest, TheBannerAndTheWindowItemsNameOnlyHotKeysThatAreBound)
     for (const Case& c : cases) {
         FakeHotKeys hotKeys(c.refused);
         const auto app = launchActive();
-        const QAction* window = app->windowItem;
-        const QAction* clicks = app->clickThroughItem;
+        const QAction* window = app->menus().windowItem();
+        const QAction* clicks = app->menus().clickThroughItem();
         EXPECT_EQ(window->text(), c.window) << c.name;
         EXPECT_EQ(clicks->text(), c.clicks) << c.name;
         EXPECT_EQ(app->banner->text(), QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO "
@@ -198,14 +198,15 @@ TEST_F(MenusTest, TheBannerFollowsBindingsThatChangeLater)
     const auto app = launchActive();
     EXPECT_TRUE(app->banner->text().contains(QStringLiteral("abre Quillora otra vez")));
     // A desktop that binds the combination later, to keys of its choosing.
-    std::vector<platform::HotKeyBinding> bindings = app->hotBindings;
+    std::vector<platform::HotKeyBinding> bindings = app->hotKeys().bindings();
     for (platform::HotKeyBinding& binding : bindings) {
         if (binding.id == quint32(hot_keys::Id::ToggleClickThrough))
             binding = {binding.id, 7, platform::HotKeyRefusal::NoAnswer, "Ctrl+Mayús+C"};
     }
-    app->takeHotKeyBindings(bindings);
+    app->hotKeys().takeHotKeyBindings(bindings);
     EXPECT_TRUE(app->banner->text().contains(QStringLiteral("pulsa Ctrl+Mayús+C")));
-    EXPECT_EQ(app->clickThroughItem->text(), QStringLiteral("Clics a través  Ctrl+Mayús+C"));
+    EXPECT_EQ(app->menus().clickThroughItem()->text(),
+              QStringLiteral("Clics a través  Ctrl+Mayús+C"));
     app->toggleClickThrough();
     EXPECT_NEAR(platform::frame(app->banner).center().x(), app->panel->width() / 2.0, 0.5)
         << "laid out again for its new width";
@@ -254,18 +255,18 @@ TEST_F(MenusTest, CtrlKShowsAndHidesTheBarAlsoWhileEditing)
 {
     const auto app = launchActive();
     press(*app, Qt::Key_K);
-    EXPECT_FALSE(app->barVisible);
-    EXPECT_TRUE(app->bar->isHidden());
+    EXPECT_FALSE(app->controlBar().isShown());
+    EXPECT_TRUE(app->controlBar().view()->isHidden());
     press(*app, Qt::Key_K);
-    EXPECT_TRUE(app->barVisible);
+    EXPECT_TRUE(app->controlBar().isShown());
 
-    app->edit->click();
+    app->controlBar().editButton()->click();
     ASSERT_EQ(QApplication::focusWidget(), app->tv);
     app->tv->moveCursor(QTextCursor::Start);
     press(*app, Qt::Key_K);
-    EXPECT_FALSE(app->barVisible);
+    EXPECT_FALSE(app->controlBar().isShown());
     press(*app, Qt::Key_K);
-    EXPECT_TRUE(app->barVisible);
+    EXPECT_TRUE(app->controlBar().isShown());
     EXPECT_EQ(app->tv->string(), QStringLiteral("Hola mundo")) << "not the text view's Ctrl+K";
 }
 
@@ -296,7 +297,7 @@ TEST_F(MenusTest, EditItemsActOnTheScriptOnlyWhileItIsEdited)
     selectAll->trigger();
     EXPECT_FALSE(app->tv->textCursor().hasSelection());
 
-    app->edit->click();
+    app->controlBar().editButton()->click();
     app->tv->moveCursor(QTextCursor::End);
     EXPECT_EQ(enabled(), (QList<bool>{false, false, false, true, true})) << "editing";
     QTest::keyClicks(app->tv, QStringLiteral("s"));
@@ -323,7 +324,7 @@ TEST_F(MenusTest, TheWindowItemsWorkWhenTheirHotKeysFailed)
 {
     FakeHotKeys hotKeys({kKeysymT, kKeysymC});
     const auto app = launchActive();
-    ASSERT_EQ(app->hotFailed.size(), 2);
+    ASSERT_EQ(app->hotKeys().failed().size(), 2);
     app->playback().toggle();
     // Titled without the keys that do nothing.
     item(*app, "Mostrar/ocultar ventana")->trigger();
@@ -333,7 +334,7 @@ TEST_F(MenusTest, TheWindowItemsWorkWhenTheirHotKeysFailed)
     EXPECT_TRUE(app->clickThrough);
     EXPECT_TRUE(app->panel->isVisible());
     item(*app, "Mostrar/ocultar controles")->trigger();
-    EXPECT_FALSE(app->barVisible);
+    EXPECT_FALSE(app->controlBar().isShown());
 }
 
 TEST_F(MenusTest, TheHelpNamesTheHotKeysThatFailed)

@@ -1,7 +1,6 @@
 #include "input/RemoteControl.h"
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/dbus/Mpris.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
@@ -11,6 +10,7 @@
 #include "support/Sandbox.h"
 #include "support/Scripts.h"
 #include "support/StdErrCapture.h"
+#include "ui/PrompterWindow.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -190,7 +190,8 @@ TEST_F(RemoteControlTest, PlayAndPauseChangeOnlyWhatTheySay)
         EXPECT_EQ(call(kPlayer, QString::fromLatin1(method)).type(), QDBusMessage::ReplyMessage)
             << method;
         EXPECT_EQ(app->playback().isPlaying(), playing) << method;
-        EXPECT_EQ(app->play->text(), playing ? QStringLiteral("Pausa") : QStringLiteral("Play"))
+        EXPECT_EQ(app->controlBar().playButton()->text(),
+                  playing ? QStringLiteral("Pausa") : QStringLiteral("Play"))
             << method;
         EXPECT_EQ(status(), playing ? QStringLiteral("Playing") : QStringLiteral("Stopped"))
             << method;
@@ -259,7 +260,7 @@ TEST_F(RemoteControlTest, RateSetsTheSpeedAsTheArrowKeysDo)
 {
     ASSERT_EQ(setRate(2.0).type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(app->playback().speed(), 80);
-    EXPECT_EQ(app->sSpeed->doubleValue(), 80);
+    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 80);
     EXPECT_TRUE(readFile(settingsPath()).contains("speed = 80"));
     EXPECT_EQ(property(kPlayer, QStringLiteral("Rate")).toDouble(), 2.0);
 

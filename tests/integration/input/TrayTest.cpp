@@ -1,7 +1,7 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Views.h"
 #include "support/Sandbox.h"
+#include "ui/PrompterWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,7 +13,7 @@ class TrayTest : public Sandbox {
 protected:
     static QAction* item(App& app, const QString& title)
     {
-        for (QAction* action : app.tray->contextMenu()->actions()) {
+        for (QAction* action : app.tray().icon()->contextMenu()->actions()) {
             if (action->text() == title)
                 return action;
         }
@@ -25,27 +25,27 @@ protected:
 TEST_F(TrayTest, OnlyADesktopWithATrayGetsTheIcon)
 {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "the offscreen platform has no tray";
-    EXPECT_EQ(launch()->tray, nullptr);
+    EXPECT_EQ(launch()->tray().icon(), nullptr);
 }
 
 TEST_F(TrayTest, TheMenuOffersTheWindowActionsAndQuitting)
 {
     const auto app = launch();
-    app->buildTray();
+    app->tray().buildTray();
     QStringList titles;
-    for (const QAction* action : app->tray->contextMenu()->actions())
+    for (const QAction* action : app->tray().icon()->contextMenu()->actions())
         titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(titles, (QStringList{"Mostrar/ocultar ventana", "Pausar o seguir el texto",
                                    "Clics a través", "-", "Salir de Quillora"}));
-    EXPECT_EQ(app->tray->toolTip(), QStringLiteral("Quillora"));
-    EXPECT_FALSE(app->tray->icon().isNull());
+    EXPECT_EQ(app->tray().icon()->toolTip(), QStringLiteral("Quillora"));
+    EXPECT_FALSE(app->tray().icon()->icon().isNull());
 }
 
 TEST_F(TrayTest, EachItemDrivesItsAction)
 {
     const auto app = launch();
-    app->buildTray();
-    KeyPanel* panel = app->panel;
+    app->tray().buildTray();
+    PrompterWindow* panel = app->panel;
 
     item(*app, "Mostrar/ocultar ventana")->trigger();
     EXPECT_FALSE(panel->isOnScreen());
@@ -63,12 +63,12 @@ TEST_F(TrayTest, EachItemDrivesItsAction)
     EXPECT_FALSE(clicks->isChecked());
 
     // A left click shows or hides the panel; other clicks leave it be.
-    emit app->tray->activated(QSystemTrayIcon::Context);
+    emit app->tray().icon()->activated(QSystemTrayIcon::Context);
     EXPECT_TRUE(panel->isOnScreen());
-    emit app->tray->activated(QSystemTrayIcon::Trigger);
+    emit app->tray().icon()->activated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(panel->isOnScreen());
     EXPECT_FALSE(app->playback().isPlaying()) << "hidden, it pauses";
-    emit app->tray->activated(QSystemTrayIcon::Trigger);
+    emit app->tray().icon()->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(panel->isOnScreen());
 
     QTimer::singleShot(0, [&] { item(*app, "Salir de Quillora")->trigger(); });

@@ -1,12 +1,12 @@
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
 #include "storage/Settings.h"
 #include "support/FakeClock.h"
 #include "support/Sandbox.h"
 #include "support/Scripts.h"
+#include "ui/PrompterWindow.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -89,11 +89,11 @@ TEST_F(WindowKeysTest, ArrowsChangeTheSpeedFromTheSliderWithinItsBounds)
     };
     const auto app = launchWith(longScript());
     for (const Case& c : cases) {
-        app->sSpeed->setDoubleValue(c.start);
+        app->controlBar().speedSlider()->setDoubleValue(c.start);
         app->playback().setSpeed(99); // the step starts from the slider, not from here
         Settings().setDouble(QStringLiteral("speed"), 1.5);
         press(c.key);
-        EXPECT_DOUBLE_EQ(app->sSpeed->doubleValue(), c.expected) << c.start;
+        EXPECT_DOUBLE_EQ(app->controlBar().speedSlider()->doubleValue(), c.expected) << c.start;
         EXPECT_DOUBLE_EQ(app->playback().speed(), c.expected) << c.start;
         // Written again even when a bound left the value as it was.
         EXPECT_EQ(Settings().number(QStringLiteral("speed")), c.expected) << c.start;
@@ -166,12 +166,12 @@ TEST_F(WindowKeysTest, OtherKeysArePassedOn)
 TEST_F(WindowKeysTest, EditingTheScriptTakesItsOwnKeys)
 {
     const auto app = launchWith(QStringLiteral("Hola mundo"));
-    app->edit->click();
+    app->controlBar().editButton()->click();
     ASSERT_EQ(app->panel->focusWidget(), app->tv);
     QTextCursor cursor = app->tv->textCursor();
     cursor.setPosition(4);
     app->tv->setTextCursor(cursor);
-    const double speed = app->sSpeed->doubleValue();
+    const double speed = app->controlBar().speedSlider()->doubleValue();
 
     press(Qt::Key_Space);
     EXPECT_EQ(app->tv->string(), QStringLiteral("Hola  mundo"));
@@ -182,13 +182,13 @@ TEST_F(WindowKeysTest, EditingTheScriptTakesItsOwnKeys)
     EXPECT_EQ(app->tv->textCursor().position(), 0);
     press(Qt::Key_Down);
     EXPECT_FALSE(app->playback().isPlaying());
-    EXPECT_EQ(app->sSpeed->doubleValue(), speed);
+    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), speed);
 
     // Still in edit mode, but the text view no longer has the keyboard:
     // the keys are the panel's again.
     app->panel->setFocus();
     press(Qt::Key_Right);
-    EXPECT_EQ(app->sSpeed->doubleValue(), speed + 10);
+    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), speed + 10);
     press(Qt::Key_Space);
     EXPECT_TRUE(app->playback().isPlaying());
     EXPECT_FALSE(app->tv->isEditable()) << "starting ends edit mode";

@@ -1,5 +1,4 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/TextView.h"
@@ -9,6 +8,7 @@
 #include "support/Sandbox.h"
 #include "support/Scripts.h"
 #include "ui/MiniMap.h"
+#include "ui/PrompterWindow.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -96,7 +96,7 @@ TEST_F(PlaybackTest, TheSpeedIsReadAtEveryStep)
     const auto app = launchWith(longScript());
     app->playback().toggle();
     step(*app, 0.5);
-    app->sSpeed->setDoubleValue(100);
+    app->controlBar().speedSlider()->setDoubleValue(100);
     app->changed();
     step(*app, 0.5);
     EXPECT_NEAR(position(*app), 20 + 50, 1e-9);
@@ -106,11 +106,11 @@ TEST_F(PlaybackTest, AShortTextStopsOnTheFirstStep)
 {
     const auto app = launchWith(QStringLiteral("Corto."));
     app->playback().toggle();
-    EXPECT_EQ(app->play->text(), QStringLiteral("Pausa"));
+    EXPECT_EQ(app->controlBar().playButton()->text(), QStringLiteral("Pausa"));
     step(*app, 1.0 / 60);
     EXPECT_FALSE(app->playback().isPlaying());
-    EXPECT_EQ(app->play->text(), QStringLiteral("Play"));
-    EXPECT_EQ(app->play->symbol(), QStringLiteral("play.fill"));
+    EXPECT_EQ(app->controlBar().playButton()->text(), QStringLiteral("Play"));
+    EXPECT_EQ(app->controlBar().playButton()->symbol(), QStringLiteral("play.fill"));
     EXPECT_EQ(position(*app), 0);
     EXPECT_EQ(liveTimers(*app), 0);
 }
@@ -154,7 +154,8 @@ TEST_F(PlaybackTest, PlayAndPauseOnlyEverChangeTowardsTheirOwnState)
         (playback.*c.action)();
         EXPECT_EQ(playback.isPlaying(), c.playingAfter) << c.call;
         EXPECT_EQ(changes.size(), c.changesAfter) << c.call;
-        EXPECT_EQ(app->play->text(), c.playingAfter ? "Pausa" : "Play") << c.call;
+        EXPECT_EQ(app->controlBar().playButton()->text(), c.playingAfter ? "Pausa" : "Play")
+            << c.call;
     }
 }
 
@@ -203,12 +204,12 @@ TEST_F(PlaybackTest, DirectPositionsNeverTouchPlayback)
 TEST_F(PlaybackTest, StartingWhileEditingEndsEditModeWithoutSaving)
 {
     const auto app = launchWith(QStringLiteral("Guion guardado."));
-    app->edit->click();
+    app->controlBar().editButton()->click();
     ASSERT_TRUE(app->tv->isEditable());
     app->tv->replaceCharacters({0, 0}, QStringLiteral("sin guardar "));
     app->playback().toggle();
     EXPECT_FALSE(app->tv->isEditable());
-    EXPECT_FALSE(app->edit->isChecked());
+    EXPECT_FALSE(app->controlBar().editButton()->isChecked());
     EXPECT_EQ(readFile(scriptPath()), QByteArray("Guion guardado."));
 }
 
@@ -223,8 +224,8 @@ TEST_F(PlaybackTest, AStepRepaintsTheTextButNotTheBar)
     QApplication::processEvents(); // the first full paint
     PaintRecorder bar;
     PaintRecorder text;
-    app->bar->installEventFilter(&bar);
-    for (QWidget* control : app->bar->findChildren<QWidget*>())
+    app->controlBar().view()->installEventFilter(&bar);
+    for (QWidget* control : app->controlBar().view()->findChildren<QWidget*>())
         control->installEventFilter(&bar);
     app->tv->viewport()->installEventFilter(&text);
 
@@ -267,7 +268,7 @@ TEST_F(PlaybackTest, TheTextLayersDrawWhatDirectDrawingDraws)
     // background's rounded corners, so they do not).
     for (const bool barShown : {true, false}) {
         if (!barShown)
-            app->toggleBar();
+            app->controlBar().toggleBar();
         for (const double offset : {0.0, 12.25, 12.5, 12.75, 300.6, 1234.1}) {
             app->playback().scrollTo(offset);
             app->tv->setTextLayerEnabled(true);
@@ -346,7 +347,7 @@ TEST_F(PlaybackTest, AStepRepaintsEveryPixelThatChangesButNotTheFillAroundTheTex
     // not), and with a selection, which is drawn into the layers too.
     for (const std::string_view phase : {"with the bar", "without the bar", "with a selection"}) {
         if (phase == "without the bar")
-            app->toggleBar();
+            app->controlBar().toggleBar();
         if (phase == "with a selection") {
             QTextCursor cursor = app->tv->textCursor();
             cursor.setPosition(20);
@@ -394,7 +395,7 @@ TEST_F(PlaybackTest, AStepTooSmallToSeeRepaintsNoText)
     QApplication::processEvents();
     PaintRecorder text;
     app->tv->viewport()->installEventFilter(&text);
-    app->sSpeed->setDoubleValue(5); // a twelfth of a point per step
+    app->controlBar().speedSlider()->setDoubleValue(5); // a twelfth of a point per step
     app->changed();
     app->playback().toggle();
     for (int i = 0; i < 36; ++i) {
@@ -453,7 +454,7 @@ QRegion underWidgetsAbove(const App& app)
     QRegion covered;
     for (const QWidget* w : std::initializer_list<const QWidget*>{
              app.editMode().counter(), app.editMode().moreButton(), app.banner, app.saveNotice,
-             app.mini, app.bar}) {
+             app.mini, app.controlBar().view()}) {
         if (w && w->isVisible())
             covered += QRect(w->mapTo(w->window(), QPoint()) - origin, w->size());
     }
@@ -513,7 +514,7 @@ TEST_F(PlaybackTest, WithTheBarHiddenTheWindowSystemIsGivenTheBackdropBeneathThe
     const auto app = launchWithScript(longScript());
     Presented log;
     app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
-    app->toggleBar();
+    app->controlBar().toggleBar();
     QApplication::processEvents();
     ASSERT_TRUE(app->tv->presentsLayersOnWindow());
     EXPECT_EQ(playStepsPaintedByQt(*app, 60), 0);
@@ -548,7 +549,7 @@ TEST_F(PlaybackTest, QtPaintsTheStepsTheWindowSystemCannotShow)
     Presented log;
     app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
     QApplication::processEvents();
-    app->edit->click();
+    app->controlBar().editButton()->click();
     ASSERT_TRUE(app->tv->isEditable());
     EXPECT_GE(log.releases, 1) << "the window system's layers are given back";
     for (const double offset : {10.0, 20.5, 31.25})

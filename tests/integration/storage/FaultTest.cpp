@@ -5,8 +5,8 @@
 #include "platform/widgets/Views.h"
 #include "storage/ColorRecord.h"
 #include "storage/ScriptFile.h"
+#include "storage/Settings.h"
 #include "storage/SettingsFormat.h"
-#include "storage/SettingsTable.h"
 #include "support/FullDisk.h"
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"
@@ -43,19 +43,19 @@ TEST_F(FaultTest, AFullDiskKeepsThePreviousScriptAndSettingsAndTheNextWriteCarri
     script_file::save(script, QStringLiteral("Guion"));
 
     const auto app = launch();
-    app->edit->click();
+    app->controlBar().editButton()->click();
     QTextCursor cursor = app->tv->textCursor();
     cursor.movePosition(QTextCursor::End);
     app->tv->setTextCursor(cursor);
     QTest::keyClicks(app->tv, QStringLiteral(" uno"));
-    app->sSize->setDoubleValue(60);
+    app->controlBar().sizeSlider()->setDoubleValue(60);
     app->changed();
     const QByteArray settingsBefore = readFile(settings);
     ASSERT_EQ(onDisk(script), QStringLiteral("Guion uno"));
 
     disk.fill();
     QTest::keyClicks(app->tv, QStringLiteral(" dos"));
-    app->sSize->setDoubleValue(70);
+    app->controlBar().sizeSlider()->setDoubleValue(70);
     app->changed();
     EXPECT_EQ(onDisk(script), QStringLiteral("Guion uno")) << "the previous script stays whole";
     EXPECT_EQ(readFile(settings), settingsBefore) << "the previous settings stay whole";
@@ -63,7 +63,7 @@ TEST_F(FaultTest, AFullDiskKeepsThePreviousScriptAndSettingsAndTheNextWriteCarri
 
     disk.release();
     QTest::keyClicks(app->tv, QStringLiteral(" tres"));
-    app->sSpeed->setDoubleValue(50);
+    app->controlBar().speedSlider()->setDoubleValue(50);
     app->changed();
     EXPECT_EQ(onDisk(script), QStringLiteral("Guion uno dos tres"));
     const QSettings::SettingsMap stored = settings_format::parse(readFile(settings));
@@ -80,7 +80,7 @@ TEST_F(FaultTest, AFailedSaveShowsItsReasonUntilASaveSucceedsAndLosesNothing)
     const QString script = disk.path() + QStringLiteral("/data/Quillora/guion.txt");
     StdErrCapture err;
     const auto app = launch();
-    app->edit->click();
+    app->controlBar().editButton()->click();
     QTest::keyClicks(app->tv, QStringLiteral("uno"));
     EXPECT_TRUE(app->saveNotice->isHidden());
     const QString saved = onDisk(script);
@@ -110,7 +110,7 @@ TEST_F(FaultTest, AMissingDataFolderIsNamedAsTheReason)
 {
     writeFile(dataHome(), "a file where the data home should be");
     const auto app = launch();
-    app->edit->click();
+    app->controlBar().editButton()->click();
     QTest::keyClicks(app->tv, QStringLiteral("x"));
     EXPECT_FALSE(app->saveNotice->isHidden());
     EXPECT_TRUE(app->saveNotice->text().contains(QStringLiteral(": falta la carpeta de datos")))
@@ -143,12 +143,12 @@ TEST_F(FaultTest, EveryKeyOfAnotherKindGivesItsDefault)
             writeFile(settingsPath(), QByteArray(key) + " = " + kind + "\n");
             const auto app = launch();
             const std::string where = std::string(key) + " = " + kind.toStdString();
-            EXPECT_EQ(app->sSpeed->doubleValue(), 40) << where;
-            EXPECT_EQ(app->sSize->doubleValue(), 48) << where;
-            EXPECT_EQ(app->sOpacity->doubleValue(), 0.35) << where;
-            EXPECT_EQ(app->wText->color(), QColor(Qt::white)) << where;
-            EXPECT_EQ(app->wBg->color(), QColor(Qt::black)) << where;
-            EXPECT_FALSE(app->invChk->isChecked()) << where;
+            EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 40) << where;
+            EXPECT_EQ(app->controlBar().sizeSlider()->doubleValue(), 48) << where;
+            EXPECT_EQ(app->controlBar().opacitySlider()->doubleValue(), 0.35) << where;
+            EXPECT_EQ(app->controlBar().textColorWell()->color(), QColor(Qt::white)) << where;
+            EXPECT_EQ(app->controlBar().backgroundColorWell()->color(), QColor(Qt::black)) << where;
+            EXPECT_FALSE(app->controlBar().captureCheckBox()->isChecked()) << where;
             EXPECT_TRUE(app->showMap) << where;
         }
     }
@@ -162,13 +162,13 @@ TEST_F(FaultTest, AGarbageSettingsFileGivesDefaultsAndKeepsItsGoodKeys)
     writeFile(settingsPath(), garbage);
     {
         const auto app = launch();
-        EXPECT_EQ(app->sSpeed->doubleValue(), 40);
+        EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 40);
         EXPECT_TRUE(app->showMap);
     }
     writeFile(settingsPath(), "speed = 90\nsize = ]]]not a value\n");
     const auto app = launch();
-    EXPECT_EQ(app->sSpeed->doubleValue(), 90);
-    EXPECT_EQ(app->sSize->doubleValue(), 48);
+    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 90);
+    EXPECT_EQ(app->controlBar().sizeSlider()->doubleValue(), 48);
     app->changed(); // the next write replaces the bad line
     EXPECT_EQ(settings_format::parse(readFile(settingsPath())).value(QStringLiteral("size")),
               QVariant(48.0));
@@ -188,10 +188,10 @@ TEST_F(FaultTest, AHundredMegabyteScriptShowsItsFirstUnitsAndIsKeptWholeBesideIt
     EXPECT_EQ(app->tv->string(), QString(5000, u'x'));
     EXPECT_FALSE(app->editMode().moreButton()->isHidden());
     EXPECT_EQ(QFileInfo(scriptPath()).size(), 100 << 20);
-    app->edit->click();
-    app->edit->click();
+    app->controlBar().editButton()->click();
+    app->controlBar().editButton()->click();
     EXPECT_EQ(QFileInfo(scriptPath()).size(), 100 << 20) << "nothing changed, nothing written";
-    app->edit->click();
+    app->controlBar().editButton()->click();
     QTest::keyClick(app->tv, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(app->tv, Qt::Key_Backspace);
     EXPECT_EQ(QFileInfo(scriptPath()).size(), 4999);
@@ -209,13 +209,13 @@ TEST_F(FaultTest, AScriptLongerThanTheLimitIsKeptWholeBeforeTheFirstSaveShortens
     const auto app = launch();
     EXPECT_EQ(app->tv->length(), 5000);
     const ino_t before = inode(scriptPath());
-    app->edit->click();
-    app->edit->click();
+    app->controlBar().editButton()->click();
+    app->controlBar().editButton()->click();
     EXPECT_EQ(inode(scriptPath()), before) << "leaving edit mode wrote nothing";
     EXPECT_FALSE(QFileInfo::exists(kept));
     EXPECT_TRUE(app->saveNotice->isHidden());
 
-    app->edit->click();
+    app->controlBar().editButton()->click();
     QTest::keyClick(app->tv, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(app->tv, Qt::Key_Backspace);
     QTest::keyClicks(app->tv, QStringLiteral("!"));
@@ -241,14 +241,14 @@ TEST_F(FaultTest, LeavingEditModeWithNoChangeWritesNothing)
         writeFile(scriptPath(), bytes);
         const ino_t before = inode(scriptPath());
         const auto app = launch();
-        app->edit->click();
-        app->edit->click();
+        app->controlBar().editButton()->click();
+        app->controlBar().editButton()->click();
         EXPECT_EQ(inode(scriptPath()), before) << bytes.toStdString();
         // Typed and taken back is no change either.
-        app->edit->click();
+        app->controlBar().editButton()->click();
         QTest::keyClicks(app->tv, QStringLiteral("x"));
         QTest::keyClick(app->tv, Qt::Key_Backspace);
-        app->edit->click();
+        app->controlBar().editButton()->click();
         EXPECT_EQ(readFile(scriptPath()), bytes);
     }
 }
@@ -265,13 +265,13 @@ TEST_F(FaultTest, FifosAndDevicesAreNeitherReadNorReplaced)
     {
         const auto app = launch();
         EXPECT_EQ(app->tv->string(), script_file::placeholder());
-        EXPECT_EQ(app->sSpeed->doubleValue(), 40) << "settings defaults";
+        EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 40) << "settings defaults";
         EXPECT_FALSE(app->saveNotice->isHidden()) << "said at start";
         EXPECT_EQ(app->saveNotice->text().count(
                       QStringLiteral("en su lugar hay algo que no es un archivo normal")),
                   2)
             << app->saveNotice->text().toStdString();
-        app->edit->click();
+        app->controlBar().editButton()->click();
         QTest::keyClicks(app->tv, QStringLiteral("a"));
         EXPECT_FALSE(app->saveNotice->isHidden()) << "the save failed, and says so";
         EXPECT_FALSE(QFileInfo(scriptPath()).isFile()) << "the FIFO is still there";
@@ -281,7 +281,7 @@ TEST_F(FaultTest, FifosAndDevicesAreNeitherReadNorReplaced)
     QFile::remove(scriptPath());
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), scriptPath()));
     const auto app = launch();
-    app->edit->click();
+    app->controlBar().editButton()->click();
     QTest::keyClicks(app->tv, QStringLiteral("b"));
     EXPECT_FALSE(app->saveNotice->isHidden());
     EXPECT_TRUE(QFileInfo(scriptPath()).isSymLink());
@@ -294,10 +294,10 @@ TEST_F(FaultTest, AScriptKeepsItsLineEndingsThroughEditMode)
     writeFile(scriptPath(), crlf);
     const auto app = launch();
     EXPECT_EQ(app->tv->string(), QStringLiteral("Primera línea\n\nSegunda\n"));
-    app->edit->click();
-    app->edit->click();
+    app->controlBar().editButton()->click();
+    app->controlBar().editButton()->click();
     EXPECT_EQ(readFile(scriptPath()), crlf) << "a plain Guion on and off changes nothing";
-    app->edit->click();
+    app->controlBar().editButton()->click();
     QTest::keyClicks(app->tv, QStringLiteral("!"));
     EXPECT_EQ(readFile(scriptPath()), QByteArray("!Primera línea\r\n\r\nSegunda\r\n"));
 }
@@ -308,8 +308,8 @@ TEST_F(FaultTest, LineSeparatorsAndNoBreakSpacesAreTextAndStayAsTheyWere)
                               "dos\xc2\xa0tres\nfin";
     writeFile(scriptPath(), script);
     const auto app = launch();
-    app->edit->click();
-    app->edit->click();
+    app->controlBar().editButton()->click();
+    app->controlBar().editButton()->click();
     EXPECT_EQ(readFile(scriptPath()), script);
 }
 
@@ -322,13 +322,13 @@ TEST_F(FaultTest, ASettingThatCannotBeWrittenSaysSoUntilOneIs)
     qputenv("XDG_CONFIG_HOME", blocked.toUtf8());
     StdErrCapture err;
     const auto app = launch();
-    app->sSpeed->setDoubleValue(90);
+    app->controlBar().speedSlider()->setDoubleValue(90);
     app->changed();
     EXPECT_FALSE(app->saveNotice->isHidden()) << "a failed settings write is shown";
     EXPECT_TRUE(
         app->saveNotice->text().contains(QStringLiteral("No se pueden guardar los ajustes: ")))
         << app->saveNotice->text().toStdString();
-    app->mapChk->click(); // a second failure: still one line
+    app->controlBar().mapCheckBox()->click(); // a second failure: still one line
     EXPECT_EQ(err.lines({QStringLiteral("no se pueden guardar los ajustes")}).size(), 1);
 
     QFile::remove(blocked);
@@ -353,9 +353,9 @@ TEST_F(FaultTest, AFailingScriptAndFailingSettingsShowALineEachUntilTheirOwnWrit
     const std::string settings = "\u26A0\uFE0E No se pueden guardar los ajustes: ";
     const auto app = launch();
     const auto notice = [&] { return app->saveNotice->text().toStdString(); };
-    app->edit->click();
+    app->controlBar().editButton()->click();
     QTest::keyClicks(app->tv, QStringLiteral("x"));
-    app->sSpeed->setDoubleValue(90);
+    app->controlBar().speedSlider()->setDoubleValue(90);
     app->changed();
     EXPECT_EQ(notice(),
               script + "falta la carpeta de datos\n" + settings + "falta la carpeta de datos");
@@ -417,9 +417,9 @@ TEST_F(FaultTest, ParagraphSeparatorsStayAndTypedBreaksFollowTheFileThroughEdits
     for (const Case& c : cases) {
         writeFile(scriptPath(), c.before);
         const auto app = launch();
-        app->edit->click();
+        app->controlBar().editButton()->click();
         // A change of the text's look on the way changes no character.
-        app->sSize->setDoubleValue(30);
+        app->controlBar().sizeSlider()->setDoubleValue(30);
         app->changed();
         QTextCursor cursor = app->tv->textCursor();
         cursor.setPosition(c.caret);
@@ -429,7 +429,7 @@ TEST_F(FaultTest, ParagraphSeparatorsStayAndTypedBreaksFollowTheFileThroughEdits
         EXPECT_EQ(app->tv->string().toUtf8(),
                   script_file::withLfLineEndings(QString::fromUtf8(c.after)).toUtf8())
             << c.name;
-        app->edit->click();
+        app->controlBar().editButton()->click();
         EXPECT_EQ(readFile(scriptPath()), c.after) << c.name << ", after edit mode";
     }
 }
@@ -474,7 +474,7 @@ TEST_F(FaultTest, ASettingsFileTooLargeToBeRealIsSetAsideAndTheDefaultsAreUsed)
     const QString aside = settingsPath() + QStringLiteral(".grande.2");
     StdErrCapture err;
     const auto app = launch();
-    EXPECT_EQ(app->sSpeed->doubleValue(), 40) << "the defaults";
+    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 40) << "the defaults";
     EXPECT_EQ(readFile(aside), huge) << "kept whole";
     EXPECT_EQ(readFile(settingsPath() + QStringLiteral(".grande")), QByteArray("an earlier one"));
     EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "not set aside again at the next start";
@@ -482,7 +482,7 @@ TEST_F(FaultTest, ASettingsFileTooLargeToBeRealIsSetAsideAndTheDefaultsAreUsed)
     EXPECT_TRUE(app->saveNotice->text().contains(aside)) << app->saveNotice->text().toStdString();
     EXPECT_EQ(err.lines({QStringLiteral("ajustes demasiado grandes: ")}).size(), 1);
 
-    app->sSize->setDoubleValue(60);
+    app->controlBar().sizeSlider()->setDoubleValue(60);
     app->changed();
     const QSettings::SettingsMap stored = settings_format::parse(readFile(settingsPath()));
     EXPECT_EQ(stored.value(QStringLiteral("size")), QVariant(60.0));
@@ -500,12 +500,12 @@ TEST_F(FaultTest, SettingsAreReadOnceAtStartAndAWriteCarriesTheKeptTable)
     ASSERT_LT(many.size(), 1 << 20);
     writeFile(settingsPath(), many);
     const auto app = launch();
-    EXPECT_EQ(app->sSpeed->doubleValue(), 90);
-    EXPECT_EQ(app->sSize->doubleValue(), 30);
+    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 90);
+    EXPECT_EQ(app->controlBar().sizeSlider()->doubleValue(), 30);
     EXPECT_TRUE(app->saveNotice->isHidden());
     // Another program's write after the start is not read back.
     writeFile(settingsPath(), "speed = 100\n");
-    app->mapChk->click();
+    app->controlBar().mapCheckBox()->click();
     const QSettings::SettingsMap stored = settings_format::parse(readFile(settingsPath()));
     EXPECT_EQ(stored.size(), 20000 + 3);
     EXPECT_EQ(stored.value(QStringLiteral("clave19999")), QVariant(QStringLiteral("valor")));

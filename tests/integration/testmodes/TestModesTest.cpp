@@ -1,7 +1,6 @@
 #include "testmodes/TestModes.h"
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
@@ -12,6 +11,7 @@
 #include "storage/SettingsFormat.h"
 #include "support/FileSizeLimit.h"
 #include "support/Sandbox.h"
+#include "ui/PrompterWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,13 +46,13 @@ TEST_F(TestModesTest, TestModeGivesAnOpaqueMagentaPanelAtTheTestFrameAndStoresOn
     writeFile(scriptPath(), kShortScript.toUtf8());
     const auto app = launch({QStringLiteral("--test-magenta")});
 
-    EXPECT_EQ(app->wBg->color(), kMagenta);
-    EXPECT_EQ(app->sOpacity->doubleValue(), 1.0);
+    EXPECT_EQ(app->controlBar().backgroundColorWell()->color(), kMagenta);
+    EXPECT_EQ(app->controlBar().opacitySlider()->doubleValue(), 1.0);
     EXPECT_EQ(app->bg->layerBackgroundColor(), kMagenta) << "the style was applied";
 
     EXPECT_EQ(app->panel->frame(), test_modes::kTestFrame);
     EXPECT_EQ(app->panel->contentView()->size(), QSize(600, 400));
-    EXPECT_EQ(app->bar->width(), 600) << "the resize laid the views out again";
+    EXPECT_EQ(app->controlBar().view()->width(), 600) << "the resize laid the views out again";
     EXPECT_EQ(platform::frame(app->bg), QRectF(0, 0, 600, 400));
 
     app->panel->saveFrameNow();
@@ -67,17 +67,20 @@ TEST_F(TestModesTest, WhatTheUserChangesInATestRunIsAppliedButNeverStored)
         QFile::remove(settingsPath());
         const auto app = launch({option});
         // A drag of the size slider, a click on each check box.
-        QTest::mouseClick(app->sSize, Qt::LeftButton, Qt::NoModifier,
-                          QPoint(app->sSize->width() - 4, app->sSize->height() / 2));
-        EXPECT_EQ(app->sSize->doubleValue(), app->sSize->maxValue()) << "the slider moved";
-        app->mapChk->click();
+        QTest::mouseClick(app->controlBar().sizeSlider(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(app->controlBar().sizeSlider()->width() - 4,
+                                 app->controlBar().sizeSlider()->height() / 2));
+        EXPECT_EQ(app->controlBar().sizeSlider()->doubleValue(),
+                  app->controlBar().sizeSlider()->maxValue())
+            << "the slider moved";
+        app->controlBar().mapCheckBox()->click();
         // The capture box's action (the box itself takes no clicks where
         // the platform cannot leave the panel out).
-        app->invChk->setChecked(true);
+        app->controlBar().captureCheckBox()->setChecked(true);
         app->toggleInvisible();
         EXPECT_FALSE(app->showMap) << "the map check box still works";
         EXPECT_TRUE(platform::isExcludedFromCapture(app->panel));
-        EXPECT_EQ(app->playback().speed(), app->sSpeed->doubleValue());
+        EXPECT_EQ(app->playback().speed(), app->controlBar().speedSlider()->doubleValue());
         app->panel->saveFrameNow();
         const QStringList keys = storedKeys();
         EXPECT_TRUE(keys.isEmpty() || keys == QStringList{QStringLiteral("QuilloraWin")})
@@ -129,8 +132,8 @@ TEST_F(TestModesTest, WithoutTheTestOptionTheLookAndFrameAreTheUsers)
 {
     const auto app = launch(
         {QStringLiteral("--invisible"), QStringLiteral("--snapshot"), QStringLiteral("out.png")});
-    EXPECT_EQ(app->wBg->color(), QColor(Qt::black));
-    EXPECT_EQ(app->sOpacity->doubleValue(), 0.35);
+    EXPECT_EQ(app->controlBar().backgroundColorWell()->color(), QColor(Qt::black));
+    EXPECT_EQ(app->controlBar().opacitySlider()->doubleValue(), 0.35);
     EXPECT_EQ(app->panel->frame().size(), QSizeF(760, 460));
 }
 

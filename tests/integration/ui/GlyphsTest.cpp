@@ -1,9 +1,9 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "input/Menus.h"
 #include "platform/widgets/Views.h"
 #include "storage/ScriptFile.h"
 #include "support/Sandbox.h"
+#include "ui/PrompterWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>

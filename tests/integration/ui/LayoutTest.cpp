@@ -1,10 +1,10 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "support/Sandbox.h"
 #include "ui/MiniMap.h"
+#include "ui/PrompterWindow.h"
 
 #include <QDir>
 #include <QImage>
@@ -29,7 +29,7 @@ TEST_F(LayoutTest, ThePanelIsLaidOutAtLaunchAndOnEveryResize)
     app->panel->resize(600, 150);
     EXPECT_EQ(platform::frame(app->scroll), QRectF(0, 104, 546, 24));
     EXPECT_EQ(platform::frame(app->mini), QRectF(552, 112, 40, 40));
-    EXPECT_EQ(platform::frame(app->bar), QRectF(0, 0, 600, 104));
+    EXPECT_EQ(platform::frame(app->controlBar().view()), QRectF(0, 0, 600, 104));
 
     app->panel->resize(600, 100);
     EXPECT_EQ(platform::frame(app->scroll), QRectF(0, 104, 546, -26)) << "passed on as computed";
@@ -40,12 +40,12 @@ TEST_F(LayoutTest, TogglingTheBarTwiceRestoresTheLayout)
 {
     const auto app = launch();
     const QRectF scroll = platform::frame(app->scroll);
-    app->toggleBar();
-    EXPECT_TRUE(app->bar->isHidden());
+    app->controlBar().toggleBar();
+    EXPECT_TRUE(app->controlBar().view()->isHidden());
     EXPECT_EQ(platform::frame(app->scroll), QRectF(0, 0, 706, 438));
-    EXPECT_EQ(platform::frame(app->bar), QRectF(0, 0, 760, 104));
-    app->toggleBar();
-    EXPECT_FALSE(app->bar->isHidden());
+    EXPECT_EQ(platform::frame(app->controlBar().view()), QRectF(0, 0, 760, 104));
+    app->controlBar().toggleBar();
+    EXPECT_FALSE(app->controlBar().view()->isHidden());
     EXPECT_EQ(platform::frame(app->scroll), scroll);
 }
 

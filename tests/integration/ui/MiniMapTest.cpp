@@ -1,7 +1,6 @@
 #include "ui/MiniMap.h"
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
@@ -9,6 +8,7 @@
 #include "support/FakeClock.h"
 #include "support/PaintRecorder.h"
 #include "support/Sandbox.h"
+#include "ui/PrompterWindow.h"
 
 #include <QTest>
 #include <QTimer>
@@ -136,7 +136,7 @@ TEST_F(MiniMapTest, TurningTheMapOffHidesItWidensTheTextAndIsRemembered)
     {
         const auto app = launch();
         EXPECT_FALSE(app->mini->isHidden());
-        QTest::mouseClick(app->mapChk, Qt::LeftButton, {}, QPoint(8, 11));
+        QTest::mouseClick(app->controlBar().mapCheckBox(), Qt::LeftButton, {}, QPoint(8, 11));
         EXPECT_FALSE(app->showMap);
         EXPECT_TRUE(app->mini->isHidden());
         EXPECT_EQ(platform::frame(app->scroll).width(), 760);
@@ -145,7 +145,7 @@ TEST_F(MiniMapTest, TurningTheMapOffHidesItWidensTheTextAndIsRemembered)
     const auto app = launch();
     EXPECT_FALSE(app->showMap);
     EXPECT_TRUE(app->mini->isHidden());
-    EXPECT_FALSE(app->mapChk->isChecked());
+    EXPECT_FALSE(app->controlBar().mapCheckBox()->isChecked());
 }
 
 TEST_F(MiniMapTest, EveryScrollAndEveryResizeOfTheTextRedrawsTheStrip)
@@ -188,7 +188,7 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
          false},
         {"a new text colour",
          [&] {
-             app->wText->setColor(Qt::green);
+             app->controlBar().textColorWell()->setColor(Qt::green);
              app->playback().scrollTo(position(*app) + 1);
          },
          false},

@@ -1,15 +1,16 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "platform/x11/Capture.h"
 #include "storage/ColorRecord.h"
+#include "storage/Settings.h"
 #include "storage/SettingsFormat.h"
 #include "storage/SettingsTable.h"
 #include "support/Sandbox.h"
 #include "ui/MiniMap.h"
+#include "ui/PrompterWindow.h"
 
 #include <QColorDialog>
 #include <QFontInfo>
@@ -45,13 +46,13 @@ class StyleAndBarTest : public Sandbox {};
 TEST_F(StyleAndBarTest, AnEmptyStoreGivesTheDefaults)
 {
     const auto app = launch();
-    EXPECT_EQ(app->sSpeed->doubleValue(), 40);
-    EXPECT_EQ(app->sSize->doubleValue(), 48);
-    EXPECT_EQ(app->sOpacity->doubleValue(), 0.35);
-    EXPECT_EQ(app->wText->color(), QColor(Qt::white));
-    EXPECT_EQ(app->wBg->color(), QColor(Qt::black));
-    EXPECT_TRUE(app->mapChk->isChecked());
-    EXPECT_FALSE(app->invChk->isChecked());
+    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 40);
+    EXPECT_EQ(app->controlBar().sizeSlider()->doubleValue(), 48);
+    EXPECT_EQ(app->controlBar().opacitySlider()->doubleValue(), 0.35);
+    EXPECT_EQ(app->controlBar().textColorWell()->color(), QColor(Qt::white));
+    EXPECT_EQ(app->controlBar().backgroundColorWell()->color(), QColor(Qt::black));
+    EXPECT_TRUE(app->controlBar().mapCheckBox()->isChecked());
+    EXPECT_FALSE(app->controlBar().captureCheckBox()->isChecked());
     EXPECT_EQ(app->playback().speed(), 40);
 
     // The text style those values give.
@@ -82,13 +83,14 @@ TEST_F(StyleAndBarTest, StoredValuesOfTheWrongKindGiveTheDefaultAndStayUntilTheN
                                   "invisible = true\n"
                                   "map = false\n");
     const auto app = launch();
-    EXPECT_EQ(app->sSpeed->doubleValue(), 40);
-    EXPECT_EQ(app->sSize->doubleValue(), 120) << "the slider clamps what it is given";
-    EXPECT_EQ(app->sOpacity->doubleValue(), 0.35);
-    EXPECT_EQ(app->wText->color(), QColor(Qt::white));
-    EXPECT_EQ(app->wBg->color(), QColor(Qt::blue));
-    EXPECT_TRUE(app->invChk->isChecked());
-    EXPECT_FALSE(app->mapChk->isChecked());
+    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 40);
+    EXPECT_EQ(app->controlBar().sizeSlider()->doubleValue(), 120)
+        << "the slider clamps what it is given";
+    EXPECT_EQ(app->controlBar().opacitySlider()->doubleValue(), 0.35);
+    EXPECT_EQ(app->controlBar().textColorWell()->color(), QColor(Qt::white));
+    EXPECT_EQ(app->controlBar().backgroundColorWell()->color(), QColor(Qt::blue));
+    EXPECT_TRUE(app->controlBar().captureCheckBox()->isChecked());
+    EXPECT_FALSE(app->controlBar().mapCheckBox()->isChecked());
     EXPECT_EQ(Settings().data(QStringLiteral("textColor")), QByteArray("\x00\x01\x02\x03\x04", 5));
 
     app->changed();
@@ -99,8 +101,9 @@ TEST_F(StyleAndBarTest, StoredValuesOfTheWrongKindGiveTheDefaultAndStayUntilTheN
 TEST_F(StyleAndBarTest, MovingOnlyTheSizeSliderRewritesAllFiveValues)
 {
     const auto app = launch();
-    QTest::mouseClick(app->sSize, Qt::LeftButton, {}, QPoint(app->sSize->width() - 3, 9));
-    EXPECT_EQ(app->sSize->doubleValue(), 120);
+    QTest::mouseClick(app->controlBar().sizeSlider(), Qt::LeftButton, {},
+                      QPoint(app->controlBar().sizeSlider()->width() - 3, 9));
+    EXPECT_EQ(app->controlBar().sizeSlider()->doubleValue(), 120);
     const QSettings::SettingsMap stored = settings_format::parse(readFile(settingsPath()));
     EXPECT_EQ(stored.value(QStringLiteral("speed")), QVariant(40.0));
     EXPECT_EQ(stored.value(QStringLiteral("size")), QVariant(120.0));
@@ -132,12 +135,12 @@ TEST_F(StyleAndBarTest, ASavedColourReadsBackEqualInANewProcessView)
 TEST_F(StyleAndBarTest, TheOpacityReplacesTheBackgroundColoursOwnAlpha)
 {
     const auto app = launch();
-    app->wBg->setColor(QColor::fromRgbF(0, 0.5f, 0, 0.5f));
-    app->sOpacity->setDoubleValue(0.35);
+    app->controlBar().backgroundColorWell()->setColor(QColor::fromRgbF(0, 0.5f, 0, 0.5f));
+    app->controlBar().opacitySlider()->setDoubleValue(0.35);
     app->applyStyle();
     EXPECT_NEAR(app->bg->layerBackgroundColor().alphaF(), 0.35, 1e-4);
-    app->sOpacity->setDoubleValue(1);
-    app->sSize->setDoubleValue(18);
+    app->controlBar().opacitySlider()->setDoubleValue(1);
+    app->controlBar().sizeSlider()->setDoubleValue(18);
     app->applyStyle();
     EXPECT_EQ(app->bg->layerBackgroundColor().alpha(), 255);
     EXPECT_EQ(app->tv->lineSpacingAt(0), 4.5);
@@ -147,10 +150,10 @@ TEST_F(StyleAndBarTest, TheOpacityReplacesTheBackgroundColoursOwnAlpha)
 TEST_F(StyleAndBarTest, TheColourWellIsLive)
 {
     const auto app = launch();
-    QTest::mouseClick(app->wText, Qt::LeftButton);
-    ASSERT_NE(app->wText->dialog(), nullptr);
-    app->wText->dialog()->setCurrentColor(QColor(255, 200, 0));
-    EXPECT_EQ(app->wText->color(), QColor(255, 200, 0));
+    QTest::mouseClick(app->controlBar().textColorWell(), Qt::LeftButton);
+    ASSERT_NE(app->controlBar().textColorWell()->dialog(), nullptr);
+    app->controlBar().textColorWell()->dialog()->setCurrentColor(QColor(255, 200, 0));
+    EXPECT_EQ(app->controlBar().textColorWell()->color(), QColor(255, 200, 0));
     EXPECT_EQ(app->tv->textColor(), QColor(255, 200, 0));
     EXPECT_EQ(settings::colour(app->settingsStore, QStringLiteral("textColor"), Qt::white),
               QColor(255, 200, 0));
@@ -182,13 +185,15 @@ TEST_F(StyleAndBarTest, ControlsSitAtTheirFramesInTheirOrder)
         {QStringLiteral("background colour"), {150, 8, 44, 24}},
         {QStringLiteral("Atajos: menú Ayuda"), {600, 12, 150, 16}},
     };
-    const QList<QWidget*> children = app->bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget*> children =
+        app->controlBar().view()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(children.size(), 16);
-    const QHash<QWidget*, QString> unnamed{{app->sSpeed, QStringLiteral("speed")},
-                                           {app->sSize, QStringLiteral("size")},
-                                           {app->sOpacity, QStringLiteral("opacity")},
-                                           {app->wText, QStringLiteral("text colour")},
-                                           {app->wBg, QStringLiteral("background colour")}};
+    const QHash<QWidget*, QString> unnamed{
+        {app->controlBar().speedSlider(), QStringLiteral("speed")},
+        {app->controlBar().sizeSlider(), QStringLiteral("size")},
+        {app->controlBar().opacitySlider(), QStringLiteral("opacity")},
+        {app->controlBar().textColorWell(), QStringLiteral("text colour")},
+        {app->controlBar().backgroundColorWell(), QStringLiteral("background colour")}};
     for (int i = 0; i < 16; ++i) {
         QWidget* control = children[i];
         const QString name = unnamed.value(control, textOf(control));
@@ -197,31 +202,31 @@ TEST_F(StyleAndBarTest, ControlsSitAtTheirFramesInTheirOrder)
     }
     // Resizing the panel moves nothing inside the bar.
     app->panel->resize(600, 300);
-    EXPECT_EQ(platform::frame(app->play), QRectF(76, 52, 58, 46));
+    EXPECT_EQ(platform::frame(app->controlBar().playButton()), QRectF(76, 52, 58, 46));
 }
 
 TEST_F(StyleAndBarTest, ButtonsCarryTheirSymbolsTipsAndKinds)
 {
     const auto app = launch();
-    EXPECT_EQ(app->play->symbol(), QStringLiteral("play.fill"));
-    EXPECT_EQ(app->play->toolTip(), QStringLiteral("Empezar o pausar"));
-    EXPECT_EQ(app->play->accessibleName(), QStringLiteral("Empezar o pausar"));
-    EXPECT_EQ(app->edit->symbol(), QStringLiteral("pencil"));
-    EXPECT_EQ(app->edit->toolTip(), QStringLiteral("Editar guion"));
-    EXPECT_TRUE(app->edit->isCheckable()) << "push-on/push-off";
-    EXPECT_FALSE(app->play->isCheckable());
+    EXPECT_EQ(app->controlBar().playButton()->symbol(), QStringLiteral("play.fill"));
+    EXPECT_EQ(app->controlBar().playButton()->toolTip(), QStringLiteral("Empezar o pausar"));
+    EXPECT_EQ(app->controlBar().playButton()->accessibleName(), QStringLiteral("Empezar o pausar"));
+    EXPECT_EQ(app->controlBar().editButton()->symbol(), QStringLiteral("pencil"));
+    EXPECT_EQ(app->controlBar().editButton()->toolTip(), QStringLiteral("Editar guion"));
+    EXPECT_TRUE(app->controlBar().editButton()->isCheckable()) << "push-on/push-off";
+    EXPECT_FALSE(app->controlBar().playButton()->isCheckable());
     // No X11 request leaves a window out of captures: the tip says so.
-    EXPECT_EQ(app->invChk->toolTip(),
+    EXPECT_EQ(app->controlBar().captureCheckBox()->toolTip(),
               QStringLiteral("En este sistema las grabaciones y las capturas muestran la ventana "
                              "como cualquier otra: esta casilla solo guarda tu preferencia."));
 
-    app->setPlayIcon(true);
-    EXPECT_EQ(app->play->symbol(), QStringLiteral("pause.fill"));
-    EXPECT_EQ(app->play->text(), QStringLiteral("Pausa"));
-    app->setPlayIcon(false);
-    EXPECT_EQ(app->play->symbol(), QStringLiteral("play.fill"));
-    EXPECT_EQ(app->play->text(), QStringLiteral("Play"));
-    EXPECT_EQ(app->play->toolTip(), QStringLiteral("Empezar o pausar"));
+    app->controlBar().setPlayIcon(true);
+    EXPECT_EQ(app->controlBar().playButton()->symbol(), QStringLiteral("pause.fill"));
+    EXPECT_EQ(app->controlBar().playButton()->text(), QStringLiteral("Pausa"));
+    app->controlBar().setPlayIcon(false);
+    EXPECT_EQ(app->controlBar().playButton()->symbol(), QStringLiteral("play.fill"));
+    EXPECT_EQ(app->controlBar().playButton()->text(), QStringLiteral("Play"));
+    EXPECT_EQ(app->controlBar().playButton()->toolTip(), QStringLiteral("Empezar o pausar"));
 }
 
 TEST_F(StyleAndBarTest, TheCaptureBoxIsStoredAndRestored)
@@ -230,12 +235,12 @@ TEST_F(StyleAndBarTest, TheCaptureBoxIsStoredAndRestored)
         // The box's action, as a platform that can leave the panel out
         // sends it (here the box takes no clicks).
         const auto app = launch();
-        app->invChk->setChecked(true);
+        app->controlBar().captureCheckBox()->setChecked(true);
         app->toggleInvisible();
         EXPECT_EQ(Settings().boolean(QStringLiteral("invisible")), true);
     }
     const auto app = launch();
-    EXPECT_TRUE(app->invChk->isChecked());
+    EXPECT_TRUE(app->controlBar().captureCheckBox()->isChecked());
 }
 
 TEST_F(StyleAndBarTest, WhereCapturesShowThePanelTheCaptureBoxSaysSoAndKeepsTheStoredChoice)
@@ -244,20 +249,23 @@ TEST_F(StyleAndBarTest, WhereCapturesShowThePanelTheCaptureBoxSaysSoAndKeepsTheS
     for (const bool stored : {false, true}) {
         writeFile(settingsPath(), stored ? "invisible = true\n" : "invisible = false\n");
         const auto app = launch();
-        EXPECT_EQ(app->invChk->text().toStdString(),
+        EXPECT_EQ(app->controlBar().captureCheckBox()->text().toStdString(),
                   "Oculto en grabaciones (no disponible en este sistema)");
-        EXPECT_FALSE(app->invChk->isEnabled());
-        EXPECT_EQ(app->invChk->isChecked(), stored);
-        QTest::mouseClick(app->invChk, Qt::LeftButton, {}, QPoint(8, 11));
-        EXPECT_EQ(app->invChk->isChecked(), stored) << "a click changes nothing";
+        EXPECT_FALSE(app->controlBar().captureCheckBox()->isEnabled());
+        EXPECT_EQ(app->controlBar().captureCheckBox()->isChecked(), stored);
+        QTest::mouseClick(app->controlBar().captureCheckBox(), Qt::LeftButton, {}, QPoint(8, 11));
+        EXPECT_EQ(app->controlBar().captureCheckBox()->isChecked(), stored)
+            << "a click changes nothing";
         EXPECT_EQ(Settings().boolean(QStringLiteral("invisible")), stored)
             << "kept for a platform that can";
         // In the bar's space, whole and readable.
-        const QRect box = app->invChk->geometry();
-        EXPECT_LE(app->invChk->sizeHint().width(), box.width());
-        EXPECT_GE(app->invChk->font().pointSizeF(), 0.8 * app->mapChk->font().pointSizeF());
-        for (QWidget* other : app->bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (other != app->invChk && other->isVisible()) {
+        const QRect box = app->controlBar().captureCheckBox()->geometry();
+        EXPECT_LE(app->controlBar().captureCheckBox()->sizeHint().width(), box.width());
+        EXPECT_GE(app->controlBar().captureCheckBox()->font().pointSizeF(),
+                  0.8 * app->controlBar().mapCheckBox()->font().pointSizeF());
+        for (QWidget* other :
+             app->controlBar().view()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other != app->controlBar().captureCheckBox() && other->isVisible()) {
                 EXPECT_FALSE(box.intersects(other->geometry())) << other->metaObject()->className();
             }
         }
@@ -270,12 +278,12 @@ TEST_F(StyleAndBarTest, TheCaretIsDrawnInTheTextColourEvenOnMidGrey)
     const auto app = launch();
     // The measured case: red text on a grey where inverting the pixels
     // gives #7F7F7F, a caret nobody can see.
-    app->wText->setColor(Qt::red);
-    app->wBg->setColor(QColor(0x80, 0x80, 0x80));
-    app->sOpacity->setDoubleValue(1);
+    app->controlBar().textColorWell()->setColor(Qt::red);
+    app->controlBar().backgroundColorWell()->setColor(QColor(0x80, 0x80, 0x80));
+    app->controlBar().opacitySlider()->setDoubleValue(1);
     app->changed();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app->panel));
-    app->edit->click();
+    app->controlBar().editButton()->click();
     QTextCursor cursor = app->tv->textCursor();
     cursor.movePosition(QTextCursor::End);
     app->tv->setTextCursor(cursor);
@@ -297,7 +305,8 @@ TEST_F(StyleAndBarTest, TheColourDialogIsTitledWithItsWellSpeaksSpanishAndOpensB
     const QRect screen = app->panel->screen()->availableGeometry();
     app->panel->setGeometry(screen.left(), screen.top() + 40, 200, 300);
     for (const auto& [well, title] :
-         {std::pair{app->wText, "Color texto"}, std::pair{app->wBg, "Color fondo"}}) {
+         {std::pair{app->controlBar().textColorWell(), "Color texto"},
+          std::pair{app->controlBar().backgroundColorWell(), "Color fondo"}}) {
         QTest::mouseClick(well, Qt::LeftButton);
         QColorDialog* dialog = well->dialog();
         ASSERT_NE(dialog, nullptr);
@@ -319,7 +328,7 @@ TEST_F(StyleAndBarTest, NoTextOfTheBarOrTheNoticeIsCutAndTheLinkIsUnderlinedWhol
 {
     writeFile(dataFolder() + QStringLiteral("/guion.txt"), QByteArray(5000, 'x'));
     const auto app = launch();
-    QList<QWidget*> controls = app->bar->findChildren<QWidget*>();
+    QList<QWidget*> controls = app->controlBar().view()->findChildren<QWidget*>();
     controls << app->editMode().moreButton() << app->editMode().counter();
     for (QWidget* control : controls) {
         if (textOf(control).isEmpty())
@@ -355,7 +364,8 @@ TEST_F(StyleAndBarTest, WithNoRoomBesideThePanelTheColourDialogCoversOnlyTheText
         if (app->showMap != map)
             app->toggleMap();
         app->panel->setGeometry(screen.adjusted(10, 10, -10, -10));
-        for (ColorWell* well : {app->wText, app->wBg}) {
+        for (ColorWell* well :
+             {app->controlBar().textColorWell(), app->controlBar().backgroundColorWell()}) {
             QTest::mouseClick(well, Qt::LeftButton);
             QColorDialog* dialog = well->dialog();
             ASSERT_NE(dialog, nullptr);
@@ -366,7 +376,8 @@ TEST_F(StyleAndBarTest, WithNoRoomBesideThePanelTheColourDialogCoversOnlyTheText
             EXPECT_TRUE(screen.contains(placed));
             EXPECT_EQ(placed.left(), app->panel->geometry().left()) << "over the left part";
             for (const QWidget* kept : std::initializer_list<const QWidget*>{
-                     app->wText, app->wBg, app->sOpacity, app->mini}) {
+                     app->controlBar().textColorWell(), app->controlBar().backgroundColorWell(),
+                     app->controlBar().opacitySlider(), app->mini}) {
                 if (kept->isVisible()) {
                     EXPECT_FALSE(placed.intersects(global(kept)))
                         << kept->metaObject()->className() << " map " << map;

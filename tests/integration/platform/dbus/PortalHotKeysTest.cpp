@@ -1,5 +1,4 @@
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "input/HotKeys.h"
 #include "input/Menus.h"
 #include "platform/dbus/PortalHotKeyService.h"
@@ -9,6 +8,7 @@
 #include "support/PrivateBus.h"
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"
+#include "ui/PrompterWindow.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -145,7 +145,10 @@ protected:
     {
         return QTest::qWaitFor([&] { return !statusLines(err).isEmpty(); }, 5000);
     }
-    QString help(const App& app) const { return help_text::informativeText(app.hotBindings); }
+    QString help(const App& app) const
+    {
+        return help_text::informativeText(app.hotKeys().bindings());
+    }
     QTimer* answerTimer() const
     {
         return last->findChild<QTimer*>(QStringLiteral("portalAnswerTimeout"));
@@ -175,8 +178,8 @@ TEST_F(PortalHotKeysTest, BindsTheThreeAndReportsWhenThePortalAnswers)
         EXPECT_EQ(statusLines(err), QStringList{}) << "the launch does not wait for the portal";
         ASSERT_TRUE(waitForStatus(err));
         EXPECT_EQ(statusLines(err), QStringList{statusLine(3, {})});
-        EXPECT_EQ(app->hotFailed, QStringList{});
-        EXPECT_EQ(app->hotRefs.size(), 3);
+        EXPECT_EQ(app->hotKeys().failed(), QStringList{});
+        EXPECT_EQ(app->hotKeys().registeredCount(), 3);
         EXPECT_EQ(last->version(), QByteArray(version).toUInt());
 
         // Who the program is, first; then the session and the three
@@ -299,13 +302,13 @@ TEST_F(PortalHotKeysTest, NoAnswerInTimeCountsTheUnansweredAsFailedUntilTheAnswe
     waitForPortal(QStringLiteral("bind "));
     QMetaObject::invokeMethod(answerTimer(), "timeout");
     EXPECT_EQ(statusLines(err), QStringList{statusLine(0, {kT, kP, kC})});
-    EXPECT_EQ(app->hotFailed, (QStringList{kT, kP, kC}));
+    EXPECT_EQ(app->hotKeys().failed(), (QStringList{kT, kP, kC}));
 
     // The desktop's dialog answered after all: the hot keys work, and the
     // help says so. The status line stays the one of this start.
     portal->command(QStringLiteral("answer bind"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->hotFailed.isEmpty(); }, 5000));
-    EXPECT_EQ(app->hotRefs.size(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->hotKeys().failed().isEmpty(); }, 5000));
+    EXPECT_EQ(app->hotKeys().registeredCount(), 3);
     EXPECT_FALSE(help(*app).contains(QStringLiteral("No disponibles")));
     EXPECT_EQ(statusLines(err).size(), 1);
 }

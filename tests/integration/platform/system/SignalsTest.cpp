@@ -1,9 +1,9 @@
 #include "platform/system/Signals.h"
 
 #include "app/App.h"
-#include "app/KeyPanel.h"
 #include "storage/Settings.h"
 #include "support/Sandbox.h"
+#include "ui/PrompterWindow.h"
 
 #include <QApplication>
 #include <QTimer>

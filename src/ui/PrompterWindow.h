@@ -6,13 +6,14 @@
 #include <QWidget>
 #include <functional>
 
+class Settings;
 class QKeyEvent;
 class WindowButtons;
 
 // The prompter window: a frameless, translucent panel that floats above
 // ordinary windows on every workspace and offers every key press to onKey
 // before anything else sees it.
-class KeyPanel : public QWidget {
+class PrompterWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -27,8 +28,9 @@ public:
     Q_DECLARE_FLAGS(Decorations, Decoration)
 
     // contentRect is a screen frame, unflipped against the primary screen.
-    KeyPanel(const QRectF& contentRect, Decorations decorations);
-    ~KeyPanel() override;
+    // The frame is kept in settings, which must outlive the window.
+    PrompterWindow(Settings& settings, const QRectF& contentRect, Decorations decorations);
+    ~PrompterWindow() override;
 
     // Offered every key press first; true means handled, and nothing else
     // sees the key. Holds the controller weakly.
@@ -94,6 +96,7 @@ private:
     // manager left it elsewhere.
     void keepPlacement();
 
+    Settings& m_settings;
     Decorations m_decorations;
     bool m_movableByBackground = false;
     bool m_onAllWorkspaces = false;
@@ -116,4 +119,4 @@ private:
     QPoint m_misplacement;
 };
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(KeyPanel::Decorations)
+Q_DECLARE_OPERATORS_FOR_FLAGS(PrompterWindow::Decorations)

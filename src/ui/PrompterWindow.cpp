@@ -1,4 +1,4 @@
-#include "app/KeyPanel.h"
+#include "ui/PrompterWindow.h"
 
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/WindowButtons.h"
@@ -35,13 +35,15 @@ QList<QRect> availableScreenAreas()
 
 } // namespace
 
-KeyPanel::KeyPanel(const QRectF& contentRect, Decorations decorations)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_decorations(decorations)
+PrompterWindow::PrompterWindow(Settings& settings, const QRectF& contentRect,
+                               Decorations decorations)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_settings(settings),
+      m_decorations(decorations)
 {
     setGeometry(platform::screenRectFromFrame(contentRect));
     m_frameSaveTimer.setSingleShot(true);
     m_frameSaveTimer.setInterval(kFrameSaveDelayMs);
-    connect(&m_frameSaveTimer, &QTimer::timeout, this, &KeyPanel::saveFrameNow);
+    connect(&m_frameSaveTimer, &QTimer::timeout, this, &PrompterWindow::saveFrameNow);
 
     if (m_decorations & FrameButtons) {
         m_buttons = new WindowButtons(this);
@@ -53,7 +55,7 @@ KeyPanel::KeyPanel(const QRectF& contentRect, Decorations decorations)
     }
 }
 
-KeyPanel::~KeyPanel()
+PrompterWindow::~PrompterWindow()
 {
     // The last move is written as the panel goes, with nobody left to tell,
     // also one the X server made that Qt has not heard of yet.
@@ -61,7 +63,7 @@ KeyPanel::~KeyPanel()
     saveFrameNow();
 }
 
-void KeyPanel::setBackgroundColor(const QColor& color)
+void PrompterWindow::setBackgroundColor(const QColor& color)
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, color);
@@ -69,12 +71,12 @@ void KeyPanel::setBackgroundColor(const QColor& color)
     setAutoFillBackground(color.alpha() == 255);
 }
 
-void KeyPanel::setFrameSettingKey(const QString& key)
+void PrompterWindow::setFrameSettingKey(const QString& key)
 {
     m_frameKey = key;
     if (key.isEmpty())
         return;
-    if (const auto stored = Settings().text(key)) {
+    if (const auto stored = m_settings.text(key)) {
         // A frame left on a screen that is gone, or half off one, would
         // open the panel out of reach: it comes back on screen, and is
         // written only when the user moves or resizes it.
@@ -88,7 +90,7 @@ void KeyPanel::setFrameSettingKey(const QString& key)
     m_savedFrame = geometry();
 }
 
-void KeyPanel::saveFrameNow()
+void PrompterWindow::saveFrameNow()
 {
     m_frameSaveTimer.stop();
     if (m_frameKey.isEmpty() || !m_savesFrame)
@@ -107,25 +109,25 @@ void KeyPanel::saveFrameNow()
     if (frame == m_savedFrame)
         return;
     QString reason;
-    const bool saved = Settings().setValues({{m_frameKey, frame_text::format(frame)}}, &reason);
+    const bool saved = m_settings.setValues({{m_frameKey, frame_text::format(frame)}}, &reason);
     if (saved)
         m_savedFrame = frame;
     emit frameSaved(saved, reason);
 }
 
-void KeyPanel::stopSavingFrame()
+void PrompterWindow::stopSavingFrame()
 {
     m_savesFrame = false;
     m_frameSaveTimer.stop();
 }
 
-void KeyPanel::frameChanged()
+void PrompterWindow::frameChanged()
 {
     if (!m_frameKey.isEmpty())
         m_frameSaveTimer.start();
 }
 
-void KeyPanel::setContentView(QWidget* view)
+void PrompterWindow::setContentView(QWidget* view)
 {
     m_contentView = view;
     view->setParent(this);
@@ -135,7 +137,7 @@ void KeyPanel::setContentView(QWidget* view)
         m_buttons->raise(); // the buttons sit in the content's top strip
 }
 
-void KeyPanel::restoreAndRaise()
+void PrompterWindow::restoreAndRaise()
 {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -159,7 +161,7 @@ void KeyPanel::restoreAndRaise()
     }
 }
 
-void KeyPanel::showWithoutActivating()
+void PrompterWindow::showWithoutActivating()
 {
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     // The widget attribute alone reaches the native window only when Qt
@@ -172,26 +174,26 @@ void KeyPanel::showWithoutActivating()
     setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
-void KeyPanel::showAndActivate()
+void PrompterWindow::showAndActivate()
 {
     platform::acceptFocus(this);
     restoreAndRaise();
     activateWindow();
 }
 
-QRectF KeyPanel::frame() const
+QRectF PrompterWindow::frame() const
 {
     return platform::frameFromScreenRect(geometry());
 }
 
-void KeyPanel::setFrame(const QRectF& frame)
+void PrompterWindow::setFrame(const QRectF& frame)
 {
     setGeometry(platform::screenRectFromFrame(frame));
     // Asked for after the show: this is where the panel is to be.
     m_placement = geometry().topLeft();
 }
 
-void KeyPanel::keepPlacement()
+void PrompterWindow::keepPlacement()
 {
     m_checkingPlacement = false;
     // A window manager that would frame a window places the frame where the
@@ -210,7 +212,7 @@ void KeyPanel::keepPlacement()
     }
 }
 
-void KeyPanel::watchNativeWindow()
+void PrompterWindow::watchNativeWindow()
 {
     if (m_watchingNativeWindow || !windowHandle())
         return;
@@ -220,7 +222,7 @@ void KeyPanel::watchNativeWindow()
     m_watchingNativeWindow = true;
 }
 
-void KeyPanel::showEvent(QShowEvent* event)
+void PrompterWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     watchNativeWindow();
@@ -231,7 +233,7 @@ void KeyPanel::showEvent(QShowEvent* event)
     platform::setFloatingUtilityWindow(this);
 }
 
-Qt::Edges KeyPanel::resizeEdgesAt(QPoint position) const
+Qt::Edges PrompterWindow::resizeEdgesAt(QPoint position) const
 {
     Qt::Edges edges;
     if (!(m_decorations & ResizableEdges) || isMaximized())
@@ -247,7 +249,7 @@ Qt::Edges KeyPanel::resizeEdgesAt(QPoint position) const
     return edges;
 }
 
-bool KeyPanel::eventFilter(QObject* watched, QEvent* event)
+bool PrompterWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != windowHandle())
         return QWidget::eventFilter(watched, event);
@@ -327,7 +329,7 @@ bool KeyPanel::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void KeyPanel::mousePressEvent(QMouseEvent* event)
+void PrompterWindow::mousePressEvent(QMouseEvent* event)
 {
     // A press that no view took landed on the background: a drag from here
     // moves the panel.
@@ -340,13 +342,13 @@ void KeyPanel::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
-void KeyPanel::closeEvent(QCloseEvent* event)
+void PrompterWindow::closeEvent(QCloseEvent* event)
 {
     emit willClose();
     QWidget::closeEvent(event);
 }
 
-void KeyPanel::resizeEvent(QResizeEvent* event)
+void PrompterWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (m_contentView)
@@ -355,7 +357,7 @@ void KeyPanel::resizeEvent(QResizeEvent* event)
     emit didResize();
 }
 
-void KeyPanel::moveEvent(QMoveEvent* event)
+void PrompterWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     if (m_correcting) {
