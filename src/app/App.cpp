@@ -5,6 +5,7 @@
 #include "input/Menus.h"
 #include "platform/HotKeyService.h"
 #include "platform/TrayWatch.h"
+#include "platform/dbus/BusName.h"
 #include "platform/dbus/Mpris.h"
 #include "platform/system/StdErr.h"
 #include "platform/system/Translations.h"
@@ -22,7 +23,6 @@
 #include "ui/MiniMap.h"
 
 #include <QApplication>
-#include <QDBusConnection>
 #include <QKeyEvent>
 #include <QSystemTrayIcon>
 
@@ -66,6 +66,23 @@ bool App::applicationShouldTerminateAfterLastWindowClosed() const
     return false;
 }
 
+void App::changed()
+{
+    // A test run's look (magenta, opaque) is in the controls: storing them
+    // would hand it to the next normal start.
+    if (!m_runPolicy.storesChoices()) {
+        applyStyle();
+        return;
+    }
+    const settings::StyleValues values = styleValues();
+    playback().setSpeed(values.speed);
+    // The five values go to disk in one write: a slider drag sends many
+    // actions, and one atomic, synced file per action is enough.
+    store(settings::entries(values));
+    applyStyle();
+    emit styleChanged();
+}
+
 void App::store(const QList<std::pair<QString, QVariant>>& values)
 {
     // The value stays in use either way; the notice says it is not kept.
@@ -90,14 +107,14 @@ void App::checkStoragePaths()
     }
 }
 
-void App::applicationDidFinishLaunching(const QStringList& arguments)
+void App::applicationDidFinishLaunching(const CommandLine& options)
 {
     // Qt's own dialogs speak Spanish like the rest.
     platform::loadToolkitTranslations();
 
     // The controller, for the hot keys, and whether this is a test run
     appRef = this;
-    testMode = test_modes::isTestRun(arguments);
+    m_runPolicy = RunPolicy(options);
 
     // The panel and its close notification
     panel = new KeyPanel(kContentRect, KeyPanel::FrameButtons | KeyPanel::ResizableEdges);
@@ -134,7 +151,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     platform::setExcludedFromCapture(panel, settings::read(settingsStore, settings::kInvisible));
 
     // Editing, with the counter and the notice link
-    m_editMode = new EditMode(*tv, *m_script, *m_playback, *root, !testMode, this);
+    m_editMode = new EditMode(*tv, *m_script, *m_playback, *root, m_runPolicy.savesScript(), this);
     connect(m_editMode, &EditMode::editingEnded, this, &App::applyStyle);
     connect(m_editMode, &EditMode::textEdited, mini, [this] { mini->update(); });
 
@@ -163,8 +180,8 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // The way back to a hidden panel, where the desktop has a tray or may
     // have one later (at login the tray may start after the prompter). Test
     // runs stand apart from the user's prompter and show none.
-    if (!testMode) {
-        trayWatch = new platform::TrayWatch(QDBusConnection::sessionBus(), this);
+    if (m_runPolicy.joinsSession()) {
+        trayWatch = new platform::TrayWatch(platform::sessionBus(), this);
         connect(trayWatch, &platform::TrayWatch::xembedTrayChanged, this,
                 [this] { trayChanged(false); });
         connect(trayWatch, &platform::TrayWatch::statusNotifierWatcherAppeared, this,
@@ -177,15 +194,15 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     panel->showAndActivate();
 
     // The command-line test and snapshot runs
-    if (arguments.contains(QStringLiteral("--test-magenta")))
-        setUpTestMode(arguments);
-    else if (arguments.contains(QStringLiteral("--snapshot")))
+    if (options.testMagenta)
+        setUpTestMode(options);
+    else if (options.snapshot)
         // A snapshot for a bug report changes nothing of the user's, not
         // even the frame where the window manager placed the panel. (The
         // test run's own frame is remembered like any move.)
         panel->stopSavingFrame();
-    if (const auto path = test_modes::snapshotPath(arguments))
-        setUpSnapshot(arguments, *path);
+    if (options.snapshotPath)
+        setUpSnapshot(options, *options.snapshotPath);
 }
 
 void App::playbackChanged(bool playing)

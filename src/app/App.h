@@ -7,6 +7,7 @@
 #include "storage/ScriptStore.h"
 #include "storage/Settings.h"
 #include "storage/SettingsTable.h"
+#include "testmodes/RunPolicy.h"
 #include "ui/SaveNotice.h"
 
 #include <QColor>
@@ -75,7 +76,6 @@ public:
     MiniMap* const mini;          // fixed: the overview strip
     CheckBox* mapChk = nullptr;   // "Mapa"
     CheckBox* invChk = nullptr;   // capture exclusion
-    bool testMode = false;        // a --test-magenta or --snapshot run
     bool clickThrough = false;    // clicks pass to the window behind
     Label* const banner;          // fixed: click-through warning
     QList<quintptr> hotRefs;      // hot-key registrations
@@ -89,8 +89,11 @@ public:
     ColorWell* wBg = nullptr;     // background colour
 
     // --- Application delegate ---
-    // Runs the launch sequence once, with the process's arguments.
-    void applicationDidFinishLaunching(const QStringList& arguments);
+    // Runs the launch sequence once, with the process's options.
+    void applicationDidFinishLaunching(const CommandLine& options);
+    // What this run does differently, set at launch: a test run stands
+    // apart from the user's prompter.
+    const RunPolicy& runPolicy() const { return m_runPolicy; }
     bool applicationShouldTerminateAfterLastWindowClosed() const;
 
     // --- Window modes ---
@@ -211,10 +214,10 @@ public:
     // --- Test modes ---
     // The "--test-magenta" set-up: an opaque magenta background and a fixed
     // frame, the capture state from "--invisible", and a quit 16 s later.
-    void setUpTestMode(const QStringList& arguments);
+    void setUpTestMode(const CommandLine& options);
     // The snapshot set-up: the demo text when "--demo" is given, and the
     // scroll step a second later.
-    void setUpSnapshot(const QStringList& arguments, const QString& path);
+    void setUpSnapshot(const CommandLine& options, const QString& path);
     // The delayed steps of a snapshot run. The scroll step schedules the
     // capture step; the capture step writes the image and then quits.
     void runSnapshotScroll(const QString& path);
@@ -229,6 +232,7 @@ signals:
     void styleChanged();
 
 private:
+    RunPolicy m_runPolicy;
     ScriptStore* const m_script;
     Playback* m_playback = nullptr;
     EditMode* m_editMode = nullptr;

@@ -14,7 +14,7 @@ void App::panelClosed()
 void App::toggleInvisible()
 {
     const bool on = invChk->isChecked();
-    if (!testMode) // a test run's choices are its own
+    if (m_runPolicy.storesChoices()) // a test run's choices are its own
         store({settings::entry(settings::kInvisible, on)});
     platform::setExcludedFromCapture(panel, on);
 }

@@ -106,7 +106,7 @@ void App::takeHotKeyBindings(const std::vector<platform::HotKeyBinding>& binding
 
 void App::hotKey(int id)
 {
-    if (testMode)
+    if (runPolicy().writesTrace())
         platform::writeErrorLine(
             hot_keys::traceBefore(id, panel->isOnScreen(), clickThrough, playback().isPlaying()));
     // An id the table does not have does nothing.
@@ -115,7 +115,7 @@ void App::hotKey(int id)
     case hot_keys::Id::TogglePlay: showAndTogglePlay(); break;
     case hot_keys::Id::ToggleClickThrough: toggleClickThrough(); break;
     }
-    if (testMode)
+    if (runPolicy().writesTrace())
         platform::writeErrorLine(hot_keys::traceAfter(panel->isOnScreen(), clickThrough,
                                                       playback().isPlaying(), !banner->isHidden()));
 }

@@ -454,7 +454,7 @@ void App::showShortcuts()
     alert.setInformativeText(informative);
     // Test runs also write what the help says, a line each, for checks
     // that cannot read the dialog.
-    if (testMode) {
+    if (runPolicy().writesTrace()) {
         for (const QString& line : informative.split(u'\n', Qt::SkipEmptyParts))
             platform::writeErrorLine(QStringLiteral("ayuda: ") + line);
     }

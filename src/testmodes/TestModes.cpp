@@ -13,12 +13,6 @@
 
 namespace test_modes {
 
-bool isTestRun(const QStringList& arguments)
-{
-    return arguments.contains(QStringLiteral("--test-magenta")) ||
-           arguments.contains(QStringLiteral("--snapshot"));
-}
-
 QString demoText()
 {
     QStringList paragraphs;
@@ -40,7 +34,7 @@ std::optional<QString> snapshotPath(const QStringList& arguments)
 
 } // namespace test_modes
 
-void App::setUpTestMode(const QStringList& arguments)
+void App::setUpTestMode(const CommandLine& options)
 {
     // Set from code, so no action is sent and nothing reaches the settings.
     wBg->setColor(QColor::fromRgbF(1, 0, 1, 1));
@@ -52,7 +46,7 @@ void App::setUpTestMode(const QStringList& arguments)
     panel->update();
 
     // Overrides the stored "invisible" setting for this run only.
-    platform::setExcludedFromCapture(panel, arguments.contains(QStringLiteral("--invisible")));
+    platform::setExcludedFromCapture(panel, options.invisible);
 
     // A precise timer: the default coarse one may fire up to 5 % early, and
     // the run must last its full 16 seconds.
@@ -64,9 +58,9 @@ void App::setUpTestMode(const QStringList& arguments)
     end->start(test_modes::kTestRunMs);
 }
 
-void App::setUpSnapshot(const QStringList& arguments, const QString& path)
+void App::setUpSnapshot(const CommandLine& options, const QString& path)
 {
-    if (arguments.contains(QStringLiteral("--demo"))) {
+    if (options.demo) {
         // Set as a whole from code: the text view tells no delegate, so the
         // demo text is never saved over the user's script.
         tv->setString(test_modes::demoText());

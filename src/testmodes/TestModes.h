@@ -21,11 +21,6 @@ inline constexpr double kSnapshotPosition = 900;
 // The panel's frame in a test run, unflipped against the primary screen.
 inline constexpr QRectF kTestFrame(200, 400, 600, 400);
 
-// Whether the arguments ask for a test or snapshot run. Such a run stands
-// apart from the user's prompter: it runs beside one and writes none of the
-// user's script.
-bool isTestRun(const QStringList& arguments);
-
 // Sixteen numbered paragraphs, one empty line between them, none after the
 // last.
 QString demoText();

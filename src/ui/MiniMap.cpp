@@ -256,7 +256,7 @@ void App::redrawMini()
 void App::toggleMap()
 {
     showMap = mapChk->isChecked();
-    if (!testMode) // a test run's choices are its own
+    if (runPolicy().storesChoices()) // a test run's choices are its own
         store({settings::entry(settings::kMap, showMap)});
     layoutAll();
 }
