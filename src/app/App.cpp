@@ -194,15 +194,35 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
     panel->showAndActivate();
 
     // The command-line test and snapshot runs
-    if (options.testMagenta)
-        setUpTestMode(options);
-    else if (options.snapshot)
-        // A snapshot for a bug report changes nothing of the user's, not
-        // even the frame where the window manager placed the panel. (The
-        // test run's own frame is remembered like any move.)
-        panel->stopSavingFrame();
-    if (options.snapshotPath)
-        setUpSnapshot(options, *options.snapshotPath);
+    m_testModes = new TestModes(options, *m_playback, testModesPanel(), this);
+    m_testModes->start();
+}
+
+TestModes::Panel App::testModesPanel()
+{
+    return {
+        .showTestLook =
+            [this] {
+                // Set from code, so no action is sent and nothing reaches the
+                // settings.
+                wBg->setColor(QColor::fromRgbF(1, 0, 1, 1));
+                sOpacity->setDoubleValue(1.0);
+                applyStyle();
+            },
+        .setFrame =
+            [this](const QRectF& frame) {
+                panel->setFrame(frame);
+                panel->update();
+            },
+        .setExcludedFromCapture = [this](bool on) { platform::setExcludedFromCapture(panel, on); },
+        .stopSavingFrame = [this] { panel->stopSavingFrame(); },
+        .showText =
+            [this](const QString& text) {
+                tv->setString(text);
+                applyStyle();
+            },
+        .content = [this] { return panel->contentView(); },
+    };
 }
 
 void App::playbackChanged(bool playing)

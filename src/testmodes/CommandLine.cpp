@@ -23,11 +23,12 @@ const Option kInvisible{{QStringLiteral("invisible")},
                         "Con --test-magenta, deja la ventana fuera de las capturas solo en "
                         "esta prueba."};
 const Option kSnapshot{{QStringLiteral("snapshot")},
-                       "Guarda una imagen PNG de la ventana en RUTA y se cierra.", "RUTA"};
+                       "Guarda una imagen PNG de la ventana en RUTA y se cierra.",
+                       "RUTA"};
 const Option kDemo{{QStringLiteral("demo")},
                    "Con --snapshot, muestra un guion de ejemplo en lugar del tuyo."};
 
-const Option* const kOptions[] = {&kHelp,      &kVersion, &kTestMagenta,
+const Option* const kOptions[] = {&kHelp,      &kVersion,  &kTestMagenta,
                                   &kInvisible, &kSnapshot, &kDemo};
 
 QString spelled(const Option& option)

@@ -1,4 +1,5 @@
 #include "testmodes/CommandLine.h"
+
 #include "testmodes/RunPolicy.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,58 @@ TEST(CommandLine, ReadsEachOptionOnlyAsAWholeArgument)
         {{QStringLiteral("-h")}, true, false, false, false, false, false, std::nullopt},
         {{QStringLiteral("-v")}, false, true, false, false, false, false, std::nullopt},
         {{QStringLiteral("--x"), QStringLiteral("--test-magenta"), QStringLiteral("--invisible")},
-         false, false, true, false, false, true, std::nullopt},
+         false,
+         false,
+         true,
+         false,
+         false,
+         true,
+         std::nullopt},
         {{snapshot, QStringLiteral("out.png"), QStringLiteral("--demo")},
-         false, false, false, true, true, false, QStringLiteral("out.png")},
+         false,
+         false,
+         false,
+         true,
+         true,
+         false,
+         QStringLiteral("out.png")},
         // The path is the next argument as it stands, and still an option.
         {{snapshot, QStringLiteral("--demo")},
-         false, false, false, true, true, false, QStringLiteral("--demo")},
-        {{QStringLiteral("--demo"), snapshot}, false, false, false, true, true, false, std::nullopt},
-        {{QStringLiteral("--snapshot=out.png")}, false, false, false, false, false, false,
+         false,
+         false,
+         false,
+         true,
+         true,
+         false,
+         QStringLiteral("--demo")},
+        {{QStringLiteral("--demo"), snapshot},
+         false,
+         false,
+         false,
+         true,
+         true,
+         false,
          std::nullopt},
-        {{QStringLiteral("--TEST-MAGENTA"), QStringLiteral("--Help")}, false, false, false, false,
-         false, false, std::nullopt},
+        {{QStringLiteral("--snapshot=out.png")},
+         false,
+         false,
+         false,
+         false,
+         false,
+         false,
+         std::nullopt},
+        {{QStringLiteral("--TEST-MAGENTA"), QStringLiteral("--Help")},
+         false,
+         false,
+         false,
+         false,
+         false,
+         false,
+         std::nullopt},
     };
     for (const Case& c : cases) {
-        const CommandLine options = parseCommandLine(QStringList{QStringLiteral("quillora")} +
-                                                     c.arguments);
+        const CommandLine options =
+            parseCommandLine(QStringList{QStringLiteral("quillora")} + c.arguments);
         const std::string named = c.arguments.join(u' ').toStdString();
         EXPECT_EQ(options.help, c.help) << named;
         EXPECT_EQ(options.version, c.version) << named;
