@@ -1,12 +1,13 @@
 #include "app/App.h"
 #include "app/Globals.h"
+#include "platform/dbus/BusName.h"
 #include "platform/dbus/SingleInstance.h"
 #include "platform/system/Signals.h"
 #include "platform/system/StdErr.h"
-#include "testmodes/TestModes.h"
+#include "testmodes/CommandLine.h"
+#include "testmodes/RunPolicy.h"
 
 #include <QApplication>
-#include <QDBusConnection>
 #include <QTimer>
 
 namespace {
@@ -30,14 +31,20 @@ int main(int argc, char** argv)
     // The desktop entry's name: how the desktop and its portals know the
     // program.
     QGuiApplication::setDesktopFileName(APP_ID);
-    const QStringList arguments = QApplication::arguments();
+    // Read once, after Qt has taken its own options (-platform and the like).
+    const CommandLine options = parseCommandLine(QApplication::arguments());
+    if (options.help || options.version) {
+        platform::writeOutput(options.help ? commandLineHelp() : commandLineVersion());
+        return 0;
+    }
+    const RunPolicy policy(options);
     platform::quitOnTerminationSignals();
 
     // A second start brings the running prompter back and leaves before it
     // has touched the script or the settings. Test runs stand apart.
     std::unique_ptr<platform::SingleInstance> instance;
     bool unguarded = false;
-    if (!test_modes::isTestRun(arguments)) {
+    if (policy.joinsSession()) {
         instance = std::make_unique<platform::SingleInstance>(APP_ID);
         switch (instance->claim()) {
         case platform::SingleInstance::Claim::Owned: break;
@@ -54,7 +61,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(
         delegate.applicationShouldTerminateAfterLastWindowClosed());
     QTimer::singleShot(0, &delegate, [&] {
-        delegate.applicationDidFinishLaunching(arguments);
+        delegate.applicationDidFinishLaunching(options);
         if (unguarded)
             delegate.saveNotice->addStandingNotice(kUnguardedNotice);
         // Asked before now, the launch itself brings the panel to the front.
@@ -63,7 +70,7 @@ int main(int argc, char** argv)
                              &App::present);
             // Without a session bus there is no remote control, and nothing
             // else changes.
-            delegate.startRemoteControl(QDBusConnection::sessionBus());
+            delegate.startRemoteControl(platform::sessionBus());
         }
     });
     return application.exec();

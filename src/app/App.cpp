@@ -4,6 +4,7 @@
 #include "input/Menus.h"
 #include "platform/HotKeyService.h"
 #include "platform/TrayWatch.h"
+#include "platform/dbus/BusName.h"
 #include "platform/dbus/Mpris.h"
 #include "platform/system/StdErr.h"
 #include "platform/system/Translations.h"
@@ -23,7 +24,6 @@
 #include "ui/PrompterWindow.h"
 
 #include <QApplication>
-#include <QDBusConnection>
 #include <QKeyEvent>
 #include <QSystemTrayIcon>
 
@@ -78,6 +78,23 @@ bool App::applicationShouldTerminateAfterLastWindowClosed() const
     return false;
 }
 
+void App::changed()
+{
+    // A test run's look (magenta, opaque) is in the controls: storing them
+    // would hand it to the next normal start.
+    if (!m_runPolicy.storesChoices()) {
+        applyStyle();
+        return;
+    }
+    const settings::StyleValues values = controlBar().styleValues();
+    playback().setSpeed(values.speed);
+    // The five values go to disk in one write: a slider drag sends many
+    // actions, and one atomic, synced file per action is enough.
+    store(settings::entries(values));
+    applyStyle();
+    emit styleChanged();
+}
+
 void App::store(const QList<std::pair<QString, QVariant>>& values)
 {
     // The value stays in use either way; the notice says it is not kept.
@@ -102,13 +119,13 @@ void App::checkStoragePaths()
     }
 }
 
-void App::applicationDidFinishLaunching(const QStringList& arguments)
+void App::applicationDidFinishLaunching(const CommandLine& options)
 {
     // Qt's own dialogs speak Spanish like the rest.
     platform::loadToolkitTranslations();
 
     // Whether this is a test run
-    testMode = test_modes::isTestRun(arguments);
+    m_runPolicy = RunPolicy(options);
 
     // The panel and its close notification
     panel = new PrompterWindow(settingsStore, kContentRect,
@@ -146,7 +163,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     platform::setExcludedFromCapture(panel, settings::read(settingsStore, settings::kInvisible));
 
     // Editing, with the counter and the notice link
-    m_editMode = new EditMode(*tv, *m_script, *m_playback, *root, !testMode, this);
+    m_editMode = new EditMode(*tv, *m_script, *m_playback, *root, m_runPolicy.savesScript(), this);
     connect(m_editMode, &EditMode::editingEnded, this, &App::applyStyle);
     connect(m_editMode, &EditMode::textEdited, mini, [this] { mini->update(); });
 
@@ -174,7 +191,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     checkStoragePaths();
 
     // The menus and the global hot keys
-    m_menus = new Menus(*panel, *tv, *banner, hotKeys(), testMode, this);
+    m_menus = new Menus(*panel, *tv, *banner, hotKeys(), m_runPolicy.writesTrace(), this);
     connect(m_menus, &Menus::toggleBarChosen, m_controlBar, &ControlBar::toggleBar);
     connect(m_menus, &Menus::toggleVisibleChosen, this, &App::toggleVisible);
     connect(m_menus, &Menus::clickThroughChosen, this, &App::toggleClickThrough);
@@ -190,22 +207,42 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     connect(m_tray, &Tray::clickThroughChosen, this, &App::toggleClickThrough);
     connect(m_tray, &Tray::changed, this, &App::showHotKeysInTexts);
     connect(this, &App::clickThroughChanged, m_tray, &Tray::setClickThrough);
-    if (!testMode)
-        m_tray->follow(*new platform::TrayWatch(QDBusConnection::sessionBus(), this));
+    if (m_runPolicy.joinsSession())
+        m_tray->follow(*new platform::TrayWatch(platform::sessionBus(), this));
 
     // On screen, with the keyboard
     panel->showAndActivate();
 
     // The command-line test and snapshot runs
-    if (arguments.contains(QStringLiteral("--test-magenta")))
-        setUpTestMode(arguments);
-    else if (arguments.contains(QStringLiteral("--snapshot")))
-        // A snapshot for a bug report changes nothing of the user's, not
-        // even the frame where the window manager placed the panel. (The
-        // test run's own frame is remembered like any move.)
-        panel->stopSavingFrame();
-    if (const auto path = test_modes::snapshotPath(arguments))
-        setUpSnapshot(arguments, *path);
+    m_testModes = new TestModes(options, *m_playback, testModesPanel(), this);
+    m_testModes->start();
+}
+
+TestModes::Panel App::testModesPanel()
+{
+    return {
+        .showTestLook =
+            [this] {
+                // Set from code, so no action is sent and nothing reaches the
+                // settings.
+                controlBar().backgroundColorWell()->setColor(QColor::fromRgbF(1, 0, 1, 1));
+                controlBar().opacitySlider()->setDoubleValue(1.0);
+                applyStyle();
+            },
+        .setFrame =
+            [this](const QRectF& frame) {
+                panel->setFrame(frame);
+                panel->update();
+            },
+        .setExcludedFromCapture = [this](bool on) { platform::setExcludedFromCapture(panel, on); },
+        .stopSavingFrame = [this] { panel->stopSavingFrame(); },
+        .showText =
+            [this](const QString& text) {
+                tv->setString(text);
+                applyStyle();
+            },
+        .content = [this] { return panel->contentView(); },
+    };
 }
 
 void App::playbackChanged(bool playing)

@@ -10,6 +10,8 @@
 #include "storage/ScriptStore.h"
 #include "storage/Settings.h"
 #include "storage/SettingsTable.h"
+#include "testmodes/RunPolicy.h"
+#include "testmodes/TestModes.h"
 #include "ui/ControlBar.h"
 #include "ui/SaveNotice.h"
 
@@ -73,14 +75,16 @@ public:
     TextView* tv = nullptr;          // shows the script
     LayerView* bg;                   // background behind the text
     MiniMap* const mini;             // fixed: the overview strip
-    bool testMode = false;           // a --test-magenta or --snapshot run
     bool clickThrough = false;       // clicks pass to the window behind
     Label* const banner;             // fixed: click-through warning
     bool showMap;                    // from the "map" setting
 
     // --- Application delegate ---
-    // Runs the launch sequence once, with the process's arguments.
-    void applicationDidFinishLaunching(const QStringList& arguments);
+    // Runs the launch sequence once, with the process's options.
+    void applicationDidFinishLaunching(const CommandLine& options);
+    // What this run does differently, set at launch: a test run stands
+    // apart from the user's prompter.
+    const RunPolicy& runPolicy() const { return m_runPolicy; }
     bool applicationShouldTerminateAfterLastWindowClosed() const;
 
     // --- Window modes ---
@@ -163,19 +167,9 @@ public:
     void toggleMap();
 
     // --- Test modes ---
-    // The "--test-magenta" set-up: an opaque magenta background and a fixed
-    // frame, the capture state from "--invisible", and a quit 16 s later.
-    void setUpTestMode(const QStringList& arguments);
-    // The snapshot set-up: the demo text when "--demo" is given, and the
-    // scroll step a second later.
-    void setUpSnapshot(const QStringList& arguments, const QString& path);
-    // The delayed steps of a snapshot run. The scroll step schedules the
-    // capture step; the capture step writes the image and then quits.
-    void runSnapshotScroll(const QString& path);
-    void runSnapshotCapture(const QString& path);
-    // Saves the content view as a PNG at path (relative to the current
-    // folder), replacing a file there; false when nothing was written.
-    bool captureSnapshot(const QString& path) const;
+    // Made at launch from the options; it sets up only the runs they ask
+    // for.
+    TestModes& testModes() const { return *m_testModes; }
 
 signals:
     void clickThroughChanged(bool on);
@@ -183,15 +177,19 @@ signals:
     void styleChanged();
 
 private:
+    RunPolicy m_runPolicy;
     ScriptStore* const m_script;
     Playback* m_playback = nullptr;
     EditMode* m_editMode = nullptr;
+    TestModes* m_testModes = nullptr;
     // The play button follows playback, and a start ends edit mode (the
     // edits were saved as they happened).
     void playbackChanged(bool playing);
     // Tells the text view what the background behind it looks like.
     void syncTextBackdrop();
     void configurePanel();
+    // What the test modes may do to the panel.
+    TestModes::Panel testModesPanel();
     void configureBackground(QWidget* root);
     void configureScrollView();
     void configureBanner();

@@ -41,7 +41,7 @@ void App::layoutAll()
 void App::toggleMap()
 {
     showMap = controlBar().mapCheckBox()->isChecked();
-    if (!testMode) // a test run's choices are its own
+    if (runPolicy().storesChoices()) // a test run's choices are its own
         store({settings::entry(settings::kMap, showMap)});
     layoutAll();
 }

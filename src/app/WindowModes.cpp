@@ -16,7 +16,7 @@ void App::panelClosed()
 void App::toggleInvisible()
 {
     const bool on = controlBar().captureCheckBox()->isChecked();
-    if (!testMode) // a test run's choices are its own
+    if (m_runPolicy.storesChoices()) // a test run's choices are its own
         store({settings::entry(settings::kInvisible, on)});
     platform::setExcludedFromCapture(panel, on);
 }
@@ -62,7 +62,7 @@ void App::present()
 
 void App::hotKey(int id)
 {
-    if (testMode)
+    if (runPolicy().writesTrace())
         platform::writeErrorLine(
             hot_keys::traceBefore(id, panel->isOnScreen(), clickThrough, playback().isPlaying()));
     // An id the table does not have does nothing.
@@ -71,7 +71,7 @@ void App::hotKey(int id)
     case hot_keys::Id::TogglePlay: showAndTogglePlay(); break;
     case hot_keys::Id::ToggleClickThrough: toggleClickThrough(); break;
     }
-    if (testMode)
+    if (runPolicy().writesTrace())
         platform::writeErrorLine(hot_keys::traceAfter(panel->isOnScreen(), clickThrough,
                                                       playback().isPlaying(), !banner->isHidden()));
 }

@@ -1,6 +1,5 @@
 #include "storage/SettingsTable.h"
 
-#include "app/App.h"
 #include "storage/ColorRecord.h"
 #include "storage/Settings.h"
 
@@ -59,20 +58,3 @@ QList<Entry> entries(const StyleValues& values)
 }
 
 } // namespace settings
-
-void App::changed()
-{
-    // A test run's look (magenta, opaque) is in the controls: storing them
-    // would hand it to the next normal start.
-    if (testMode) {
-        applyStyle();
-        return;
-    }
-    const settings::StyleValues values = controlBar().styleValues();
-    playback().setSpeed(values.speed);
-    // The five values go to disk in one write: a slider drag sends many
-    // actions, and one atomic, synced file per action is enough.
-    store(settings::entries(values));
-    applyStyle();
-    emit styleChanged();
-}

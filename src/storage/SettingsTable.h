@@ -89,6 +89,3 @@ struct StyleValues {
 QList<Entry> entries(const StyleValues& values);
 
 } // namespace settings
-
-// The App methods defined with the settings table (SettingsTable.cpp):
-// changed.

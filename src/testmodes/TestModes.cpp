@@ -1,23 +1,15 @@
 #include "testmodes/TestModes.h"
 
-#include "app/App.h"
 #include "platform/system/Files.h"
-#include "platform/widgets/Controls.h"
-#include "platform/x11/WindowSystem.h"
-#include "ui/PrompterWindow.h"
+#include "playback/Playback.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QPixmap>
 #include <QTimer>
+#include <QWidget>
 
 namespace test_modes {
-
-bool isTestRun(const QStringList& arguments)
-{
-    return arguments.contains(QStringLiteral("--test-magenta")) ||
-           arguments.contains(QStringLiteral("--snapshot"));
-}
 
 QString demoText()
 {
@@ -40,19 +32,33 @@ std::optional<QString> snapshotPath(const QStringList& arguments)
 
 } // namespace test_modes
 
-void App::setUpTestMode(const QStringList& arguments)
+TestModes::TestModes(const CommandLine& options, Playback& playback, Panel panel, QObject* parent)
+    : QObject(parent), m_options(options), m_playback(playback), m_panel(std::move(panel))
 {
-    // Set from code, so no action is sent and nothing reaches the settings.
-    controlBar().backgroundColorWell()->setColor(QColor::fromRgbF(1, 0, 1, 1));
-    controlBar().opacitySlider()->setDoubleValue(1.0);
-    applyStyle();
+}
+
+void TestModes::start()
+{
+    if (m_options.testMagenta)
+        setUpTestMode();
+    else if (m_options.snapshot)
+        // A snapshot for a bug report changes nothing of the user's, not
+        // even the frame where the window manager placed the panel. (The
+        // test run's own frame is remembered like any move.)
+        m_panel.stopSavingFrame();
+    if (m_options.snapshotPath)
+        setUpSnapshot(*m_options.snapshotPath);
+}
+
+void TestModes::setUpTestMode()
+{
+    m_panel.showTestLook();
 
     // A size change makes the panel resize, which lays everything out again.
-    panel->setFrame(test_modes::kTestFrame);
-    panel->update();
+    m_panel.setFrame(test_modes::kTestFrame);
 
     // Overrides the stored "invisible" setting for this run only.
-    platform::setExcludedFromCapture(panel, arguments.contains(QStringLiteral("--invisible")));
+    m_panel.setExcludedFromCapture(m_options.invisible);
 
     // A precise timer: the default coarse one may fire up to 5 % early, and
     // the run must last its full 16 seconds.
@@ -64,34 +70,33 @@ void App::setUpTestMode(const QStringList& arguments)
     end->start(test_modes::kTestRunMs);
 }
 
-void App::setUpSnapshot(const QStringList& arguments, const QString& path)
+void TestModes::setUpSnapshot(const QString& path)
 {
-    if (arguments.contains(QStringLiteral("--demo"))) {
-        // Set as a whole from code: the text view tells no delegate, so the
-        // demo text is never saved over the user's script.
-        tv->setString(test_modes::demoText());
-        applyStyle();
+    if (m_options.demo) {
+        // Set as a whole from code: the text view tells no edit policy, so
+        // the demo text is never saved over the user's script.
+        m_panel.showText(test_modes::demoText());
     }
     QTimer::singleShot(test_modes::kScrollDelayMs, this, [this, path] { runSnapshotScroll(path); });
 }
 
-void App::runSnapshotScroll(const QString& path)
+void TestModes::runSnapshotScroll(const QString& path)
 {
-    playback().scrollTo(test_modes::kSnapshotPosition);
+    m_playback.scrollTo(test_modes::kSnapshotPosition);
     QTimer::singleShot(test_modes::kCaptureDelayMs, this,
                        [this, path] { runSnapshotCapture(path); });
 }
 
-void App::runSnapshotCapture(const QString& path)
+void TestModes::runSnapshotCapture(const QString& path)
 {
     // The run ends whether or not the image could be written.
     captureSnapshot(path);
     QCoreApplication::quit();
 }
 
-bool App::captureSnapshot(const QString& path) const
+bool TestModes::captureSnapshot(const QString& path) const
 {
-    QWidget* content = panel->contentView();
+    QWidget* content = m_panel.content();
     if (!content)
         return false;
     const QPixmap image = content->grab();

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "testmodes/CommandLine.h"
+
+#include <QObject>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+class Playback;
+class QWidget;
 
 // The command-line runs for automated visual checks: a known look and size
 // ("--test-magenta"), a generated script ("--demo") and a PNG image of the
@@ -21,11 +28,6 @@ inline constexpr double kSnapshotPosition = 900;
 // The panel's frame in a test run, unflipped against the primary screen.
 inline constexpr QRectF kTestFrame(200, 400, 600, 400);
 
-// Whether the arguments ask for a test or snapshot run. Such a run stands
-// apart from the user's prompter: it runs beside one and writes none of the
-// user's script.
-bool isTestRun(const QStringList& arguments);
-
 // Sixteen numbered paragraphs, one empty line between them, none after the
 // last.
 QString demoText();
@@ -36,5 +38,45 @@ std::optional<QString> snapshotPath(const QStringList& arguments);
 
 } // namespace test_modes
 
-// The App methods defined with the test modes (TestModes.cpp): setUpTestMode,
-// setUpSnapshot, runSnapshotScroll, runSnapshotCapture and captureSnapshot.
+// The set-up of a run for automated checks, as the options ask: the
+// "--test-magenta" look and frame, with the capture state from
+// "--invisible" and a quit 16 s later; the snapshot's demo text, scroll and
+// capture. What it does to the panel it does through the panel's hooks.
+class TestModes : public QObject {
+    Q_OBJECT
+
+public:
+    struct Panel {
+        // An opaque magenta background, set from code so nothing is stored.
+        std::function<void()> showTestLook;
+        std::function<void(const QRectF&)> setFrame;
+        std::function<void(bool)> setExcludedFromCapture;
+        std::function<void()> stopSavingFrame;
+        // Shows text in the script's style; the script file never sees it.
+        std::function<void(const QString&)> showText;
+        // What a snapshot captures; null when there is nothing yet.
+        std::function<QWidget*()> content;
+    };
+
+    TestModes(const CommandLine& options, Playback& playback, Panel panel,
+              QObject* parent = nullptr);
+
+    // Runs the set-up the options ask for, once the panel is on screen.
+    void start();
+
+    // The delayed steps of a snapshot run. The scroll step schedules the
+    // capture step; the capture step writes the image and then quits.
+    void runSnapshotScroll(const QString& path);
+    void runSnapshotCapture(const QString& path);
+    // Saves the content view as a PNG at path (relative to the current
+    // folder), replacing a file there; false when nothing was written.
+    bool captureSnapshot(const QString& path) const;
+
+private:
+    void setUpTestMode();
+    void setUpSnapshot(const QString& path);
+
+    const CommandLine m_options;
+    Playback& m_playback;
+    const Panel m_panel;
+};

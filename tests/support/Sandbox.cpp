@@ -37,6 +37,7 @@ QByteArray Sandbox::readFile(const QString& path)
 std::unique_ptr<App> Sandbox::launch(const QStringList& arguments)
 {
     auto app = std::make_unique<App>();
-    app->applicationDidFinishLaunching(QStringList{QStringLiteral("quillora")} + arguments);
+    app->applicationDidFinishLaunching(
+        parseCommandLine(QStringList{QStringLiteral("quillora")} + arguments));
     return app;
 }

@@ -4,6 +4,11 @@
 
 namespace platform {
 
+QDBusConnection sessionBus()
+{
+    return QDBusConnection::sessionBus();
+}
+
 BusNameClaim claimBusName(QDBusConnection& bus, const QString& name)
 {
     const auto reply =

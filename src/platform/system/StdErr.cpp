@@ -13,4 +13,11 @@ void writeErrorLine(const QString& line)
     std::fflush(stderr);
 }
 
+void writeOutput(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
 } // namespace platform

@@ -8,4 +8,7 @@ namespace platform {
 // feed, flushed at once so a reader sees it even if the process is killed.
 void writeErrorLine(const QString& line);
 
+// Writes text as it is to standard output as UTF-8, flushed at once.
+void writeOutput(const QString& text);
+
 } // namespace platform

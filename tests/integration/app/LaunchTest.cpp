@@ -160,7 +160,7 @@ TEST_F(LaunchTest, TestModeComesFromWholeArguments)
     };
     for (const Case& c : cases) {
         const auto app = launch(c.arguments);
-        EXPECT_EQ(app->testMode, c.testMode) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(app->runPolicy().isTestRun(), c.testMode) << c.arguments.join(u' ').toStdString();
     }
 }
 

@@ -119,7 +119,7 @@ TEST_F(HotKeysTest, TestModeTracesEveryPressBeforeAndAfter)
     FakeHotKeys hotKeys;
     StdErrCapture err;
     const auto app = launch({QStringLiteral("--snapshot")});
-    ASSERT_TRUE(app->testMode);
+    ASSERT_TRUE(app->runPolicy().isTestRun());
     app->hotKey(2);
     app->hotKey(3);
     app->hotKey(1);

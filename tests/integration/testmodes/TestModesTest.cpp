@@ -7,8 +7,8 @@
 #include "platform/widgets/Views.h"
 #include "platform/x11/WindowSystem.h"
 #include "storage/ScriptFile.h"
-#include "storage/Settings.h"
 #include "storage/SettingsFormat.h"
+#include "storage/SettingsTable.h"
 #include "support/FileSizeLimit.h"
 #include "support/Sandbox.h"
 #include "ui/PrompterWindow.h"
@@ -204,7 +204,7 @@ TEST_F(TestModesTest, TheScrollStepGoesTo900PointsOrAsFarAsTheTextAllows)
         writeFile(scriptPath(), c.script.toUtf8());
         const auto app = launch(c.arguments);
         ASSERT_EQ(app->scroll->contentBounds().y(), 0) << c.name << ": not before the step";
-        app->runSnapshotScroll(QStringLiteral("o.png"));
+        app->testModes().runSnapshotScroll(QStringLiteral("o.png"));
         const double maximum =
             std::max(app->tv->frameHeight() - app->scroll->contentBounds().height(), 0.0);
         EXPECT_EQ(app->scroll->contentBounds().y(), std::min(900.0, maximum)) << c.name;
@@ -220,7 +220,7 @@ TEST_F(TestModesTest, TheCaptureIsAPngOfTheContentViewAtThePathFromTheCurrentFol
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(home()));
     writeFile(home() + QStringLiteral("/shot.png"), "an older file");
-    const bool written = app->captureSnapshot(QStringLiteral("shot.png"));
+    const bool written = app->testModes().captureSnapshot(QStringLiteral("shot.png"));
     QDir::setCurrent(previous);
     ASSERT_TRUE(written);
 
@@ -251,14 +251,15 @@ TEST_F(TestModesTest, ACaptureThatCannotBeWrittenLeavesWhateverWasThere)
         {"empty path", QString()},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(app->captureSnapshot(c.path)) << c.name;
+        EXPECT_FALSE(app->testModes().captureSnapshot(c.path)) << c.name;
     }
     EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/missing")));
     EXPECT_EQ(readFile(home() + QStringLiteral("/a-file")), QByteArray("not a folder"));
     {
         // The image is tens of kilobytes: it cannot be written whole.
         FileSizeLimit limit(1000);
-        EXPECT_FALSE(app->captureSnapshot(home() + QStringLiteral("/old.png"))) << "size limit";
+        EXPECT_FALSE(app->testModes().captureSnapshot(home() + QStringLiteral("/old.png")))
+            << "size limit";
     }
     EXPECT_EQ(readFile(home() + QStringLiteral("/old.png")), QByteArray("the old image"));
     EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
