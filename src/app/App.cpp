@@ -60,7 +60,8 @@ App::App()
 App::~App()
 {
     // Its requests reach into the views deleted below.
-    remote.reset();
+    delete m_remote;
+    m_remote = nullptr;
     // Views made at construction belong to the panel once launch has added
     // them; before that they are ours alone.
     for (QWidget* view : std::initializer_list<QWidget*>{bg, mini, counter, banner, saveNotice}) {
@@ -240,6 +241,39 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
         panel->stopSavingFrame();
     if (const auto path = test_modes::snapshotPath(arguments))
         setUpSnapshot(arguments, *path);
+}
+
+bool App::startRemoteControl(const QDBusConnection& bus)
+{
+    RemoteControl::Prompter prompter{
+        .playing = [this] { return playing; },
+        .speed = [this] { return speed; },
+        .maximumPosition = [this] { return maximumPosition(); },
+        .present = [this] { present(); },
+        .quit = [this] { panelClosed(); },
+        .togglePlay = [this] { togglePlay(); },
+        .showAndTogglePlay = [this] { showAndTogglePlay(); },
+        .toStart = [this] { toStart(); },
+        .scrollTo = [this](double position) { scrollTo(position); },
+        .jump =
+            [this](double distance) {
+                move(distance);
+                emit jumped();
+            },
+        .storeStyle = [this] { changed(); },
+    };
+    auto* remote = new RemoteControl(*panel, *scroll, *tv, *controlBar().speedSlider(),
+                                     std::move(prompter), this);
+    if (!remote->start(bus)) {
+        delete remote;
+        return false;
+    }
+    delete m_remote;
+    m_remote = remote;
+    connect(this, &App::playingChanged, m_remote, &RemoteControl::stateChanged);
+    connect(this, &App::styleChanged, m_remote, &RemoteControl::stateChanged);
+    connect(this, &App::jumped, m_remote, &RemoteControl::jumped);
+    return true;
 }
 
 void App::showHotKeysInTexts()

@@ -2,6 +2,7 @@
 
 #include "input/HotKeys.h"
 #include "input/Menus.h"
+#include "input/RemoteControl.h"
 #include "input/Tray.h"
 #include "platform/HotKeyService.h"
 #include "platform/widgets/TextView.h"
@@ -122,11 +123,11 @@ public:
     Tray& tray() const { return *m_tray; }
 
     // --- Remote control ---
-    // The prompter as a media player on bus, made after launch outside test
-    // runs; null when the bus refused it.
-    std::unique_ptr<platform::Mpris> remote;
+    // The prompter as a media player on bus, started after launch outside
+    // test runs; false, and no remote control, when the bus refused it.
     bool startRemoteControl(const QDBusConnection& bus);
-    platform::MprisState remoteState() const;
+    // Null until started, and when the bus refused it.
+    RemoteControl* remoteControl() const { return m_remote; }
 
     // --- Settings store ---
     // The colour stored under key, or fallback when nothing readable is.
@@ -236,8 +237,9 @@ private:
     void configureCounter();
     void createMoreButton();
 
-    ControlBar* const m_controlBar; // fixed: the bar and its controls
-    HotKeys* const m_hotKeys;       // fixed: the system-wide combinations
-    Menus* m_menus = nullptr;       // the menus, made at launch
-    Tray* m_tray = nullptr;         // the tray icon, made at launch
+    ControlBar* const m_controlBar;    // fixed: the bar and its controls
+    HotKeys* const m_hotKeys;          // fixed: the system-wide combinations
+    Menus* m_menus = nullptr;          // the menus, made at launch
+    RemoteControl* m_remote = nullptr; // the media player on the bus
+    Tray* m_tray = nullptr;            // the tray icon, made at launch
 };

@@ -417,7 +417,7 @@ TEST_F(RemoteControlWithoutBusTest, NoBusMeansNoRemoteAndNothingElse)
 {
     auto app = launch();
     EXPECT_FALSE(app->startRemoteControl(QDBusConnection::sessionBus()));
-    EXPECT_EQ(app->remote, nullptr);
+    EXPECT_EQ(app->remoteControl(), nullptr);
     // Everything the remote would have hooked goes on as before.
     app->togglePlay();
     EXPECT_TRUE(app->playing);
