@@ -149,7 +149,9 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     panel = new PrompterWindow(d, kContentRect,
                                PrompterWindow::FrameButtons | PrompterWindow::ResizableEdges);
     configurePanel();
-    panel->onKey = [app = QPointer<App>(this)](QKeyEvent* event) { return app && app->key(event); };
+    panel->onKey = [app = QPointer<App>(this)](QKeyEvent* event) {
+        return app && app->m_windowKeys && app->m_windowKeys->key(event);
+    };
     connect(panel, &PrompterWindow::willClose, this, &App::panelClosed);
     connect(panel, &PrompterWindow::frameSaved, this, &App::noteSettingsWrite);
 
@@ -215,6 +217,20 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     connect(m_menus, &Menus::clickThroughChosen, this, &App::toggleClickThrough);
     connect(m_menus, &Menus::bannerChanged, this, &App::layoutAll);
     m_menus->buildMenu();
+    WindowKeys::Prompter keys{
+        .openMenu = [this](QKeyEvent* event) { return m_menus->openMenuFromKey(event); },
+        .clickThrough = [this] { return clickThrough; },
+        .toggleClickThrough = [this] { toggleClickThrough(); },
+        .togglePlay = [this] { togglePlay(); },
+        .toStart = [this] { toStart(); },
+        .jump =
+            [this](double distance) {
+                move(distance);
+                emit jumped();
+            },
+        .storeStyle = [this] { changed(); },
+    };
+    m_windowKeys = new WindowKeys(*panel, *tv, controlBar(), std::move(keys), this);
     hotKeys().registerHotKeys();
     // The way back to a hidden panel, where the desktop has a tray or may
     // have one later (at login the tray may start after the prompter). Test

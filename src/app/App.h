@@ -4,6 +4,7 @@
 #include "input/Menus.h"
 #include "input/RemoteControl.h"
 #include "input/Tray.h"
+#include "input/WindowKeys.h"
 #include "platform/HotKeyService.h"
 #include "platform/widgets/TextView.h"
 #include "storage/Defaults.h"
@@ -102,8 +103,8 @@ public:
     void present();
 
     // --- Window keys ---
-    // Offered every key press of the panel first; true when it consumed it.
-    bool key(QKeyEvent* event);
+    // Offered every key press of the panel first; made at launch.
+    WindowKeys& windowKeys() const { return *m_windowKeys; }
 
     // --- Hot keys ---
     HotKeys& hotKeys() const { return *m_hotKeys; }
@@ -237,9 +238,10 @@ private:
     void configureCounter();
     void createMoreButton();
 
-    ControlBar* const m_controlBar;    // fixed: the bar and its controls
-    HotKeys* const m_hotKeys;          // fixed: the system-wide combinations
-    Menus* m_menus = nullptr;          // the menus, made at launch
-    RemoteControl* m_remote = nullptr; // the media player on the bus
-    Tray* m_tray = nullptr;            // the tray icon, made at launch
+    ControlBar* const m_controlBar;     // fixed: the bar and its controls
+    HotKeys* const m_hotKeys;           // fixed: the system-wide combinations
+    Menus* m_menus = nullptr;           // the menus, made at launch
+    WindowKeys* m_windowKeys = nullptr; // the panel's own keys, made at launch
+    RemoteControl* m_remote = nullptr;  // the media player on the bus
+    Tray* m_tray = nullptr;             // the tray icon, made at launch
 };
