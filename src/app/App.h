@@ -31,28 +31,20 @@ class Slider;
 class ColorWell;
 class QTimer;
 class QKeyEvent;
-class QSystemTrayIcon;
-class QMenuBar;
-class QAction;
 class QDBusConnection;
-namespace platform {
-class HotKeyService;
-class Mpris;
-class TrayWatch;
-struct MprisState;
-} // namespace platform
 
-// The one controller: every piece of the prompter's state, as named members
-// in a fixed order. Its operations are defined next to the subsystem they
-// belong to, and each room's header says which it defines there
-// (storage/Settings.h, storage/ScriptFile.h, playback/ScrollEngine.h,
-// ui/Layout.h, ui/TextStyle.h, ui/MiniMap.h, editing/Counter.h,
-// input/WindowKeys.h, input/HotKeys.h, input/Menus.h,
-// input/RemoteControl.h, testmodes/TestModes.h). Here in app/ are the
-// construction and the launch sequence with the panel's set-up and the save
-// notice (App.cpp), and the window modes (WindowModes.cpp): panelClosed,
-// toggleInvisible, toggleVisible, toggleClickThrough, showAndTogglePlay and
-// present.
+// The controller: it creates the prompter's parts, connects them, and is
+// the only place that knows them all. The view and input parts are classes
+// of their rooms, each given what it needs (ui/PrompterWindow.h,
+// ui/ControlBar.h, ui/MiniMap.h, input/HotKeys.h, input/Menus.h,
+// input/Tray.h, input/RemoteControl.h, input/WindowKeys.h); the rest of the
+// state is still held here as named members, with its operations defined next
+// to the subsystem they belong to (storage/Settings.h, storage/ScriptFile.h,
+// playback/ScrollEngine.h, editing/Counter.h, testmodes/TestModes.h). Here
+// in app/ are the construction and the launch sequence with the panel's
+// set-up, the save notice and the start of the remote control (App.cpp), the
+// layout pass and the map box (Layout.cpp), the text style (Style.cpp), and
+// the window modes with the hot keys' actions (WindowModes.cpp).
 class App : public QObject, public TextViewDelegate {
     Q_OBJECT
 
