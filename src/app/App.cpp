@@ -63,7 +63,8 @@ App::App()
 App::~App()
 {
     // Its requests reach into the views deleted below.
-    remote.reset();
+    delete m_remote;
+    m_remote = nullptr;
     // Views made at construction belong to the panel once launch has added
     // them; before that they are ours alone.
     for (QWidget* view : std::initializer_list<QWidget*>{bg, mini, banner, saveNotice}) {
@@ -131,7 +132,9 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
     panel = new PrompterWindow(settingsStore, kContentRect,
                                PrompterWindow::FrameButtons | PrompterWindow::ResizableEdges);
     configurePanel();
-    panel->onKey = [app = QPointer<App>(this)](QKeyEvent* event) { return app && app->key(event); };
+    panel->onKey = [app = QPointer<App>(this)](QKeyEvent* event) {
+        return app && app->m_windowKeys && app->m_windowKeys->key(event);
+    };
     connect(panel, &PrompterWindow::willClose, this, &App::panelClosed);
     connect(panel, &PrompterWindow::frameSaved, saveNotice, &SaveNotice::noteSettingsWrite);
 
@@ -197,6 +200,20 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
     connect(m_menus, &Menus::clickThroughChosen, this, &App::toggleClickThrough);
     connect(m_menus, &Menus::bannerChanged, this, &App::layoutAll);
     m_menus->buildMenu();
+    WindowKeys::Prompter keys{
+        .openMenu = [this](QKeyEvent* event) { return m_menus->openMenuFromKey(event); },
+        .clickThrough = [this] { return clickThrough; },
+        .toggleClickThrough = [this] { toggleClickThrough(); },
+        .togglePlay = [this] { playback().toggle(); },
+        .toStart = [this] { playback().toStart(); },
+        .jump =
+            [this](double distance) {
+                playback().move(distance);
+                emit playback().jumped();
+            },
+        .storeStyle = [this] { changed(); },
+    };
+    m_windowKeys = new WindowKeys(*panel, *tv, controlBar(), std::move(keys), this);
     hotKeys().registerHotKeys();
     // The way back to a hidden panel, where the desktop has a tray or may
     // have one later (at login the tray may start after the prompter). Test
@@ -252,6 +269,40 @@ void App::playbackChanged(bool playing)
         return;
     tv->setEditable(false);
     controlBar().editButton()->setChecked(false);
+}
+
+bool App::startRemoteControl(const QDBusConnection& bus)
+{
+    RemoteControl::Prompter prompter{
+        .playing = [this] { return playback().isPlaying(); },
+        .speed = [this] { return playback().speed(); },
+        .maximumPosition = [this] { return playback().maximumPosition(); },
+        .present = [this] { present(); },
+        .quit = [this] { panelClosed(); },
+        .togglePlay = [this] { playback().toggle(); },
+        .pause = [this] { playback().pause(); },
+        .showAndTogglePlay = [this] { showAndTogglePlay(); },
+        .toStart = [this] { playback().toStart(); },
+        .scrollTo = [this](double position) { playback().scrollTo(position); },
+        .jump =
+            [this](double distance) {
+                playback().move(distance);
+                emit playback().jumped();
+            },
+        .storeStyle = [this] { changed(); },
+    };
+    auto* remote = new RemoteControl(*panel, *scroll, *tv, *controlBar().speedSlider(),
+                                     std::move(prompter), this);
+    if (!remote->start(bus)) {
+        delete remote;
+        return false;
+    }
+    delete m_remote;
+    m_remote = remote;
+    connect(m_playback, &Playback::playingChanged, m_remote, &RemoteControl::stateChanged);
+    connect(this, &App::styleChanged, m_remote, &RemoteControl::stateChanged);
+    connect(m_playback, &Playback::jumped, m_remote, &RemoteControl::jumped);
+    return true;
 }
 
 void App::showHotKeysInTexts()

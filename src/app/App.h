@@ -3,7 +3,9 @@
 #include "editing/EditMode.h"
 #include "input/HotKeys.h"
 #include "input/Menus.h"
+#include "input/RemoteControl.h"
 #include "input/Tray.h"
+#include "input/WindowKeys.h"
 #include "platform/HotKeyService.h"
 #include "platform/widgets/TextView.h"
 #include "playback/Playback.h"
@@ -35,28 +37,22 @@ class Slider;
 class ColorWell;
 class QTimer;
 class QKeyEvent;
-class QSystemTrayIcon;
-class QMenuBar;
-class QAction;
 class QDBusConnection;
-namespace platform {
-class HotKeyService;
-class Mpris;
-class TrayWatch;
-struct MprisState;
-} // namespace platform
 
-// The one controller: every piece of the prompter's state, as named members
-// in a fixed order. Its operations are defined next to the subsystem they
-// belong to, and each room's header says which it defines there
-// (storage/Settings.h, storage/ScriptFile.h, playback/ScrollEngine.h,
-// ui/Layout.h, ui/TextStyle.h, ui/MiniMap.h, editing/Counter.h,
-// input/WindowKeys.h, input/HotKeys.h, input/Menus.h,
-// input/RemoteControl.h, testmodes/TestModes.h). Here in app/ are the
-// construction and the launch sequence with the panel's set-up and the save
-// notice (App.cpp), and the window modes (WindowModes.cpp): panelClosed,
-// toggleInvisible, toggleVisible, toggleClickThrough, showAndTogglePlay and
-// present.
+// The controller: it creates the prompter's parts, connects them, and is
+// the only place that knows them all. The parts are classes of their rooms,
+// each given what it needs: the script store and the settings store
+// (storage/ScriptStore.h, storage/Settings.h), playback
+// (playback/Playback.h), edit mode (editing/EditMode.h), the test modes and
+// the run policy (testmodes/TestModes.h, testmodes/RunPolicy.h), the save
+// notice, the window, the control bar and the mini map (ui/SaveNotice.h,
+// ui/PrompterWindow.h, ui/ControlBar.h, ui/MiniMap.h), and the input parts
+// (input/HotKeys.h, input/Menus.h, input/Tray.h, input/RemoteControl.h,
+// input/WindowKeys.h). Here in app/ are the construction and the launch
+// sequence with the panel's set-up and the start of the remote control
+// (App.cpp), the layout pass and the map box (Layout.cpp), the text style
+// (Style.cpp), and the window modes with the hot keys' actions
+// (WindowModes.cpp).
 class App : public QObject {
     Q_OBJECT
 
@@ -103,8 +99,8 @@ public:
     void present();
 
     // --- Window keys ---
-    // Offered every key press of the panel first; true when it consumed it.
-    bool key(QKeyEvent* event);
+    // Offered every key press of the panel first; made at launch.
+    WindowKeys& windowKeys() const { return *m_windowKeys; }
 
     // --- Hot keys ---
     HotKeys& hotKeys() const { return *m_hotKeys; }
@@ -124,11 +120,11 @@ public:
     Tray& tray() const { return *m_tray; }
 
     // --- Remote control ---
-    // The prompter as a media player on bus, made after launch outside test
-    // runs; null when the bus refused it.
-    std::unique_ptr<platform::Mpris> remote;
+    // The prompter as a media player on bus, started after launch outside
+    // test runs; false, and no remote control, when the bus refused it.
     bool startRemoteControl(const QDBusConnection& bus);
-    platform::MprisState remoteState() const;
+    // Null until started, and when the bus refused it.
+    RemoteControl* remoteControl() const { return m_remote; }
 
     // --- Settings store ---
     // The action of every style control: stores all five style values.
@@ -194,8 +190,10 @@ private:
     void configureScrollView();
     void configureBanner();
 
-    ControlBar* const m_controlBar; // fixed: the bar and its controls
-    HotKeys* const m_hotKeys;       // fixed: the system-wide combinations
-    Menus* m_menus = nullptr;       // the menus, made at launch
-    Tray* m_tray = nullptr;         // the tray icon, made at launch
+    ControlBar* const m_controlBar;     // fixed: the bar and its controls
+    HotKeys* const m_hotKeys;           // fixed: the system-wide combinations
+    Menus* m_menus = nullptr;           // the menus, made at launch
+    WindowKeys* m_windowKeys = nullptr; // the panel's own keys, made at launch
+    RemoteControl* m_remote = nullptr;  // the media player on the bus
+    Tray* m_tray = nullptr;             // the tray icon, made at launch
 };

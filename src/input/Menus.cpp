@@ -8,7 +8,6 @@
 #include "platform/widgets/TextView.h"
 #include "platform/widgets/Views.h"
 #include "platform/widgets/WindowButtons.h"
-#include "platform/x11/Capture.h"
 #include "ui/PrompterWindow.h"
 
 #include <QAction>
@@ -121,15 +120,8 @@ QString windowItemTitle(const QString& title, const QString& boundKey)
     return boundKey.isEmpty() ? title : title + QStringLiteral("  ") + boundKey;
 }
 
-QString captureNote(bool canExclude, const QString& hideKey)
+QString captureNote(const QString& hideKey)
 {
-    if (canExclude) {
-        return QStringLiteral(
-            "\n\n\u00ABOculto en grabaciones y compartir pantalla\u00BB: la ventana se ve en tu "
-            "pantalla pero OBS no la graba. Según la app de captura y tu versión de macOS; "
-            "pruébalo antes de grabar. Probado solo con OBS en macOS 27; en otras versiones de "
-            "macOS puede comportarse distinto.");
-    }
     // The box is named as it reads here, disabled.
     return QStringLiteral("\n\n\u00ABOculto en grabaciones\u00BB: en este sistema la ventana se "
                           "graba y se comparte como cualquier otra, y la casilla no está "
@@ -169,8 +161,7 @@ QString informativeText(const std::vector<platform::HotKeyBinding>& hotKeys)
         if (!shown.isEmpty())
             text += failedPrefix(refusal) + shown.join(QStringLiteral(", "));
     }
-    return text + captureNote(platform::canExcludeFromCapture(),
-                              boundKeyText(hot_keys::Id::ToggleVisible, hotKeys));
+    return text + captureNote(boundKeyText(hot_keys::Id::ToggleVisible, hotKeys));
 }
 
 QString informativeText(const QStringList& failedHotKeys)

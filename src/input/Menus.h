@@ -22,11 +22,11 @@ QString hotKeyText(hot_keys::Id id);
 // to a key that does nothing.
 QString boundKeyText(hot_keys::Id id, const std::vector<platform::HotKeyBinding>& hotKeys);
 
-// The note on screen capture: what the capture box does, or where the
-// platform cannot leave a window out of captures, that it does not. It
-// names hideKey as the way to hide the panel, or the Ver menu's item when
-// that is empty.
-QString captureNote(bool canExclude, const QString& hideKey);
+// The note on screen capture: no backend here can leave a window out of
+// captures, so the capture box does not, and the panel is to be hidden
+// before recording. It names hideKey as the way to hide it, or the Ver
+// menu's item when that is empty.
+QString captureNote(const QString& hideKey);
 
 // The click-through banner: the way out that works now. The hot key when it
 // is bound; otherwise the tray where there is one, and starting the

@@ -1,9 +1,9 @@
 #include "input/RemoteControl.h"
 
-#include "app/App.h"
 #include "platform/dbus/Mpris.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
+#include "platform/widgets/TextView.h"
 #include "ui/PrompterWindow.h"
 
 #include <QStringView>
@@ -56,58 +56,77 @@ QString titleOf(const QString& script)
 
 } // namespace remote_control
 
-platform::MprisState App::remoteState() const
+RemoteControl::RemoteControl(PrompterWindow& window, ScrollView& scrollView, TextView& text,
+                             Slider& speedSlider, Prompter prompter, QObject* parent)
+    : QObject(parent), panel(window), scroll(&scrollView), tv(&text), sSpeed(&speedSlider),
+      m_prompter(std::move(prompter))
+{
+}
+
+RemoteControl::~RemoteControl() = default;
+
+void RemoteControl::stateChanged()
+{
+    if (remote)
+        remote->notifyChanged();
+}
+
+void RemoteControl::jumped()
+{
+    if (!remote)
+        return;
+    remote->notifyChanged();
+    remote->notifySeeked();
+}
+
+platform::MprisState RemoteControl::remoteState() const
 {
     using namespace remote_control;
     const double position = scroll->contentBounds().y();
-    return {.playbackStatus = statusOf(playback().isPlaying(), position),
-            .position = microsecondsFor(position, playback().speed()),
-            .rate = rateFor(playback().speed()),
-            .minimumRate = rateFor(controlBar().speedSlider()->minValue()),
-            .maximumRate = rateFor(controlBar().speedSlider()->maxValue()),
+    const double speed = m_prompter.speed();
+    return {.playbackStatus = statusOf(m_prompter.playing(), position),
+            .position = microsecondsFor(position, speed),
+            .rate = rateFor(speed),
+            .minimumRate = rateFor(sSpeed->minValue()),
+            .maximumRate = rateFor(sSpeed->maxValue()),
             .trackId = QString::fromLatin1(kTrackId),
             .title = titleOf(tv->string()),
-            .length = microsecondsFor(playback().maximumPosition(), playback().speed())};
+            .length = microsecondsFor(m_prompter.maximumPosition(), speed)};
 }
 
-bool App::startRemoteControl(const QDBusConnection& bus)
+bool RemoteControl::start(const QDBusConnection& bus)
 {
+    const Prompter& p = m_prompter;
     platform::MprisActions actions{
         .state = [this] { return remoteState(); },
-        .raise = [this] { present(); },
-        .quit = [this] { panelClosed(); },
-        .playPause = [this] { playback().isPlaying() ? playback().toggle() : showAndTogglePlay(); },
+        .raise = p.present,
+        .quit = p.quit,
+        .playPause = [p] { p.playing() ? p.togglePlay() : p.showAndTogglePlay(); },
         .play =
-            [this] {
-                if (!playback().isPlaying())
-                    showAndTogglePlay();
+            [p] {
+                if (!p.playing())
+                    p.showAndTogglePlay();
             },
-        .pause = [this] { playback().pause(); },
+        .pause = p.pause,
         .stop =
-            [this] {
-                playback().pause();
-                playback().toStart();
+            [p] {
+                p.pause();
+                p.toStart();
             },
         .next =
-            [this] {
-                playback().pause();
-                playback().scrollTo(playback().maximumPosition());
+            [p] {
+                p.pause();
+                p.scrollTo(p.maximumPosition());
             },
-        .previous = [this] { playback().toStart(); },
-        .seek =
-            [this](qint64 offset) {
-                playback().move(remote_control::pointsFor(offset, playback().speed()));
-                emit playback().jumped();
-            },
+        .previous = p.toStart,
+        .seek = [p](qint64 offset) { p.jump(remote_control::pointsFor(offset, p.speed())); },
         .setPosition =
-            [this](qint64 position) {
-                playback().scrollTo(remote_control::pointsFor(position, playback().speed()));
-            },
+            [p](qint64 position) { p.scrollTo(remote_control::pointsFor(position, p.speed())); },
         // The arrow keys' path, so the speed is stored like theirs.
         .setRate =
             [this](double rate) {
-                controlBar().speedSlider()->setDoubleValue(remote_control::speedFor(rate));
-                changed();
+                sSpeed->setDoubleValue(remote_control::speedFor(rate));
+                m_prompter.storeStyle();
             },
     };
     remote = std::make_unique<platform::Mpris>(bus, std::move(actions));
@@ -116,19 +135,13 @@ bool App::startRemoteControl(const QDBusConnection& bus)
         return false;
     }
     auto notify = [this] { remote->notifyChanged(); };
-    connect(&playback(), &Playback::playingChanged, remote.get(), notify);
-    connect(this, &App::styleChanged, remote.get(), notify);
     connect(tv, &QTextEdit::textChanged, remote.get(), notify);
     connect(tv, &TextView::frameChanged, remote.get(), notify);
-    connect(panel, &PrompterWindow::didResize, remote.get(), notify);
-    connect(&playback(), &Playback::jumped, remote.get(), [this] {
-        remote->notifyChanged();
-        remote->notifySeeked();
-    });
+    connect(&panel, &PrompterWindow::didResize, remote.get(), notify);
     // Paused, any move may take the text to or from the top, which is the
     // difference between stopped and paused; steps are left alone.
     connect(scroll, &ScrollView::boundsChanged, remote.get(), [this] {
-        if (!playback().isPlaying())
+        if (!m_prompter.playing())
             remote->notifyChanged();
     });
     return true;

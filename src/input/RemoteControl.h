@@ -2,8 +2,16 @@
 
 #include "storage/SettingsTable.h"
 
+#include <QObject>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <memory>
+
+namespace platform {
+class Mpris;
+struct MprisState;
+} // namespace platform
 
 // The prompter seen as a media player: its scroll position and speed in the
 // units of the media-player interface. Time is the distance the text still
@@ -36,5 +44,57 @@ QString titleOf(const QString& script);
 
 } // namespace remote_control
 
-// The App methods defined with the remote control (RemoteControl.cpp):
-// remoteState and startRemoteControl.
+class PrompterWindow;
+class QDBusConnection;
+class ScrollView;
+class Slider;
+class TextView;
+
+// The prompter as a media player on the session bus, for media keys and
+// desktop media controls: it reads the scroll position, the speed slider and
+// the script, and asks the rest of the prompter for what a client asks.
+class RemoteControl : public QObject {
+    Q_OBJECT
+
+public:
+    // What the remote control reads of the prompter and asks of it.
+    struct Prompter {
+        std::function<bool()> playing;
+        std::function<double()> speed; // points per second
+        std::function<double()> maximumPosition;
+        std::function<void()> present;
+        std::function<void()> quit;
+        std::function<void()> togglePlay;
+        // Stops the text where it is; nothing when it is not playing.
+        std::function<void()> pause;
+        // Plays, or pauses, bringing a hidden panel back to the front.
+        std::function<void()> showAndTogglePlay;
+        std::function<void()> toStart;
+        std::function<void(double position)> scrollTo;
+        // Moves the text by a distance and tells that the position was set.
+        std::function<void(double distance)> jump;
+        // Stores the style values, the speed slider's among them.
+        std::function<void()> storeStyle;
+    };
+
+    RemoteControl(PrompterWindow& window, ScrollView& scroll, TextView& text, Slider& speedSlider,
+                  Prompter prompter, QObject* parent = nullptr);
+    ~RemoteControl() override;
+
+    // Offers the player on bus; false when the bus refused it.
+    bool start(const QDBusConnection& bus);
+    platform::MprisState remoteState() const;
+
+    // The state a client sees changed: playing, the speed.
+    void stateChanged();
+    // The position was set rather than played on.
+    void jumped();
+
+private:
+    PrompterWindow& panel;
+    ScrollView* const scroll;
+    TextView* const tv;
+    Slider* const sSpeed;
+    const Prompter m_prompter;
+    std::unique_ptr<platform::Mpris> remote;
+};

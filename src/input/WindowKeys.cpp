@@ -1,8 +1,9 @@
 #include "input/WindowKeys.h"
 
-#include "app/App.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/TextView.h"
 #include "storage/SettingsTable.h"
+#include "ui/ControlBar.h"
 #include "ui/PrompterWindow.h"
 
 #include <QKeyEvent>
@@ -34,44 +35,44 @@ double steppedSpeed(double value, Command command)
 
 } // namespace window_keys
 
-bool App::key(QKeyEvent* event)
+WindowKeys::WindowKeys(const QWidget& window, const TextView& text, const ControlBar& bar,
+                       Prompter prompter, QObject* parent)
+    : QObject(parent), panel(window), tv(&text), m_bar(bar), m_prompter(std::move(prompter))
+{
+}
+
+bool WindowKeys::key(QKeyEvent* event)
 {
     using window_keys::Command;
     // The ways out that need no mouse: the menus, and Escape out of
     // click-through, whose clicks never reach the panel.
-    if (m_menus && m_menus->openMenuFromKey(event))
+    if (m_prompter.openMenu(event))
         return true;
-    if (event->key() == Qt::Key_Escape && clickThrough) {
-        toggleClickThrough();
+    if (event->key() == Qt::Key_Escape && m_prompter.clickThrough()) {
+        m_prompter.toggleClickThrough();
         return true;
     }
     // While the script is being edited its keys are typing.
-    if (tv->isEditable() && panel->focusWidget() == tv)
+    if (tv->isEditable() && panel.focusWidget() == tv)
         return false;
 
     const Command command = window_keys::commandFor(event->key());
     switch (command) {
-    case Command::TogglePlay: playback().toggle(); return true;
+    case Command::TogglePlay: m_prompter.togglePlay(); return true;
     case Command::ToTop:
         // Playback goes on from the top.
-        playback().toStart();
+        m_prompter.toStart();
         return true;
     case Command::Slower:
     case Command::Faster:
         // From the slider, not from speed; a press at a bound still stores
         // the value again.
-        controlBar().speedSlider()->setDoubleValue(
-            window_keys::steppedSpeed(controlBar().speedSlider()->doubleValue(), command));
-        changed();
+        m_bar.speedSlider()->setDoubleValue(
+            window_keys::steppedSpeed(m_bar.speedSlider()->doubleValue(), command));
+        m_prompter.storeStyle();
         return true;
-    case Command::Forward:
-        playback().move(window_keys::kMoveStep);
-        emit playback().jumped();
-        return true;
-    case Command::Back:
-        playback().move(-window_keys::kMoveStep);
-        emit playback().jumped();
-        return true;
+    case Command::Forward: m_prompter.jump(window_keys::kMoveStep); return true;
+    case Command::Back: m_prompter.jump(-window_keys::kMoveStep); return true;
     case Command::None: break;
     }
     return false;

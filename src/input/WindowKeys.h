@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QObject>
+#include <functional>
+
 // The plain keys the panel answers while the script is not being edited.
 namespace window_keys {
 
@@ -22,4 +25,42 @@ inline constexpr double kMoveStep = 60;
 
 } // namespace window_keys
 
-// The App method defined with the window keys (WindowKeys.cpp): key.
+class ControlBar;
+class QKeyEvent;
+class QWidget;
+class TextView;
+
+// The keys the panel answers itself, offered every key press of the panel
+// first: the menus' keys and Escape out of click-through always, and while
+// the script is not being edited the plain keys above, which ask the rest
+// of the prompter through a table of functions.
+class WindowKeys : public QObject {
+    Q_OBJECT
+
+public:
+    struct Prompter {
+        // Opens a menu for F10 or Alt and a menu's letter; true when it did.
+        std::function<bool(QKeyEvent*)> openMenu;
+        std::function<bool()> clickThrough;
+        std::function<void()> toggleClickThrough;
+        std::function<void()> togglePlay;
+        std::function<void()> toStart;
+        // Moves the text by a distance and tells that the position was set.
+        std::function<void(double distance)> jump;
+        // Stores the style values, the speed slider's among them.
+        std::function<void()> storeStyle;
+    };
+
+    // The speed keys step bar's speed slider; text is the script's view.
+    WindowKeys(const QWidget& window, const TextView& text, const ControlBar& bar,
+               Prompter prompter, QObject* parent = nullptr);
+
+    // True when the key was consumed.
+    bool key(QKeyEvent* event);
+
+private:
+    const QWidget& panel;
+    const TextView* const tv;
+    const ControlBar& m_bar;
+    const Prompter m_prompter;
+};

@@ -16,15 +16,10 @@ const QColor kDarkGreen = QColor::fromRgbF(0.08f, 0.14f, 0.11f, 1.0f);
 const QColor kSecondaryLabel = QColor::fromRgbF(1, 1, 1, 0.55f);
 
 const QString kPlayTip = QStringLiteral("Empezar o pausar");
-QString captureTip()
-{
-    if (platform::canExcludeFromCapture()) {
-        return QStringLiteral("La ventana se ve en tu pantalla pero OBS y las capturas no la "
-                              "graban. Probado solo con OBS en macOS 27.");
-    }
-    return QStringLiteral("En este sistema las grabaciones y las capturas muestran la ventana "
-                          "como cualquier otra: esta casilla solo guarda tu preferencia.");
-}
+// No backend here leaves the panel out of captures, and the box says so.
+const QString kCaptureTip =
+    QStringLiteral("En este sistema las grabaciones y las capturas muestran la ventana "
+                   "como cualquier otra: esta casilla solo guarda tu preferencia.");
 
 } // namespace
 
@@ -149,7 +144,7 @@ void ControlBar::build(const QWidget* scroll, const QWidget* mini)
     // that can.
     invChk->setChecked(settings::read(d, settings::kInvisible));
     invChk->setEnabled(platform::canExcludeFromCapture());
-    invChk->setToolTip(captureTip());
+    invChk->setToolTip(kCaptureTip);
     place(invChk, {290, 10, 300, 22});
     platform::shrinkFontToFit(invChk, 300);
 

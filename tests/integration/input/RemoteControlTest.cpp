@@ -303,7 +303,7 @@ TEST_F(RemoteControlTest, ChangesAreAnnouncedButNotEveryStep)
 
     // The speed, from the arrow keys: the rate, and the length it changes.
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
-    ASSERT_TRUE(app->key(&right));
+    ASSERT_TRUE(app->windowKeys().key(&right));
     EXPECT_EQ(changedProperties(),
               (QStringList{QStringLiteral("Metadata"), QStringLiteral("Rate")}));
 
@@ -335,7 +335,7 @@ TEST_F(RemoteControlTest, JumpsAreAnnouncedWithTheirNewPosition)
     };
     const auto press = [&](int key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        ASSERT_TRUE(app->key(&event));
+        ASSERT_TRUE(app->windowKeys().key(&event));
     };
     call(kPlayer, QStringLiteral("Seek"), {qlonglong(3'000'000)});
     EXPECT_EQ(seeked(), QList<qlonglong>{3'000'000});
@@ -417,7 +417,7 @@ TEST_F(RemoteControlWithoutBusTest, NoBusMeansNoRemoteAndNothingElse)
 {
     auto app = launch();
     EXPECT_FALSE(app->startRemoteControl(QDBusConnection::sessionBus()));
-    EXPECT_EQ(app->remote, nullptr);
+    EXPECT_EQ(app->remoteControl(), nullptr);
     // Everything the remote would have hooked goes on as before.
     app->playback().toggle();
     EXPECT_TRUE(app->playback().isPlaying());

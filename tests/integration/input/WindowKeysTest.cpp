@@ -156,7 +156,7 @@ TEST_F(WindowKeysTest, OtherKeysArePassedOn)
     const QList<int> keys{Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_A};
     for (const int key : keys) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        EXPECT_FALSE(app->key(&event)) << key;
+        EXPECT_FALSE(app->windowKeys().key(&event)) << key;
     }
     QTest::keyClick(window, Qt::Key_A);
     EXPECT_EQ(reachedText.keys, QList<int>{Qt::Key_A});

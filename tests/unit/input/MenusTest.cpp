@@ -30,12 +30,11 @@ TEST(HelpText, TheFailureLineAppearsOnlyWhenAHotKeyFailed)
         EXPECT_EQ(help_text::informativeText(failed), text) << failed.join(u' ').toStdString();
 }
 
-TEST(HelpText, OnlyAPlatformThatCanLeaveTheWindowOutOfCapturesPromisesIt)
+TEST(HelpText, TheCaptureNoteNeverPromisesWhatNoBackendHereDoes)
 {
     const QString key = QStringLiteral("Ctrl+Alt+T");
-    EXPECT_TRUE(help_text::captureNote(true, key).contains(QStringLiteral("OBS no la graba")));
-    EXPECT_FALSE(help_text::captureNote(false, key).contains(QStringLiteral("OBS no la graba")));
-    EXPECT_FALSE(help_text::captureNote(false, key).contains(QStringLiteral("macOS")));
+    EXPECT_FALSE(help_text::captureNote(key).contains(QStringLiteral("OBS no la graba")));
+    EXPECT_FALSE(help_text::captureNote(key).contains(QStringLiteral("macOS")));
 }
 
 TEST(HelpText, TextsOutsideTheHelpNameAHotKeyOnlyWhileItIsBound)
@@ -86,7 +85,7 @@ TEST(HelpText, TextsOutsideTheHelpNameAHotKeyOnlyWhileItIsBound)
                   c.key.isEmpty() ? QStringLiteral("Clics a través")
                                   : QStringLiteral("Clics a través  ") + c.key)
             << c.name;
-        EXPECT_EQ(help_text::captureNote(false, key),
+        EXPECT_EQ(help_text::captureNote(key),
                   c.key.isEmpty() ? kCaptureNoteWithoutHideKey
                                   : QString(kCaptureNote).replace("Ctrl+Alt+T", c.key))
             << c.name;
