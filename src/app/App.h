@@ -42,17 +42,20 @@ class TrayWatch;
 struct MprisState;
 } // namespace platform
 
-// The one controller: every piece of the prompter's state, as named members
-// in a fixed order. Its operations are defined next to the subsystem they
-// belong to, and each room's header says which it defines there
-// (storage/Settings.h, storage/ScriptFile.h, playback/ScrollEngine.h,
-// ui/Layout.h, ui/TextStyle.h, ui/MiniMap.h, editing/Counter.h,
-// input/WindowKeys.h, input/HotKeys.h, input/Menus.h,
-// input/RemoteControl.h, testmodes/TestModes.h). Here in app/ are the
-// construction and the launch sequence with the panel's set-up and the save
-// notice (App.cpp), and the window modes (WindowModes.cpp): panelClosed,
-// toggleInvisible, toggleVisible, toggleClickThrough, showAndTogglePlay and
-// present.
+// The controller: it makes the parts, hands each what it needs at
+// construction and connects them; it is the only place that knows them all.
+// Parts with their own state live in their rooms and know nothing of App:
+// the settings store (storage/Settings.h), the script on disk
+// (storage/ScriptStore.h), the save notice (ui/SaveNotice.h), playback
+// (playback/Playback.h), edit mode with the counter (editing/EditMode.h),
+// the run policy and the test modes (testmodes/). The operations still
+// defined as App methods next to their subsystem say so in that room's
+// header (ui/Layout.h, ui/TextStyle.h, ui/MiniMap.h, input/WindowKeys.h,
+// input/HotKeys.h, input/Menus.h, input/RemoteControl.h). Here in app/ are
+// the construction and the launch sequence with the panel's set-up and the
+// settings writes (App.cpp), and the window modes (WindowModes.cpp):
+// panelClosed, toggleInvisible, toggleVisible, toggleClickThrough,
+// showAndTogglePlay and present.
 class App : public QObject {
     Q_OBJECT
 
