@@ -164,20 +164,6 @@ QString informativeText(const std::vector<platform::HotKeyBinding>& hotKeys)
     return text + captureNote(boundKeyText(hot_keys::Id::ToggleVisible, hotKeys));
 }
 
-QString informativeText(const QStringList& failedHotKeys)
-{
-    // The labels are the status line's; the user reads the keys.
-    std::vector<platform::HotKeyBinding> hotKeys;
-    for (const hot_keys::HotKey& entry : hot_keys::kTable) {
-        platform::HotKeyBinding binding{
-            quint32(entry.id), quintptr(entry.id), platform::HotKeyRefusal::Taken, {}};
-        if (failedHotKeys.contains(QString::fromUtf16(entry.label)))
-            binding.reference.reset();
-        hotKeys.push_back(binding);
-    }
-    return informativeText(hotKeys);
-}
-
 } // namespace help_text
 
 namespace {

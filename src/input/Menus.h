@@ -45,9 +45,6 @@ inline const QString kViewItemClickThrough = QStringLiteral("Clics a través");
 // The hot keys are named by the keys the desktop bound where it chose them,
 // and the ones missing are grouped by why they are.
 QString informativeText(const std::vector<platform::HotKeyBinding>& hotKeys);
-// The same where every label given was refused because another program
-// holds it, and the others are registered as asked.
-QString informativeText(const QStringList& failedHotKeys);
 
 } // namespace help_text
 

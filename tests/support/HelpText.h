@@ -1,7 +1,11 @@
 #pragma once
 
+#include "input/HotKeys.h"
+#include "platform/HotKeyService.h"
+
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The help as the user reads it, written out here on its own, for the
 // suites that check the help text and the dialog that shows it.
@@ -38,3 +42,18 @@ inline const QString kCaptureNoteWithoutHideKey = QStringLiteral(
     "\n\n«Oculto en grabaciones»: en este sistema la ventana se graba y se comparte como "
     "cualquier otra, y la casilla no está disponible. Antes de grabar o compartir la pantalla, "
     "oculta la ventana (Ver → Mostrar/ocultar ventana) o comparte solo otra ventana.");
+
+// The hot keys as the desktop answered them where every label given is
+// held by another program and the others registered as asked.
+inline std::vector<platform::HotKeyBinding> heldByAnother(const QStringList& failedLabels)
+{
+    std::vector<platform::HotKeyBinding> hotKeys;
+    for (const hot_keys::HotKey& entry : hot_keys::kTable) {
+        platform::HotKeyBinding binding{
+            quint32(entry.id), quintptr(entry.id), platform::HotKeyRefusal::Taken, {}};
+        if (failedLabels.contains(QString::fromUtf16(entry.label)))
+            binding.reference.reset();
+        hotKeys.push_back(binding);
+    }
+    return hotKeys;
+}

@@ -2,6 +2,7 @@
 #include "input/Menus.h"
 #include "platform/widgets/Views.h"
 #include "storage/ScriptFile.h"
+#include "support/HelpText.h"
 #include "support/Sandbox.h"
 #include "ui/PrompterWindow.h"
 
@@ -59,8 +60,8 @@ TEST_F(GlyphsTest, EverySymbolTheInterfaceShowsHasAGlyph)
         texts.emplace_back(action->text(), QFont());
     // Texts that show only at times: the help (with a hot key taken), the
     // click-through banner, the notice of a failed save, the placeholder.
-    texts.emplace_back(help_text::kMessage +
-                           help_text::informativeText({QStringLiteral("\u2303\u2325T")}),
+    texts.emplace_back(help_text::kMessage + help_text::informativeText(
+                                                 heldByAnother({QStringLiteral("\u2303\u2325T")})),
                        QFont());
     texts.emplace_back(app->banner->text(), app->banner->font());
     texts.emplace_back(QStringLiteral("\u26A0\uFE0E No se puede guardar el guion"),

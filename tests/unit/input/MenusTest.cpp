@@ -27,7 +27,8 @@ TEST(HelpText, TheFailureLineAppearsOnlyWhenAHotKeyFailed)
              kCaptureNoteWithoutHideKey},
     };
     for (const auto& [failed, text] : cases)
-        EXPECT_EQ(help_text::informativeText(failed), text) << failed.join(u' ').toStdString();
+        EXPECT_EQ(help_text::informativeText(heldByAnother(failed)), text)
+            << failed.join(u' ').toStdString();
 }
 
 TEST(HelpText, TheCaptureNoteNeverPromisesWhatNoBackendHereDoes)
