@@ -4,7 +4,6 @@
 #include "input/Menus.h"
 #include "platform/HotKeyService.h"
 #include "platform/TrayWatch.h"
-#include "platform/dbus/Mpris.h"
 #include "platform/system/StdErr.h"
 #include "platform/system/Translations.h"
 #include "platform/widgets/Anchors.h"
@@ -25,7 +24,6 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QKeyEvent>
-#include <QSystemTrayIcon>
 
 namespace {
 
