@@ -5,7 +5,6 @@
 #include "platform/HotKeyService.h"
 #include "platform/TrayWatch.h"
 #include "platform/dbus/BusName.h"
-#include "platform/dbus/Mpris.h"
 #include "platform/system/StdErr.h"
 #include "platform/system/Translations.h"
 #include "platform/widgets/Anchors.h"
@@ -25,7 +24,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QSystemTrayIcon>
 
 namespace {
 

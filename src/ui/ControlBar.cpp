@@ -24,25 +24,25 @@ const QString kCaptureTip =
 } // namespace
 
 ControlBar::ControlBar(Settings& settings, QObject* parent)
-    : QObject(parent), d(settings), bar(new EffectView)
+    : QObject(parent), m_settings(settings), m_view(new EffectView)
 {
     // The HUD material, always active and blended within the window, is the
     // EffectView's own fill: Qt has no material, state or blending mode to
     // set.
-    platform::setAnchors(bar, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    platform::setAnchors(m_view, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
     // A dark green tint over the material.
-    bar->setLayerBackgroundColor(QColor::fromRgbF(0.08f, 0.14f, 0.11f, 0.5f));
+    m_view->setLayerBackgroundColor(QColor::fromRgbF(0.08f, 0.14f, 0.11f, 0.5f));
 }
 
 ControlBar::~ControlBar()
 {
     // Once added to the panel the container is the panel's.
-    if (bar && !bar->parent())
-        delete bar.data();
+    if (m_view && !m_view->parent())
+        delete m_view.data();
 }
 
-IconButton* ControlBar::iconBtn(const QString& symbol, const QString& title, const QString& tip,
-                                Signal action, bool gold)
+IconButton* ControlBar::iconButton(const QString& symbol, const QString& title, const QString& tip,
+                                   Signal action, bool gold)
 {
     auto* button = new IconButton(title);
     connect(button, &QAbstractButton::clicked, this, action);
@@ -62,59 +62,60 @@ Label* ControlBar::label(const QString& text, double x, double y, double width)
     auto* caption = new Label(text);
     caption->setFont(platform::systemFont(11));
     caption->setTextColor(kSecondaryLabel);
-    platform::setFrame(caption, QRectF(x, y, width, 16), barH);
+    platform::setFrame(caption, QRectF(x, y, width, 16), m_height);
     return caption;
 }
 
 Slider* ControlBar::slider(double x, double y, double width, const settings::Number& setting)
 {
     // Starts at the stored value, which the slider clamps into its range.
-    auto* control = new Slider(settings::read(d, setting), setting.minimum, setting.maximum);
+    auto* control =
+        new Slider(settings::read(m_settings, setting), setting.minimum, setting.maximum);
     connect(control, &Slider::activated, this, &ControlBar::styleEdited);
-    platform::setFrame(control, QRectF(x, y, width, 18), barH);
+    platform::setFrame(control, QRectF(x, y, width, 18), m_height);
     return control;
 }
 
 void ControlBar::build(const QWidget* scroll, const QWidget* mini)
 {
-    // Frames are in the bar's unflipped coordinates; the bar is always barH
+    // Frames are in the bar's unflipped coordinates; the bar is always m_height
     // high, so converting once against it keeps every control in place.
     auto place = [this](QWidget* control, QRectF frame) {
-        platform::setFrame(control, frame, barH);
+        platform::setFrame(control, frame, m_height);
     };
-    auto add = [this](QWidget* control) { control->setParent(bar); };
+    auto add = [this](QWidget* control) { control->setParent(m_view); };
 
-    play = iconBtn(QStringLiteral("play.fill"), QStringLiteral("Play"), kPlayTip,
-                   &ControlBar::playClicked, true);
-    place(play, {76, 52, 58, 46});
+    m_playButton = iconButton(QStringLiteral("play.fill"), QStringLiteral("Play"), kPlayTip,
+                              &ControlBar::playClicked, true);
+    place(m_playButton, {76, 52, 58, 46});
     IconButton* toStartButton =
-        iconBtn(QStringLiteral("backward.end.fill"), QStringLiteral("Inicio"),
-                QStringLiteral("Volver al principio"), &ControlBar::toStartClicked);
+        iconButton(QStringLiteral("backward.end.fill"), QStringLiteral("Inicio"),
+                   QStringLiteral("Volver al principio"), &ControlBar::toStartClicked);
     place(toStartButton, {12, 52, 58, 46});
-    edit = iconBtn(QStringLiteral("pencil"), QStringLiteral("Guion"),
-                   QStringLiteral("Editar guion"), &ControlBar::editClicked);
-    edit->setCheckable(true);
-    place(edit, {140, 52, 58, 46});
+    m_editButton = iconButton(QStringLiteral("pencil"), QStringLiteral("Guion"),
+                              QStringLiteral("Editar guion"), &ControlBar::editClicked);
+    m_editButton->setCheckable(true);
+    place(m_editButton, {140, 52, 58, 46});
 
     add(label(QStringLiteral("Velocidad"), 222, 80));
-    sSpeed = slider(222, 60, 140, settings::kSpeed);
+    m_speedSlider = slider(222, 60, 140, settings::kSpeed);
     add(label(QStringLiteral("Tamaño del texto"), 380, 80, 110));
-    sSize = slider(380, 60, 140, settings::kSize);
+    m_sizeSlider = slider(380, 60, 140, settings::kSize);
     add(label(QStringLiteral("Opacidad del fondo"), 538, 80, 120));
-    sOpacity = slider(538, 60, 130, settings::kOpacity);
+    m_opacitySlider = slider(538, 60, 130, settings::kOpacity);
 
-    wText = new ColorWell;
-    place(wText, {14, 8, 44, 24});
-    wText->setColor(settings::read(d, settings::kTextColor));
-    wText->setDialogTitle(QStringLiteral("Color texto"));
-    connect(wText, &ColorWell::activated, this, &ControlBar::styleEdited);
-    wBg = new ColorWell;
-    place(wBg, {150, 8, 44, 24});
-    wBg->setColor(settings::read(d, settings::kBgColor));
-    wBg->setDialogTitle(QStringLiteral("Color fondo"));
+    m_textColorWell = new ColorWell;
+    place(m_textColorWell, {14, 8, 44, 24});
+    m_textColorWell->setColor(settings::read(m_settings, settings::kTextColor));
+    m_textColorWell->setDialogTitle(QStringLiteral("Color texto"));
+    connect(m_textColorWell, &ColorWell::activated, this, &ControlBar::styleEdited);
+    m_backgroundColorWell = new ColorWell;
+    place(m_backgroundColorWell, {150, 8, 44, 24});
+    m_backgroundColorWell->setColor(settings::read(m_settings, settings::kBgColor));
+    m_backgroundColorWell->setDialogTitle(QStringLiteral("Color fondo"));
     // With no room beside the panel the dialog goes over the text's left
     // part: never over the bar (the wells, the opacity slider) or the map.
-    for (ColorWell* well : {wText, wBg}) {
+    for (ColorWell* well : {m_textColorWell, m_backgroundColorWell}) {
         well->setDialogCover([this, scroll, mini] {
             const auto inWindow = [this](const QWidget* view) {
                 return QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size());
@@ -122,37 +123,38 @@ void ControlBar::build(const QWidget* scroll, const QWidget* mini)
             const QRect text = inWindow(scroll);
             const int mapLeft = mini->isHidden() ? text.right() + 1 : inWindow(mini).left();
             QRect area(text.topLeft(), QPoint(mapLeft - 9, text.bottom()));
-            if (!bar->isHidden())
-                area.setBottom(qMin(area.bottom(), inWindow(bar).top() - 1));
+            if (!m_view->isHidden())
+                area.setBottom(qMin(area.bottom(), inWindow(m_view).top() - 1));
             return area;
         });
     }
-    connect(wBg, &ColorWell::activated, this, &ControlBar::styleEdited);
+    connect(m_backgroundColorWell, &ColorWell::activated, this, &ControlBar::styleEdited);
     add(label(QStringLiteral("Color texto"), 64, 12, 80));
     add(label(QStringLiteral("Color fondo"), 200, 12, 80));
 
-    mapChk = new CheckBox(QStringLiteral("Mapa"));
-    connect(mapChk, &QAbstractButton::clicked, this, &ControlBar::mapClicked);
-    mapChk->setChecked(settings::read(d, settings::kMap));
-    place(mapChk, {684, 62, 70, 22});
-    add(mapChk);
+    m_mapCheckBox = new CheckBox(QStringLiteral("Mapa"));
+    connect(m_mapCheckBox, &QAbstractButton::clicked, this, &ControlBar::mapClicked);
+    m_mapCheckBox->setChecked(settings::read(m_settings, settings::kMap));
+    place(m_mapCheckBox, {684, 62, 70, 22});
+    add(m_mapCheckBox);
 
-    invChk = new CheckBox(platform::captureControlLabel());
-    connect(invChk, &QAbstractButton::clicked, this, &ControlBar::captureClicked);
+    m_captureCheckBox = new CheckBox(platform::captureControlLabel());
+    connect(m_captureCheckBox, &QAbstractButton::clicked, this, &ControlBar::captureClicked);
     // Where the platform cannot leave the panel out of captures the box
     // says so and takes no clicks; the stored choice stays for a platform
     // that can.
-    invChk->setChecked(settings::read(d, settings::kInvisible));
-    invChk->setEnabled(platform::canExcludeFromCapture());
-    invChk->setToolTip(kCaptureTip);
-    place(invChk, {290, 10, 300, 22});
-    platform::shrinkFontToFit(invChk, 300);
+    m_captureCheckBox->setChecked(settings::read(m_settings, settings::kInvisible));
+    m_captureCheckBox->setEnabled(platform::canExcludeFromCapture());
+    m_captureCheckBox->setToolTip(kCaptureTip);
+    place(m_captureCheckBox, {290, 10, 300, 22});
+    platform::shrinkFontToFit(m_captureCheckBox, 300);
 
     Label* hint = label(QStringLiteral("Atajos: menú Ayuda"), 600, 12, 150);
 
-    add(invChk);
-    for (QWidget* control : std::initializer_list<QWidget*>{play, toStartButton, edit, sSpeed,
-                                                            sSize, sOpacity, wText, wBg, hint})
+    add(m_captureCheckBox);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_playButton, toStartButton, m_editButton, m_speedSlider, m_sizeSlider,
+             m_opacitySlider, m_textColorWell, m_backgroundColorWell, hint})
         add(control);
 }
 
@@ -160,29 +162,29 @@ settings::StyleValues ControlBar::styleValues() const
 {
     // A control that is not built yet stands at its setting's default.
     settings::StyleValues values;
-    if (sSpeed)
-        values.speed = sSpeed->doubleValue();
-    if (sSize)
-        values.size = sSize->doubleValue();
-    if (sOpacity)
-        values.opacity = sOpacity->doubleValue();
-    if (wText)
-        values.textColor = wText->color();
-    if (wBg)
-        values.backgroundColor = wBg->color();
+    if (m_speedSlider)
+        values.speed = m_speedSlider->doubleValue();
+    if (m_sizeSlider)
+        values.size = m_sizeSlider->doubleValue();
+    if (m_opacitySlider)
+        values.opacity = m_opacitySlider->doubleValue();
+    if (m_textColorWell)
+        values.textColor = m_textColorWell->color();
+    if (m_backgroundColorWell)
+        values.backgroundColor = m_backgroundColorWell->color();
     return values;
 }
 
 void ControlBar::setPlayIcon(bool isPlaying)
 {
-    play->setSymbol(isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
-                    kPlayTip);
-    play->setSymbolPointSize(16);
-    play->setText(isPlaying ? QStringLiteral("Pausa") : QStringLiteral("Play"));
+    m_playButton->setSymbol(isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
+                            kPlayTip);
+    m_playButton->setSymbolPointSize(16);
+    m_playButton->setText(isPlaying ? QStringLiteral("Pausa") : QStringLiteral("Play"));
 }
 
 void ControlBar::toggleBar()
 {
-    barVisible = !barVisible;
-    emit shownChanged(barVisible);
+    m_shown = !m_shown;
+    emit shownChanged(m_shown);
 }

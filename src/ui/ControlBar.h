@@ -36,22 +36,22 @@ public:
 
     // The container: the panel's once it is added to it, until then the
     // bar's.
-    EffectView* view() const { return bar; }
+    EffectView* view() const { return m_view; }
     // Always this high, whether it shows or not.
-    double height() const { return barH; }
-    bool isShown() const { return barVisible; }
+    double height() const { return m_height; }
+    bool isShown() const { return m_shown; }
     // Shows a hidden bar, hides a shown one.
     void toggleBar();
 
-    IconButton* playButton() const { return play; }
-    IconButton* editButton() const { return edit; }
-    Slider* speedSlider() const { return sSpeed; }
-    Slider* sizeSlider() const { return sSize; }
-    Slider* opacitySlider() const { return sOpacity; }
-    ColorWell* textColorWell() const { return wText; }
-    ColorWell* backgroundColorWell() const { return wBg; }
-    CheckBox* mapCheckBox() const { return mapChk; }
-    CheckBox* captureCheckBox() const { return invChk; }
+    IconButton* playButton() const { return m_playButton; }
+    IconButton* editButton() const { return m_editButton; }
+    Slider* speedSlider() const { return m_speedSlider; }
+    Slider* sizeSlider() const { return m_sizeSlider; }
+    Slider* opacitySlider() const { return m_opacitySlider; }
+    ColorWell* textColorWell() const { return m_textColorWell; }
+    ColorWell* backgroundColorWell() const { return m_backgroundColorWell; }
+    CheckBox* mapCheckBox() const { return m_mapCheckBox; }
+    CheckBox* captureCheckBox() const { return m_captureCheckBox; }
 
     void setPlayIcon(bool playing);
     // The five style values the bar's controls hold, which changed stores
@@ -75,20 +75,20 @@ private:
     // A slider for a number setting: its range, the stored value, and
     // styleEdited as its action.
     Slider* slider(double x, double y, double width, const settings::Number& setting);
-    IconButton* iconBtn(const QString& symbol, const QString& title, const QString& tip,
-                        Signal action, bool gold = false);
+    IconButton* iconButton(const QString& symbol, const QString& title, const QString& tip,
+                           Signal action, bool gold = false);
 
-    Settings& d;
-    const QPointer<EffectView> bar; // the container, owned until it has a parent
-    IconButton* play = nullptr;     // play/pause button
-    IconButton* edit = nullptr;     // edit toggle
-    const double barH = 104.0;      // bar height
-    bool barVisible = true;         // whether the bar shows
-    CheckBox* mapChk = nullptr;     // "Mapa"
-    CheckBox* invChk = nullptr;     // capture exclusion
-    Slider* sOpacity = nullptr;     // background opacity
-    Slider* sSize = nullptr;        // text size
-    Slider* sSpeed = nullptr;       // speed
-    ColorWell* wText = nullptr;     // text colour
-    ColorWell* wBg = nullptr;       // background colour
+    Settings& m_settings;
+    const QPointer<EffectView> m_view;          // the container, owned until it has a parent
+    IconButton* m_playButton = nullptr;         // play/pause button
+    IconButton* m_editButton = nullptr;         // edit toggle
+    const double m_height = 104.0;              // bar height
+    bool m_shown = true;                        // whether the bar shows
+    CheckBox* m_mapCheckBox = nullptr;          // "Mapa"
+    CheckBox* m_captureCheckBox = nullptr;      // capture exclusion
+    Slider* m_opacitySlider = nullptr;          // background opacity
+    Slider* m_sizeSlider = nullptr;             // text size
+    Slider* m_speedSlider = nullptr;            // speed
+    ColorWell* m_textColorWell = nullptr;       // text colour
+    ColorWell* m_backgroundColorWell = nullptr; // background colour
 };
