@@ -17,7 +17,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
-#include <QWindow>
 #include <limits>
 
 TextView::TextView(QWidget* parent) : QTextEdit(parent)
@@ -358,29 +357,6 @@ void TextView::setScrollOffset(double offset)
         }
     }
     emit boundsChanged();
-}
-
-bool TextView::streamLayers(TextLayerCache::Position position)
-{
-    const TextLayerCache::Viewport area = layerViewport();
-    if (!m_presenter)
-        return false;
-    if (m_layers.covers(position, area))
-        return m_presenter->holds(m_layers);
-    const int phases = m_layers.phasesFor(area);
-    const QSize size(area.columns(), int(area.rows()) + TextLayerCache::kMarginRows);
-    // Layers the presenter holds whole only move there.
-    const bool held = m_presenter->holds(m_layers);
-    if (phases == 0 || !m_presenter->beginLayers(viewport(), size, phases))
-        return false;
-    const TextLayerCache::ShiftSink shift = [this](int rows) { m_presenter->shiftLayers(rows); };
-    m_layers.prepare(
-        position, area, m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent),
-        [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); },
-        [this](int phase, int top, const QImage& rows) { m_presenter->sendRows(phase, top, rows); },
-        held ? shift : TextLayerCache::ShiftSink());
-    m_presenter->endLayers(m_layers);
-    return true;
 }
 
 void TextView::reflectScrollOffset()
@@ -741,152 +717,17 @@ TextLayerCache::Viewport TextView::layerViewport() const
 void TextView::releaseLayers()
 {
     m_layers.release();
-    if (m_presenter)
-        m_presenter->release();
+    m_compositor.release();
 }
 
 void TextView::setLayerPresenter(std::unique_ptr<TextLayerPresenter> presenter)
 {
-    m_presenter = std::move(presenter);
-    viewport()->update(); // whatever the old one drew, Qt paints it again
-}
-
-bool TextView::presentsLayersOnWindow() const
-{
-    // Without the background in the layers, what lies beneath the text must
-    // be known: the backdrop, over the window's transparent pixels.
-    const bool backdropKnown =
-        m_layersCarryBackdrop || (!m_drawsBackground && !m_backdropRect.isEmpty());
-    if (!m_presenter || isEditable() || !backdropKnown || !isVisible() ||
-        window()->internalWinId() == 0)
-        return false;
-    // At a fractional ratio the viewport may start between two device
-    // pixels, where only Qt's painting can place it.
-    const double ratio = viewport()->devicePixelRatioF();
-    const QPointF origin = QPointF(viewport()->mapTo(window(), QPoint())) * ratio;
-    const QSizeF size = QSizeF(viewport()->size()) * ratio;
-    const auto whole = [](double v) { return v == std::round(v); };
-    return whole(origin.x()) && whole(origin.y()) && whole(size.width()) && whole(size.height());
-}
-
-QList<TextOverlay> TextView::overlaysAbove()
-{
-    const std::vector<QWidget*> above = widgetsAbove();
-    QList<TextOverlay> overlays;
-    const double ratio = viewport()->devicePixelRatioF();
-    for (QWidget* widget : above)
-        overlays.append(m_overlays.snapshot(
-            widget,
-            (QPointF(viewport()->mapFrom(widget->parentWidget(), widget->pos())) * ratio).toPoint(),
-            ratio));
-    m_overlays.keepOnly(above);
-    return overlays;
-}
-
-std::optional<TextOverlay> TextView::beneathText()
-{
-    if (m_layersCarryBackdrop)
-        return std::nullopt;
-    const double ratio = viewport()->devicePixelRatioF();
-    const QSize size = (QSizeF(viewport()->size()) * ratio).toSize();
-    if (m_beneath.image.size() != size || m_beneath.image.devicePixelRatio() != ratio) {
-        // The backdrop as the view behind paints it over the window's
-        // transparent pixels: the same rounded fill, in whole-pixel steps.
-        m_beneath.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        m_beneath.image.setDevicePixelRatio(ratio);
-        m_beneath.image.fill(Qt::transparent);
-        QPainter painter(&m_beneath.image);
-        platform::fillRoundedRect(painter, m_backdropRect, m_backdropRadius, m_backdrop,
-                                  QRegion(viewport()->rect()));
-        m_beneath.rect = QRect(QPoint(), size);
-        m_beneath.revision = OverlaySnapshots::newRevision();
-    }
-    return m_beneath;
-}
-
-std::vector<QWidget*> TextView::widgetsAbove() const
-{
-    // Widgets are stacked in the order of their parent's children: every
-    // later sibling of the viewport or of one of its ancestors lies above,
-    // and the farther ancestors' above the nearer ones': found in this
-    // order, they come from the lowest to the highest.
-    std::vector<QWidget*> above;
-    const QRect area = viewport()->rect();
-    for (const QWidget* w = viewport(); !w->isWindow(); w = w->parentWidget()) {
-        const QWidget* parent = w->parentWidget();
-        const QObjectList& siblings = parent->children();
-        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size();
-             ++i) {
-            auto* sibling = qobject_cast<QWidget*>(siblings[i]);
-            if (sibling && !sibling->isWindow() && sibling->isVisible() &&
-                area.intersects(
-                    QRect(viewport()->mapFrom(parent, sibling->pos()), sibling->size())))
-                above.push_back(sibling);
-        }
-    }
-    return above;
+    m_compositor.setPresenter(std::move(presenter));
 }
 
 bool TextView::presentStep(const QRegion& changed)
 {
-    if (!presentsLayersOnWindow())
-        return false;
-    const TextLayerCache::Viewport area = layerViewport();
-    const TextLayerCache::Position position = m_layers.positionAt(m_offset, area);
-    if (!m_layers.covers(position, area))
-        return false;
-    if (changed.isEmpty())
-        return true;
-    // The widgets above the text are blended over it where it changed, as
-    // Qt's backing store would: a step paints nothing through Qt.
-    if (!m_presenter->present(m_layers, position, changed, viewport(), beneathText(),
-                              overlaysAbove())) {
-        uploadLayersSoon(); // the layers may not be there yet
-        return false;
-    }
-    m_windowAheadOfBackingStore = true;
-    if (QWindow* handle = window()->windowHandle(); handle != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = handle;
-        if (handle)
-            handle->installEventFilter(this);
-    }
-    return true;
-}
-
-void TextView::uploadLayersSoon()
-{
-    // Once this frame is on screen, not in a step: sending them takes a
-    // while, and so does drawing the widgets above the text the first time.
-    if (!m_presenter || m_uploadPending)
-        return;
-    m_uploadPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_uploadPending = false;
-            if (m_presenter && m_layers.isValid() && presentsLayersOnWindow()) {
-                m_presenter->upload(m_layers, viewport(), beneathText(), overlaysAbove());
-                // The window system's copy is the one the steps use.
-                if (m_presenter->holds(m_layers))
-                    m_layers.dropImages();
-            }
-        },
-        Qt::QueuedConnection);
-}
-
-bool TextView::eventFilter(QObject* watched, QEvent* event)
-{
-    // An exposed window is refreshed from the backing store, which does not
-    // hold what the presenter drew: have the text painted into it first
-    // (the exposure's own pass paints what is marked dirty, then copies).
-    if (watched == m_watchedWindow && event->type() == QEvent::Expose &&
-        m_windowAheadOfBackingStore) {
-        m_windowAheadOfBackingStore = false;
-        viewport()->update();
-    }
-    return QTextEdit::eventFilter(watched, event);
+    return m_compositor.presentStep(m_layers.positionAt(m_offset, layerViewport()), changed);
 }
 
 bool TextView::usesTextLayers() const
@@ -896,42 +737,22 @@ bool TextView::usesTextLayers() const
 
 void TextView::setBackdrop(const QColor& fill, const QRectF& rect, double radius)
 {
-    if (fill == m_backdrop && rect == m_backdropRect && radius == m_backdropRadius)
+    if (!m_compositor.setBackdrop(fill, rect, radius))
         return;
-    m_backdrop = fill;
-    m_backdropRect = rect;
-    m_backdropRadius = radius;
-    m_beneath = {};
     invalidateTextLayer();
     updateOpaqueness();
     viewport()->update();
 }
 
-bool TextView::backdropCoversViewport() const
-{
-    const QRectF visible(viewport()->rect());
-    if (m_backdropRect.isEmpty() || !m_backdropRect.contains(visible))
-        return false;
-    const double r = m_backdropRadius;
-    const QRectF& b = m_backdropRect;
-    for (const QRectF& corner :
-         {QRectF(b.left(), b.top(), r, r), QRectF(b.right() - r, b.top(), r, r),
-          QRectF(b.left(), b.bottom() - r, r, r), QRectF(b.right() - r, b.bottom() - r, r, r)}) {
-        if (r > 0 && corner.intersects(visible))
-            return false;
-    }
-    return true;
-}
-
 void TextView::updateOpaqueness()
 {
     // An opaque viewport tells Qt not to paint what lies beneath it.
-    const bool carry =
-        usesTextLayers() && !isEditable() && !m_drawsBackground && backdropCoversViewport();
-    if (carry == m_layersCarryBackdrop)
+    const bool carry = usesTextLayers() && !isEditable() && !m_drawsBackground &&
+                       m_compositor.backdropCovers(QRectF(viewport()->rect()));
+    if (carry == m_compositor.layersCarryBackdrop())
         return;
     invalidateTextLayer();
-    m_layersCarryBackdrop = carry;
+    m_compositor.setLayersCarryBackdrop(carry);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent, carry);
     setAttribute(Qt::WA_OpaquePaintEvent, carry); // the viewport covers the whole view
     emit opaquenessChanged(carry);
@@ -978,12 +799,12 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
         return;
     }
     const bool drawn = m_layers.prepare(
-        position, area, m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent),
+        position, area, m_compositor.layerFill(),
         [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); });
     if (drawn)
-        uploadLayersSoon();
+        m_compositor.uploadLayersSoon();
     // With the backdrop in the layer, a copy replaces a blend.
-    if (m_layersCarryBackdrop)
+    if (m_compositor.layersCarryBackdrop())
         painter.setCompositionMode(QPainter::CompositionMode_Source);
     platform::drawImageInBands(painter, event->region(), m_layers.layer(position.phase),
                                m_layers.sourceOffset(position));
@@ -992,9 +813,9 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
 void TextView::drawGlyphsAt(QPainter& painter, const QRect& dirty, double offset)
 {
     // What the layers carry, the backdrop, is the view's to fill here too.
-    if (m_layersCarryBackdrop) {
+    if (m_compositor.layersCarryBackdrop()) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(dirty, m_backdrop);
+        painter.fillRect(dirty, m_compositor.backdrop());
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     // Without this the raster engine rounds every glyph to a whole pixel

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "platform/widgets/EditGate.h"
-#include "platform/widgets/OverlaySnapshots.h"
+#include "platform/widgets/LayerCompositor.h"
 #include "platform/widgets/TextLayerCache.h"
 #include "platform/widgets/TextLayerPresenter.h"
 
 #include <QList>
-#include <QPointer>
 #include <QRectF>
 #include <QTextEdit>
 #include <QTimer>
@@ -15,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-class QWindow;
 class TextView;
 
 // Receives the two change hooks of the text view. Both are called for changes
@@ -56,7 +54,7 @@ struct LineFragment {
 // own painting is used and the offset follows the scroll bar. Every change
 // the user makes passes an edit gate on its way to the delegate; the frames
 // while reading are copied from a cache of text layers.
-class TextView : public QTextEdit, private EditGate::Host {
+class TextView : public QTextEdit, private EditGate::Host, private LayerCompositor::Host {
     Q_OBJECT
 
 public:
@@ -144,9 +142,9 @@ public:
     // them. That takes a known backdrop and a viewport at whole device
     // pixels (any integral ratio); otherwise, and while editing, Qt paints.
     void setLayerPresenter(std::unique_ptr<TextLayerPresenter> presenter);
-    TextLayerPresenter* layerPresenter() const { return m_presenter.get(); }
+    TextLayerPresenter* layerPresenter() const { return m_compositor.presenter(); }
     // Whether a step would now go to the presenter.
-    bool presentsLayersOnWindow() const;
+    bool presentsLayersOnWindow() const { return m_compositor.presentsOnWindow(); }
 
     // Every line of the laid-out text, laying it out first if needed; or
     // only the lines that reach into [top, bottom] of the text container.
@@ -188,7 +186,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The edit gate's host: the text, and the delegate as its judge.
@@ -200,6 +197,14 @@ private:
     bool hasJudge() const override { return m_delegate != nullptr; }
     bool shouldChange(TextRange range, const QString& replacement) override;
     void didChange() override;
+
+    // The compositor's host: the view shows its layers while it is read.
+    bool showsLayers() const override { return !isEditable(); }
+    bool fillsBackground() const override { return m_drawsBackground; }
+    void drawLayerContent(QPainter& painter, const QRectF& clip) const override
+    {
+        drawDocument(painter, clip);
+    }
 
     // The caret, drawn by the view itself in the text colour: Qt inverts the
     // pixels under it, which on a mid-grey background shows nothing.
@@ -222,25 +227,17 @@ private:
     void drawGlyphsAt(QPainter& painter, const QRect& dirty, double offset);
     // Has the presenter hold layers covering the position, drawing them
     // into it if they do not: whether it holds them.
-    bool streamLayers(TextLayerCache::Position position);
+    bool streamLayers(TextLayerCache::Position position)
+    {
+        return m_compositor.streamLayers(position);
+    }
     void drawDocument(QPainter& painter, const QRectF& documentClip) const;
     void invalidateTextLayer();
     TextLayerCache::Viewport layerViewport() const;
     // Shows the change of a step (in the viewport's device pixels) through
     // the presenter, where it can.
     bool presentStep(const QRegion& changed);
-    // The visible widgets stacked above the text that reach into it, from
-    // the lowest to the highest.
-    std::vector<QWidget*> widgetsAbove() const;
-    // Has the presenter send the drawn layers after the events at hand.
-    void uploadLayersSoon();
-    // The widgets above the text as the presenter blends them, each drawn
-    // again if it changed.
-    QList<TextOverlay> overlaysAbove();
-    // What lies beneath the text, for layers that do not carry it.
-    std::optional<TextOverlay> beneathText();
     void releaseLayers();
-    bool backdropCoversViewport() const;
     void updateOpaqueness();
 
     TextViewDelegate* m_delegate = nullptr;
@@ -260,16 +257,7 @@ private:
     EditGate m_gate{*this};
 
     TextLayerCache m_layers;
-    QColor m_backdrop = Qt::transparent;
-    QRectF m_backdropRect;
-    double m_backdropRadius = 0;
-    bool m_layersCarryBackdrop = false;
-    std::unique_ptr<TextLayerPresenter> m_presenter;
-    OverlaySnapshots m_overlays;
-    TextOverlay m_beneath; // drawn for the viewport's size and the backdrop
-    bool m_uploadPending = false;
-    // The presenter drew into the window what the backing store lacks: the
-    // window's next exposure must be painted afresh, not copied from it.
-    bool m_windowAheadOfBackingStore = false;
-    QPointer<QWindow> m_watchedWindow;
+    // Shows the layers on the window; made after the base classes, so the
+    // viewport it shows them in exists.
+    LayerCompositor m_compositor{*this, *viewport(), m_layers};
 };
