@@ -15,7 +15,7 @@ long long playbackSteps = 0;
 [[gnu::noinline]] void playbackStep(App& app, double maximum)
 {
     ++playbackSteps;
-    if (app.scroll->contentBounds().y() >= maximum - 1)
+    if (app.scroll->visibleRect().y() >= maximum - 1)
         app.toStart();
     app.move(40.0 / 60.0);
     QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -27,14 +27,14 @@ namespace {
 void BM_PlaybackStep(benchmark::State& state)
 {
     const auto app = bench::launchWithScript(bench::demoScript(4900));
-    app->sSize->setDoubleValue(double(state.range(0)));
+    app->sSize->setValue(double(state.range(0)));
     app->applyStyle();
     if (state.range(1) == 0) {
         app->mapChk->setChecked(false);
         app->toggleMap();
     }
     QApplication::processEvents();
-    const double maximum = app->tv->frameHeight() - app->scroll->contentBounds().height();
+    const double maximum = app->tv->frameHeight() - app->scroll->visibleRect().height();
     for (int i = 0; i < 60; ++i) // the glyph caches fill during the first second
         playbackStep(*app, maximum);
     for (auto _ : state)
@@ -57,7 +57,7 @@ void BM_ApplyStyle(benchmark::State& state)
     bool large = false;
     for (auto _ : state) {
         // Alternate sizes so every call really changes the style.
-        app->sSize->setDoubleValue((large = !large) ? 60 : 48);
+        app->sSize->setValue((large = !large) ? 60 : 48);
         app->applyStyle();
         QApplication::processEvents();
     }
@@ -96,8 +96,7 @@ void BM_LengthCheckOfOneKeystroke(benchmark::State& state)
     const QString key = QStringLiteral("k");
     for (auto _ : state) {
         // Typing over a one-unit selection in a full script: allowed.
-        benchmark::DoNotOptimize(
-            app->textViewShouldChangeTextInRange(app->tv, TextRange{100, 1}, key));
+        benchmark::DoNotOptimize(app->allowsChange(app->tv, TextRange{100, 1}, key));
     }
 }
 BENCHMARK(BM_LengthCheckOfOneKeystroke)->Unit(benchmark::kNanosecond);

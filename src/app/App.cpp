@@ -40,9 +40,9 @@ const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué ech
 } // namespace
 
 App::App()
-    : bg(new LayerView), bar(new EffectView), speed(settings::kSpeed.fallback), mini(new MiniMap),
-      counter(new Label), banner(new Label), showMap(settings::read(d, settings::kMap)),
-      file(script_file::locate()), saveNotice(new Label)
+    : bg(new FillView), bar(new TranslucentFillView), speed(settings::kSpeed.fallback),
+      mini(new MiniMap), counter(new Label), banner(new Label),
+      showMap(settings::read(d, settings::kMap)), file(script_file::locate()), saveNotice(new Label)
 {
 }
 
@@ -153,12 +153,12 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
 
     // The scroll view with its text view, holding the loaded script
     scroll = ScrollView::scrollableTextView();
-    tv = scroll->documentView();
+    tv = scroll->textView();
     // On X11 the text layers are kept on the server and a step is copied
     // there; elsewhere, and without RENDER, Qt paints every frame.
     tv->setLayerPresenter(platform::serverTextLayers());
     configureScrollView();
-    tv->setString(loadScript());
+    tv->setPlainText(loadScript());
     scroll->setParent(root);
 
     // The click-through banner and the save notice
@@ -179,7 +179,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // The mini map and what makes it redraw
     mini->app = this;
     mini->setParent(root);
-    connect(scroll, &ScrollView::boundsChanged, this, &App::redrawMini);
+    connect(scroll, &ScrollView::visibleRectChanged, this, &App::redrawMini);
     connect(tv, &TextView::frameChanged, this, &App::redrawMini);
 
     // The control bar's container
@@ -266,16 +266,17 @@ void App::configureBackground(QWidget* root)
 
 void App::configureScrollView()
 {
-    scroll->setDrawsBackground(false);
-    scroll->setHasVerticalScroller(false);
+    scroll->setBackgroundVisible(false);
+    scroll->setVerticalScrollBarVisible(false);
     platform::setAnchors(scroll, platform::kAllEdges);
 
-    tv->setDrawsBackground(false);
-    tv->setDelegate(this);
+    tv->setBackgroundVisible(false);
+    tv->setEditPolicy(this);
+    connect(tv, &TextView::textEdited, this, [this] { textDidChange(tv); });
     tv->setAcceptRichText(false);
-    tv->setEditable(false);
-    tv->setAllowsUndo(true);
-    tv->setTextContainerInset(QSizeF(28, 40));
+    tv->setReadOnly(true);
+    tv->setUndoRedoEnabled(true);
+    tv->setTextMargins(QSizeF(28, 40));
 }
 
 void App::configureBanner()
@@ -285,9 +286,8 @@ void App::configureBanner()
     banner->setText(help_text::clickThroughBanner({}, false));
     banner->setFont(platform::systemFont(13, QFont::Bold));
     banner->setTextColor(Qt::black);
-    banner->setDrawsBackground(true);
+    banner->setBackgroundVisible(true);
     banner->setBackgroundColor(kSystemOrange);
-    banner->setBordered(false);
     banner->setHidden(true);
 }
 
@@ -297,9 +297,8 @@ void App::configureSaveNotice()
     // must not miss.
     saveNotice->setFont(banner->font());
     saveNotice->setTextColor(Qt::black);
-    saveNotice->setDrawsBackground(true);
+    saveNotice->setBackgroundVisible(true);
     saveNotice->setBackgroundColor(kSystemOrange);
-    saveNotice->setBordered(false);
     // Each line wraps within the text area rather than running under the map.
     saveNotice->setWordWrap(true);
     saveNotice->setContentsMargins(8, 3, 8, 3);
@@ -311,16 +310,15 @@ void App::configureCounter()
     // DejaVu and the other common system fonts have tabular digits already,
     // so the counter's width stays steady as it counts.
     counter->setFont(platform::systemFont(12, QFont::DemiBold));
-    counter->setDrawsBackground(true);
+    counter->setBackgroundVisible(true);
     counter->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.6f));
-    counter->setBordered(false);
 }
 
 void App::createMoreButton()
 {
     moreBtn = new TextButton(kMoreTitle);
     connect(moreBtn, &QAbstractButton::clicked, this, &App::openFicha);
-    moreBtn->setTitleColor(GOLD);
+    moreBtn->setTextColor(GOLD);
     moreBtn->setFont(platform::systemFont(12, QFont::DemiBold));
     moreBtn->setUnderlined(true);
     // The counter's backdrop: the link floats over the script too.
@@ -331,9 +329,9 @@ void App::createMoreButton()
 void App::configureBar()
 {
     // The HUD material, always active and blended within the window, is the
-    // EffectView's own fill: Qt has no material, state or blending mode to
+    // TranslucentFillView's own fill: Qt has no material, state or blending mode to
     // set.
     platform::setAnchors(bar, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
     // A dark green tint over the material.
-    bar->setLayerBackgroundColor(QColor::fromRgbF(0.08f, 0.14f, 0.11f, 0.5f));
+    bar->setFillColor(QColor::fromRgbF(0.08f, 0.14f, 0.11f, 0.5f));
 }

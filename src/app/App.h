@@ -14,8 +14,8 @@
 
 class KeyPanel;
 class ScrollView;
-class LayerView;
-class EffectView;
+class FillView;
+class TranslucentFillView;
 class Label;
 class TextButton;
 class MiniMap;
@@ -47,7 +47,7 @@ struct MprisState;
 // notice (App.cpp), and the window modes (WindowModes.cpp): panelClosed,
 // toggleInvisible, toggleVisible, toggleClickThrough, showAndTogglePlay and
 // present.
-class App : public QObject, public TextViewDelegate {
+class App : public QObject, public TextEditPolicy {
     Q_OBJECT
 
 public:
@@ -63,8 +63,8 @@ public:
     KeyPanel* panel = nullptr;     // the prompter window
     ScrollView* scroll = nullptr;  // holds the text view
     TextView* tv = nullptr;        // shows the script
-    LayerView* bg;                 // background behind the text
-    EffectView* bar;               // the control bar's container
+    FillView* bg;                  // background behind the text
+    TranslucentFillView* bar;      // the control bar's container
     IconButton* play = nullptr;    // play/pause button
     IconButton* edit = nullptr;    // edit toggle
     QTimer* timer = nullptr;       // present while the script plays
@@ -232,9 +232,9 @@ public:
 
     // --- Editing ---
     void toggleEdit();
-    bool textViewShouldChangeTextInRange(TextView* view, TextRange range,
-                                         const std::optional<QString>& replacement) override;
-    void textDidChange(TextView* view) override;
+    bool allowsChange(TextView* view, TextRange range,
+                      const std::optional<QString>& replacement) override;
+    void textDidChange(TextView* view);
     qsizetype acceptedLength(TextView* view, TextRange range, const QString& replacement) override;
     void updateCounter();
     void openFicha();

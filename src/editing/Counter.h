@@ -23,5 +23,5 @@ State forLength(qint64 n, bool editing);
 } // namespace counter
 
 // The App methods defined with the editing (EditMode.cpp): toggleEdit,
-// textViewShouldChangeTextInRange, acceptedLength, textDidChange and
+// allowsChange, acceptedLength, textDidChange and
 // updateCounter; and with the notice link (Ficha.cpp): openFicha.

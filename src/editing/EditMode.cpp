@@ -10,9 +10,9 @@
 
 void App::toggleEdit()
 {
-    tv->setEditable(edit->isChecked());
+    tv->setReadOnly(!edit->isChecked());
     updateCounter();
-    if (tv->isEditable()) {
+    if (!tv->isReadOnly()) {
         if (playing)
             togglePlay();
         tv->setFocus(Qt::OtherFocusReason); // typing goes to the script at once
@@ -20,7 +20,7 @@ void App::toggleEdit()
         // Only a text that differs from the file's is written: a plain Guion
         // on and off leaves the file, and whatever the view could not hold,
         // as they were. (A save that failed left them different.)
-        if (tv->string() != scriptOnDisk)
+        if (tv->toPlainText() != scriptOnDisk)
             saveScript();
         applyStyle();
     }
@@ -42,8 +42,7 @@ qsizetype App::acceptedLength(TextView* view, TextRange range, const QString& re
     return qBound<qint64>(0, roomFor(view, range), replacement.size());
 }
 
-bool App::textViewShouldChangeTextInRange(TextView* view, TextRange range,
-                                          const std::optional<QString>& replacement)
+bool App::allowsChange(TextView* view, TextRange range, const std::optional<QString>& replacement)
 {
     if (!replacement)
         return true; // attributes only
@@ -57,8 +56,8 @@ bool App::textViewShouldChangeTextInRange(TextView* view, TextRange range,
     }
     // Insert what fits, repaired where the cut splits a surrogate pair, and
     // announce it as a change of the user's.
-    view->replaceCharacters(range, script_file::utf16Prefix(*replacement, room));
-    view->didChangeText();
+    view->replaceText(range, script_file::utf16Prefix(*replacement, room));
+    view->announceTextEdited();
     return false;
 }
 
@@ -73,7 +72,7 @@ void App::textDidChange(TextView*)
 
 void App::updateCounter()
 {
-    const counter::State state = counter::forLength(tv->length(), tv->isEditable());
+    const counter::State state = counter::forLength(tv->length(), !tv->isReadOnly());
     counter->setText(state.text);
     counter->setTextColor(state.color);
     counter->setHidden(!state.shown);

@@ -59,14 +59,14 @@ QString titleOf(const QString& script)
 platform::MprisState App::remoteState() const
 {
     using namespace remote_control;
-    const double position = scroll->contentBounds().y();
+    const double position = scroll->visibleRect().y();
     return {.playbackStatus = statusOf(playing, position),
             .position = microsecondsFor(position, speed),
             .rate = rateFor(speed),
-            .minimumRate = rateFor(sSpeed->minValue()),
-            .maximumRate = rateFor(sSpeed->maxValue()),
+            .minimumRate = rateFor(sSpeed->minimum()),
+            .maximumRate = rateFor(sSpeed->maximum()),
             .trackId = QString::fromLatin1(kTrackId),
-            .title = titleOf(tv->string()),
+            .title = titleOf(tv->toPlainText()),
             .length = microsecondsFor(maximumPosition(), speed)};
 }
 
@@ -110,7 +110,7 @@ bool App::startRemoteControl(const QDBusConnection& bus)
         // The arrow keys' path, so the speed is stored like theirs.
         .setRate =
             [this](double rate) {
-                sSpeed->setDoubleValue(remote_control::speedFor(rate));
+                sSpeed->setValue(remote_control::speedFor(rate));
                 changed();
             },
     };
@@ -131,7 +131,7 @@ bool App::startRemoteControl(const QDBusConnection& bus)
     });
     // Paused, any move may take the text to or from the top, which is the
     // difference between stopped and paused; steps are left alone.
-    connect(scroll, &ScrollView::boundsChanged, remote.get(), [this] {
+    connect(scroll, &ScrollView::visibleRectChanged, remote.get(), [this] {
         if (!playing)
             remote->notifyChanged();
     });

@@ -46,7 +46,7 @@ bool App::key(QKeyEvent* event)
         return true;
     }
     // While the script is being edited its keys are typing.
-    if (tv->isEditable() && panel->focusWidget() == tv)
+    if (!tv->isReadOnly() && panel->focusWidget() == tv)
         return false;
 
     const Command command = window_keys::commandFor(event->key());
@@ -60,7 +60,7 @@ bool App::key(QKeyEvent* event)
     case Command::Faster:
         // From the slider, not from speed; a press at a bound still stores
         // the value again.
-        sSpeed->setDoubleValue(window_keys::steppedSpeed(sSpeed->doubleValue(), command));
+        sSpeed->setValue(window_keys::steppedSpeed(sSpeed->value(), command));
         changed();
         return true;
     case Command::Forward:

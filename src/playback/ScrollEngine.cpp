@@ -24,9 +24,9 @@ double clampPosition(double position, double maximum)
 
 double App::maximumPosition() const
 {
-    const TextView* document = scroll->documentView();
+    const TextView* document = scroll->textView();
     return scroll_engine::maximumPosition(document ? document->frameHeight() : 0.0,
-                                          scroll->contentBounds().height());
+                                          scroll->visibleRect().height());
 }
 
 void App::togglePlay()
@@ -40,7 +40,7 @@ void App::togglePlay()
         return; // the stopped timer stays until the next start replaces it
 
     // Starting ends edit mode; the edits were saved as they happened.
-    tv->setEditable(false);
+    tv->setReadOnly(true);
     edit->setChecked(false);
 
     // The step state belongs to the timer's action, not to the controller,
@@ -65,8 +65,8 @@ void App::move(double distance)
 {
     const double maximum = maximumPosition();
     const double position =
-        scroll_engine::clampPosition(scroll->contentBounds().y() + distance, maximum);
-    scroll->scrollToPoint(QPointF(0, position));
+        scroll_engine::clampPosition(scroll->visibleRect().y() + distance, maximum);
+    scroll->scrollToY(position);
     scroll->updateScrollBar();
     // The end test uses the clamped position, so a short text stops on the
     // first step.
@@ -76,14 +76,14 @@ void App::move(double distance)
 
 void App::scrollTo(double position)
 {
-    scroll->scrollToPoint(QPointF(0, scroll_engine::clampPosition(position, maximumPosition())));
+    scroll->scrollToY(scroll_engine::clampPosition(position, maximumPosition()));
     scroll->updateScrollBar();
     emit jumped();
 }
 
 void App::toStart()
 {
-    scroll->scrollToPoint(QPointF(0, 0));
+    scroll->scrollToY(0);
     scroll->updateScrollBar();
     emit jumped();
 }

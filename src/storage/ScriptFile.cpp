@@ -303,7 +303,7 @@ void App::saveScript()
     // The text stays in the view whatever happens, and every change writes
     // it all again; until one save succeeds the panel says that nothing is
     // kept.
-    const QString text = tv->string();
+    const QString text = tv->toPlainText();
     QString reason;
     const bool saved = script_file::save(file, text, &reason, scriptLineEnding);
     if (saved)

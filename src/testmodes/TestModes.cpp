@@ -44,7 +44,7 @@ void App::setUpTestMode(const QStringList& arguments)
 {
     // Set from code, so no action is sent and nothing reaches the settings.
     wBg->setColor(QColor::fromRgbF(1, 0, 1, 1));
-    sOpacity->setDoubleValue(1.0);
+    sOpacity->setValue(1.0);
     applyStyle();
 
     // A size change makes the panel resize, which lays everything out again.
@@ -67,9 +67,9 @@ void App::setUpTestMode(const QStringList& arguments)
 void App::setUpSnapshot(const QStringList& arguments, const QString& path)
 {
     if (arguments.contains(QStringLiteral("--demo"))) {
-        // Set as a whole from code: the text view tells no delegate, so the
+        // Set as a whole from code: the text view reports no edit, so the
         // demo text is never saved over the user's script.
-        tv->setString(test_modes::demoText());
+        tv->setPlainText(test_modes::demoText());
         applyStyle();
     }
     QTimer::singleShot(test_modes::kScrollDelayMs, this, [this, path] { runSnapshotScroll(path); });

@@ -33,12 +33,12 @@ IconButton* App::iconBtn(const QString& symbol, const QString& title, const QStr
 {
     auto* button = new IconButton(title);
     connect(button, &QAbstractButton::clicked, this, action);
-    button->setSymbol(symbol, tip);
-    button->setSymbolPointSize(16);
+    button->setSymbol(symbol);
+    button->setSymbolSize(16);
     button->setFont(platform::systemFont(10, QFont::DemiBold));
     button->setCornerRadius(12);
     button->setTileColor(gold ? GOLD : QColor::fromRgbF(1, 1, 1, 0.1f));
-    button->setContentTintColor(gold ? kDarkGreen : QColor::fromRgbF(0.96f, 0.96f, 0.96f, 1));
+    button->setSymbolColor(gold ? kDarkGreen : QColor::fromRgbF(0.96f, 0.96f, 0.96f, 1));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     return button;
@@ -71,12 +71,11 @@ void App::buildBar()
     };
     auto add = [this](QWidget* control) { control->setParent(bar); };
 
-    play = iconBtn(QStringLiteral("play.fill"), QStringLiteral("Play"), kPlayTip, &App::togglePlay,
-                   true);
+    play =
+        iconBtn(QStringLiteral("play"), QStringLiteral("Play"), kPlayTip, &App::togglePlay, true);
     place(play, {76, 52, 58, 46});
-    IconButton* toStartButton =
-        iconBtn(QStringLiteral("backward.end.fill"), QStringLiteral("Inicio"),
-                QStringLiteral("Volver al principio"), &App::toStart);
+    IconButton* toStartButton = iconBtn(QStringLiteral("to-start"), QStringLiteral("Inicio"),
+                                        QStringLiteral("Volver al principio"), &App::toStart);
     place(toStartButton, {12, 52, 58, 46});
     edit = iconBtn(QStringLiteral("pencil"), QStringLiteral("Guion"),
                    QStringLiteral("Editar guion"), &App::toggleEdit);
@@ -148,11 +147,11 @@ settings::StyleValues App::styleValues() const
     // A control that is not built yet stands at its setting's default.
     settings::StyleValues values;
     if (sSpeed)
-        values.speed = sSpeed->doubleValue();
+        values.speed = sSpeed->value();
     if (sSize)
-        values.size = sSize->doubleValue();
+        values.size = sSize->value();
     if (sOpacity)
-        values.opacity = sOpacity->doubleValue();
+        values.opacity = sOpacity->value();
     if (wText)
         values.textColor = wText->color();
     if (wBg)
@@ -162,8 +161,7 @@ settings::StyleValues App::styleValues() const
 
 void App::setPlayIcon(bool isPlaying)
 {
-    play->setSymbol(isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
-                    kPlayTip);
-    play->setSymbolPointSize(16);
+    play->setSymbol(isPlaying ? QStringLiteral("pause") : QStringLiteral("play"));
+    play->setSymbolSize(16);
     play->setText(isPlaying ? QStringLiteral("Pausa") : QStringLiteral("Play"));
 }

@@ -132,13 +132,13 @@ MiniMap::MiniMap(QWidget* parent) : QWidget(parent) {}
 MiniMap::MarkInputs MiniMap::markInputs() const
 {
     const TextView* text = app->tv;
-    return {text->layoutRevision(), text->textContainerOrigin().y(), text->frameHeight(), size(),
+    return {text->layoutRevision(), text->textOrigin().y(), text->frameHeight(), size(),
             markColor(*app)};
 }
 
 QRectF MiniMap::currentBand() const
 {
-    return onQuarterPixels(minimap::bandFor(app->scroll->contentBounds(),
+    return onQuarterPixels(minimap::bandFor(app->scroll->visibleRect(),
                                             minimap::scaleFor(height(), app->tv->frameHeight()),
                                             width()),
                            devicePixelRatioF());
@@ -201,7 +201,7 @@ void MiniMap::paintEvent(QPaintEvent* event)
     const minimap::Geometry geometry = minimap::compute(
         text->lineFragments(rows.top() / scale - inputs.textTop - slack,
                             (rows.bottom() + 1) / scale - inputs.textTop + slack),
-        inputs.textTop, inputs.documentHeight, width(), height(), app->scroll->contentBounds());
+        inputs.textTop, inputs.documentHeight, width(), height(), app->scroll->visibleRect());
     // A part drawn from other inputs than the rest leaves the strip mixed:
     // only a whole paint tells the next redraw that all of it is current.
     if (rows.contains(rect()))
@@ -244,7 +244,7 @@ void MiniMap::go(QMouseEvent* event)
         return;
     const double target =
         minimap::targetFor(event->position().y(), height(), app->tv->frameHeight(),
-                           app->scroll->contentBounds().height());
+                           app->scroll->visibleRect().height());
     app->scrollTo(target); // clamps; playback goes on from there
 }
 

@@ -21,10 +21,10 @@ class Slider : public QWidget {
 public:
     Slider(double value, double minimum, double maximum, QWidget* parent = nullptr);
 
-    double doubleValue() const { return m_value; }
-    void setDoubleValue(double value);
-    double minValue() const { return m_minimum; }
-    double maxValue() const { return m_maximum; }
+    double value() const { return m_value; }
+    void setValue(double value);
+    double minimum() const { return m_minimum; }
+    double maximum() const { return m_maximum; }
 
     QSize sizeHint() const override { return QSize(140, 18); }
 
@@ -96,11 +96,10 @@ class IconButton : public QAbstractButton {
 public:
     explicit IconButton(const QString& title, QWidget* parent = nullptr);
 
-    // The symbol by name (Symbols.h) and its accessibility text.
-    void setSymbol(const QString& name, const QString& description);
+    // The symbol by name (Symbols.h).
+    void setSymbol(const QString& name);
     QString symbol() const { return m_symbol; }
-    QString symbolDescription() const { return m_symbolDescription; }
-    void setSymbolPointSize(double size)
+    void setSymbolSize(double size)
     {
         m_symbolSize = size;
         update();
@@ -116,13 +115,11 @@ public:
         m_tile = color;
         update();
     }
-    QColor tileColor() const { return m_tile; }
-    void setContentTintColor(const QColor& color)
+    void setSymbolColor(const QColor& color)
     {
-        m_tint = color;
+        m_symbolColor = color;
         update();
     }
-    QColor contentTintColor() const { return m_tint; }
 
     QSize sizeHint() const override { return QSize(58, 46); }
 
@@ -131,11 +128,10 @@ protected:
 
 private:
     QString m_symbol;
-    QString m_symbolDescription;
     double m_symbolSize = 16;
     double m_cornerRadius = 0;
     QColor m_tile = Qt::transparent;
-    QColor m_tint = Qt::white;
+    QColor m_symbolColor = Qt::white;
 };
 
 // A check box whose title reads light on the dark bar.

@@ -59,7 +59,10 @@ public:
     void setLayersCarryBackdrop(bool carry) { m_layersCarryBackdrop = carry; }
     bool layersCarryBackdrop() const { return m_layersCarryBackdrop; }
     // What the layers are filled with before the text is drawn.
-    QColor layerFill() const { return m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent); }
+    QColor layerFill() const
+    {
+        return m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent);
+    }
 
     // Whether a step would now go to the presenter.
     bool presentsOnWindow() const;

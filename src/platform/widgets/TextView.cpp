@@ -50,9 +50,9 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
     connect(this, &QTextEdit::selectionChanged, this, &TextView::invalidateTextLayer);
 }
 
-QString TextView::string() const
+QString TextView::toPlainText() const
 {
-    // toPlainText() would turn a line separator (U+2028) into a line break
+    // QTextEdit's toPlainText() would turn a line separator (U+2028) into a line break
     // and a no-break space into a space: the script must come back as it
     // went in. The separators between blocks are line breaks, but for those
     // set as paragraph separators, which stay so.
@@ -88,10 +88,10 @@ qsizetype TextView::length() const
     return document()->characterCount() - 1;
 }
 
-void TextView::setString(const QString& text)
+void TextView::setPlainText(const QString& text)
 {
     EditGate::CodeChange change(m_gate);
-    setPlainText(text);
+    QTextEdit::setPlainText(text);
     m_keptParagraphSeparators.clear();
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == QChar::ParagraphSeparator)
@@ -100,7 +100,7 @@ void TextView::setString(const QString& text)
     applyInset();
 }
 
-void TextView::replaceCharacters(TextRange range, const QString& replacement)
+void TextView::replaceText(TextRange range, const QString& replacement)
 {
     EditGate::CodeChange change(m_gate);
     QTextCursor cursor(document());
@@ -109,27 +109,27 @@ void TextView::replaceCharacters(TextRange range, const QString& replacement)
     cursor.insertText(replacement);
 }
 
-void TextView::didChangeText()
+void TextView::announceTextEdited()
 {
     m_gate.reportChange();
 }
 
 bool TextView::shouldChange(TextRange range, const QString& replacement)
 {
-    return m_delegate->textViewShouldChangeTextInRange(this, range, replacement);
+    return m_policy->allowsChange(this, range, replacement);
 }
 
 void TextView::didChange()
 {
-    if (m_delegate)
-        m_delegate->textDidChange(this);
+    emit textEdited();
 }
 
-void TextView::setEditable(bool editable)
+void TextView::setReadOnly(bool readOnly)
 {
-    if (editable == isEditable())
+    if (readOnly == isReadOnly())
         return;
-    setReadOnly(!editable);
+    const bool editable = !readOnly;
+    QTextEdit::setReadOnly(readOnly);
     setTextInteractionFlags(editable ? Qt::TextEditorInteraction : Qt::TextSelectableByMouse);
     invalidateTextLayer();
     updateOpaqueness();
@@ -164,7 +164,7 @@ QRect TextView::caretRect() const
 
 bool TextView::caretShown() const
 {
-    return m_caretOn && isEditable() && hasFocus() && !textCursor().hasSelection();
+    return m_caretOn && !isReadOnly() && hasFocus() && !textCursor().hasSelection();
 }
 
 void TextView::restartCaretBlink()
@@ -172,7 +172,7 @@ void TextView::restartCaretBlink()
     // Solid while the user types or moves, blinking when left alone.
     m_caretOn = true;
     const int flash = QApplication::cursorFlashTime();
-    if (isEditable() && hasFocus() && flash > 0)
+    if (!isReadOnly() && hasFocus() && flash > 0)
         m_caretBlink.start(flash / 2);
     else
         m_caretBlink.stop();
@@ -194,28 +194,28 @@ void TextView::updateCaret()
     m_caretPainted = now;
 }
 
-void TextView::setDrawsBackground(bool draws)
+void TextView::setBackgroundVisible(bool visible)
 {
-    m_drawsBackground = draws;
-    viewport()->setAutoFillBackground(draws);
+    m_backgroundVisible = visible;
+    viewport()->setAutoFillBackground(visible);
     QPalette p = palette();
-    if (!draws)
+    if (!visible)
         p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
-    setAttribute(Qt::WA_TranslucentBackground, !draws);
+    setAttribute(Qt::WA_TranslucentBackground, !visible);
     updateOpaqueness();
     viewport()->update();
 }
 
-void TextView::setAllowsUndo(bool allows)
+void TextView::setUndoRedoEnabled(bool enabled)
 {
-    m_allowsUndo = allows;
-    setUndoRedoEnabled(allows);
+    m_undoRedoEnabled = enabled;
+    QTextEdit::setUndoRedoEnabled(enabled);
 }
 
-void TextView::setTextContainerInset(QSizeF inset)
+void TextView::setTextMargins(QSizeF margins)
 {
-    m_inset = inset;
+    m_inset = margins;
     applyInset();
 }
 
@@ -238,7 +238,7 @@ void TextView::withoutHistory(const std::function<void()>& change)
     EditGate::CodeChange programmatic(m_gate);
     document()->setUndoRedoEnabled(false);
     change();
-    document()->setUndoRedoEnabled(m_allowsUndo);
+    document()->setUndoRedoEnabled(m_undoRedoEnabled);
 }
 
 void TextView::setTextStyle(const QFont& font, const QColor& color, double lineSpacing,
@@ -338,7 +338,7 @@ void TextView::setScrollOffset(double offset)
     reflectScrollOffset();
     if (offset == previous)
         return;
-    if (!isEditable() && looksMoved) {
+    if (isReadOnly() && looksMoved) {
         const TextLayerCache::Position to = m_layers.positionAt(offset, area);
         // Where the window system keeps the layers, the step draws the ones
         // it lacks straight into it, rather than have Qt paint the frame.
@@ -356,7 +356,7 @@ void TextView::setScrollOffset(double offset)
                 viewport()->update();
         }
     }
-    emit boundsChanged();
+    emit scrollOffsetChanged();
 }
 
 void TextView::reflectScrollOffset()
@@ -370,17 +370,17 @@ void TextView::scrollContentsBy(int dx, int dy)
 {
     if (m_syncingScrollBar) {
         // Our own offset: read mode paints it exactly in paintEvent.
-        if (isEditable())
+        if (!isReadOnly())
             QTextEdit::scrollContentsBy(dx, dy);
         return;
     }
     // The scroll bar moved by itself (the caret followed, a resize clamped it).
     m_offset = verticalScrollBar()->value();
-    if (isEditable())
+    if (!isReadOnly())
         QTextEdit::scrollContentsBy(dx, dy);
     else
         viewport()->update();
-    emit boundsChanged();
+    emit scrollOffsetChanged();
 }
 
 void TextView::mousePressEvent(QMouseEvent* event)
@@ -393,7 +393,7 @@ void TextView::mousePressEvent(QMouseEvent* event)
 
 void TextView::wheelEvent(QWheelEvent* event)
 {
-    if (isEditable()) {
+    if (!isReadOnly()) {
         QTextEdit::wheelEvent(event);
         return;
     }
@@ -446,7 +446,7 @@ QList<LineFragment> TextView::lineFragments(double top, double bottom) const
     QList<LineFragment> fragments;
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     layout->documentSize(); // completes the layout of the whole text
-    const QPointF origin = textContainerOrigin();
+    const QPointF origin = textOrigin();
     const double containerWidth = qMax(0.0, document()->textWidth() - 2 * m_inset.width());
     // The document layout places each block's layout at its position in the
     // document; reading it is far cheaper than blockBoundingRect(). Blocks
@@ -509,7 +509,7 @@ void TextView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (isEditable()) {
+    if (!isReadOnly()) {
         // What Qt will insert for this key, if anything. With Control or
         // Meta held a key is a command (Ctrl+Z, Ctrl+V), whatever its text.
         QString insertion;
@@ -545,7 +545,7 @@ void TextView::keyPressEvent(QKeyEvent* event)
 
 void TextView::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (isEditable() && !event->commitString().isEmpty()) {
+    if (!isReadOnly() && !event->commitString().isEmpty()) {
         TextRange range = selectedRange();
         if (event->replacementLength() > 0)
             range = {textCursor().position() + event->replacementStart(),
@@ -563,7 +563,7 @@ void TextView::inputMethodEvent(QInputMethodEvent* event)
 
 void TextView::insertFromMimeData(const QMimeData* source)
 {
-    if (!source || !source->hasText() || !isEditable()) {
+    if (!source || !source->hasText() || isReadOnly()) {
         m_gate.refuseInsertion();
         return;
     }
@@ -587,11 +587,11 @@ void TextView::dragMoveEvent(QDragMoveEvent* event)
     // A drag inside the script moves its own text (Qt's source is the
     // viewport): the length stays, so it always fits.
     const bool ours = event->source() == this || event->source() == viewport();
-    if (!event->isAccepted() || !m_delegate || ours || !event->mimeData()->hasText())
+    if (!event->isAccepted() || !m_policy || ours || !event->mimeData()->hasText())
         return;
     const TextRange at{cursorForPosition(event->position().toPoint()).position(), 0};
     const QString text = EditGate::asInserted(event->mimeData()->text());
-    const qsizetype accepted = m_delegate->acceptedLength(this, at, text);
+    const qsizetype accepted = m_policy->acceptedLength(this, at, text);
     if (accepted <= 0) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
@@ -618,17 +618,17 @@ void TextView::dropEvent(QDropEvent* event)
 
 void TextView::stepHistory(bool backwards)
 {
-    if (!isEditable())
+    if (isReadOnly())
         return;
     EditGate::UserEdit edit(m_gate);
     // Find out what the step would do by taking it and taking it back
-    // unseen, so the delegate can be asked before the text really changes.
-    const QString before = string();
+    // unseen, so the policy can be asked before the text really changes.
+    const QString before = toPlainText();
     QString after;
     {
         EditGate::CodeChange probe(m_gate);
         backwards ? document()->undo() : document()->redo();
-        after = string();
+        after = toPlainText();
         if (after != before)
             backwards ? document()->redo() : document()->undo();
     }
@@ -664,7 +664,7 @@ void TextView::userPaste()
 void TextView::userDelete()
 {
     EditGate::UserEdit edit(m_gate);
-    if (isEditable())
+    if (!isReadOnly())
         textCursor().removeSelectedText();
 }
 
@@ -686,7 +686,7 @@ void TextView::contextMenuEvent(QContextMenuEvent* event)
 
 void TextView::paintEvent(QPaintEvent* event)
 {
-    if (isEditable()) {
+    if (!isReadOnly()) {
         QTextEdit::paintEvent(event);
         if (caretShown()) {
             QPainter painter(viewport());
@@ -747,7 +747,7 @@ void TextView::setBackdrop(const QColor& fill, const QRectF& rect, double radius
 void TextView::updateOpaqueness()
 {
     // An opaque viewport tells Qt not to paint what lies beneath it.
-    const bool carry = usesTextLayers() && !isEditable() && !m_drawsBackground &&
+    const bool carry = usesTextLayers() && isReadOnly() && !m_backgroundVisible &&
                        m_compositor.backdropCovers(QRectF(viewport()->rect()));
     if (carry == m_compositor.layersCarryBackdrop())
         return;
@@ -778,7 +778,7 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
 {
     QPainter painter(viewport());
     const QRect dirty = event->rect();
-    if (m_drawsBackground)
+    if (m_backgroundVisible)
         painter.fillRect(dirty, palette().base());
 
     const TextLayerCache::Viewport area = layerViewport();

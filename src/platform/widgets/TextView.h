@@ -16,24 +16,18 @@
 
 class TextView;
 
-// Receives the two change hooks of the text view. Both are called for changes
-// made by the user only (typing, input-method commits, paste, drop, cut,
-// delete, undo, redo); setting the text from code calls neither, and an
-// explicit didChangeText() calls the second. A delegate that does not
-// override them allows every change and ignores it.
-class TextViewDelegate {
+// Judges the changes the user makes to a text view (typing, input-method
+// commits, paste, drop, cut, delete, undo, redo) before they happen; setting
+// the text from code asks nothing. A policy that does not override these
+// allows every change. What was changed is told by TextView::textEdited.
+class TextEditPolicy {
 public:
-    virtual ~TextViewDelegate() = default;
+    virtual ~TextEditPolicy() = default;
     // Asked before a change: the range to be replaced and its replacement
-    // (none for a change of attributes only). False refuses the change.
-    virtual bool textViewShouldChangeTextInRange(TextView*, TextRange,
-                                                 const std::optional<QString>&)
-    {
-        return true;
-    }
-    // Told after a change.
-    virtual void textDidChange(TextView*) {}
-    // How many UTF-16 units of a replacement the first hook would let in,
+    // (none for a change of attributes only). False refuses the change; the
+    // policy may make a change of its own instead, as the user would.
+    virtual bool allowsChange(TextView*, TextRange, const std::optional<QString>&) { return true; }
+    // How many UTF-16 units of a replacement allowsChange would let in,
     // asked without changing anything (a drag passing over the view).
     virtual qsizetype acceptedLength(TextView*, TextRange, const QString& replacement)
     {
@@ -52,41 +46,46 @@ struct LineFragment {
 // that is a double, not the integer scroll bar. While the view is not
 // editable it paints the document at that exact offset; while editing, Qt's
 // own painting is used and the offset follows the scroll bar. Every change
-// the user makes passes an edit gate on its way to the delegate; the frames
-// while reading are copied from a cache of text layers.
+// the user makes passes an edit gate that asks the edit policy first and
+// tells textEdited after; the frames while reading are copied from a cache
+// of text layers, which a layer compositor can show on the window itself.
 class TextView : public QTextEdit, private EditGate::Host, private LayerCompositor::Host {
     Q_OBJECT
 
 public:
     explicit TextView(QWidget* parent = nullptr);
 
-    void setDelegate(TextViewDelegate* delegate) { m_delegate = delegate; }
-    TextViewDelegate* delegate() const { return m_delegate; }
+    // The judge of the user's changes (none: every change passes); the
+    // view does not own it.
+    void setEditPolicy(TextEditPolicy* policy) { m_policy = policy; }
 
-    // The whole text, and replacing it from code (no hooks are called; the
-    // undo history starts afresh). Line breaks are "\n" (a typed one too),
-    // except that each paragraph separator (U+2029) of a text set here comes
-    // back as one for as long as it is there.
-    QString string() const;
-    // The string's length in UTF-16 units, without copying it out.
+    // The whole text, and replacing it from code (the policy is not asked,
+    // textEdited is not sent; the undo history starts afresh). Line breaks
+    // are "\n" (a typed one too), except that each paragraph separator
+    // (U+2029) of a text set here comes back as one for as long as it is
+    // there. They hide QTextEdit's own, which would turn a line separator
+    // (U+2028) into a line break and a no-break space into a space.
+    QString toPlainText() const;
+    void setPlainText(const QString& text);
+    // The text's length in UTF-16 units, without copying it out.
     qsizetype length() const;
-    void setString(const QString& text);
-    // Replaces a range from code, as a direct change of the text storage: no
-    // hooks are called.
-    void replaceCharacters(TextRange range, const QString& replacement);
-    // Announces a change made from code: calls the delegate's textDidChange.
-    void didChangeText();
+    // Replaces a range from code, as a direct change of the text storage:
+    // the policy is not asked, textEdited is not sent.
+    void replaceText(TextRange range, const QString& replacement) override;
+    // Sends textEdited for a change made from code, as for the user's.
+    void announceTextEdited();
 
-    bool isEditable() const { return !isReadOnly(); }
-    void setEditable(bool editable);
-    void setDrawsBackground(bool draws);
-    void setAllowsUndo(bool allows);
+    // Read-only is reading: the text is painted at the exact offset, from
+    // the layers. Hides QTextEdit's, which knows nothing of them.
+    void setReadOnly(bool readOnly);
+    void setBackgroundVisible(bool visible);
+    // Hides QTextEdit's, so that code's own changes of formats keep it.
+    void setUndoRedoEnabled(bool enabled);
 
     // Space left and right (width) and above and below (height) the text.
-    void setTextContainerInset(QSizeF inset);
-    QSizeF textContainerInset() const { return m_inset; }
-    // Where the text container starts inside the view.
-    QPointF textContainerOrigin() const { return {m_inset.width(), m_inset.height()}; }
+    void setTextMargins(QSizeF margins);
+    // Where the laid-out text starts inside the view.
+    QPointF textOrigin() const { return {m_inset.width(), m_inset.height()}; }
 
     // The view's frame height: the laid-out text including the insets, and
     // never less than the visible height, as a scrollable text view behaves.
@@ -100,7 +99,7 @@ public:
     void setTextStyle(const QFont& font, const QColor& color, double lineSpacing,
                       Qt::Alignment alignment);
     QColor textColor() const;
-    QColor insertionPointColor() const { return textColor(); }
+    QColor cursorColor() const { return textColor(); }
     Qt::Alignment alignment() const;
     // The space between lines of the block holding a position.
     double lineSpacingAt(qsizetype position) const;
@@ -154,7 +153,7 @@ public:
     // their look or the width they are laid out in.
     quint64 layoutRevision() const { return m_layoutRevision; }
 
-    // The user's editing commands, for menus: each goes through the hooks.
+    // The user's editing commands, for menus: each goes through the policy.
     void userUndo();
     void userRedo();
     void userCut();
@@ -162,8 +161,11 @@ public:
     void userDelete();
 
 signals:
+    // The user changed the text (after the policy allowed it), or code
+    // announced a change as one.
+    void textEdited();
     // The scroll offset changed (any scroll: code, wheel, caret following).
-    void boundsChanged();
+    void scrollOffsetChanged();
     // The frame height or width changed.
     void frameChanged();
     // Whether the view now paints every one of its pixels itself.
@@ -188,19 +190,15 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // The edit gate's host: the text, and the delegate as its judge.
-    QString currentText() const override { return string(); }
-    void replaceText(TextRange range, const QString& replacement) override
-    {
-        replaceCharacters(range, replacement);
-    }
-    bool hasJudge() const override { return m_delegate != nullptr; }
+    // The edit gate's host: the text, and the policy as its judge.
+    QString currentText() const override { return toPlainText(); }
+    bool hasJudge() const override { return m_policy != nullptr; }
     bool shouldChange(TextRange range, const QString& replacement) override;
     void didChange() override;
 
     // The compositor's host: the view shows its layers while it is read.
-    bool showsLayers() const override { return !isEditable(); }
-    bool fillsBackground() const override { return m_drawsBackground; }
+    bool showsLayers() const override { return isReadOnly(); }
+    bool fillsBackground() const override { return m_backgroundVisible; }
     void drawLayerContent(QPainter& painter, const QRectF& clip) const override
     {
         drawDocument(painter, clip);
@@ -219,7 +217,7 @@ private:
     void withoutHistory(const std::function<void()>& change);
     void noteFrameMaybeChanged();
     // Follows a change of the document with the positions of the paragraph
-    // separators that string() gives back as they were set.
+    // separators that toPlainText() gives back as they were set.
     void moveKeptParagraphSeparators(int position, int removed, int added);
     void stepHistory(bool backwards);
     void paintAtExactOffset(QPaintEvent* event);
@@ -240,7 +238,7 @@ private:
     void releaseLayers();
     void updateOpaqueness();
 
-    TextViewDelegate* m_delegate = nullptr;
+    TextEditPolicy* m_policy = nullptr;
     quint64 m_layoutRevision = 0;
     std::vector<int> m_keptParagraphSeparators; // ascending document positions
     QSizeF m_inset;
@@ -248,8 +246,8 @@ private:
     double m_lastFrameHeight = -1;
     double m_lastFrameWidth = -1;
     bool m_syncingScrollBar = false;
-    bool m_drawsBackground = true;
-    bool m_allowsUndo = true;
+    bool m_backgroundVisible = true;
+    bool m_undoRedoEnabled = true;
     QTimer m_caretBlink;
     bool m_caretOn = false;
     QRect m_caretPainted; // where the caret was last asked to be painted

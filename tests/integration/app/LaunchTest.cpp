@@ -32,9 +32,9 @@ TEST_F(LaunchTest, FirstStartShowsThePlaceholderAndCreatesTheDataFolder)
     EXPECT_TRUE(QFileInfo(dataFolder()).isDir());
     EXPECT_FALSE(QFileInfo::exists(scriptPath())) << "loading writes nothing";
     EXPECT_EQ(app->file, scriptPath());
-    EXPECT_EQ(app->tv->string(), script_file::placeholder());
-    EXPECT_EQ(app->tv->string().size(), 191);
-    EXPECT_FALSE(app->tv->isEditable());
+    EXPECT_EQ(app->tv->toPlainText(), script_file::placeholder());
+    EXPECT_EQ(app->tv->toPlainText().size(), 191);
+    EXPECT_TRUE(app->tv->isReadOnly());
     EXPECT_FALSE(app->playing);
     EXPECT_EQ(appRef, app.get());
 }
@@ -58,7 +58,7 @@ TEST_F(LaunchTest, TheScriptFileDecidesWhatIsShown)
     for (const Case& c : cases) {
         writeFile(scriptPath(), c.bytes);
         const auto app = launch();
-        EXPECT_EQ(app->tv->string(), c.shown) << c.name;
+        EXPECT_EQ(app->tv->toPlainText(), c.shown) << c.name;
         EXPECT_EQ(readFile(scriptPath()), c.bytes) << c.name << ": the file keeps its bytes";
     }
 }
@@ -72,7 +72,7 @@ TEST_F(LaunchTest, AnUnreadableScriptIsKeptBesideItBeforeTheFirstSaveReplacesIt)
         writeFile(scriptPath(), bytes);
         StdErrCapture err;
         const auto app = launch();
-        EXPECT_EQ(app->tv->string(), script_file::placeholder());
+        EXPECT_EQ(app->tv->toPlainText(), script_file::placeholder());
         EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files),
                   QStringList{QStringLiteral("guion.txt")})
             << "nothing is copied while nothing is saved";
@@ -81,7 +81,7 @@ TEST_F(LaunchTest, AnUnreadableScriptIsKeptBesideItBeforeTheFirstSaveReplacesIt)
         app->edit->click(); // leaving edit mode saves the placeholder
         app->edit->click();
         QTest::keyClicks(app->tv, QStringLiteral("otra vez"));
-        EXPECT_EQ(readFile(scriptPath()), app->tv->string().toUtf8());
+        EXPECT_EQ(readFile(scriptPath()), app->tv->toPlainText().toUtf8());
         const QString kept = dataFolder() + QStringLiteral("/guion.ilegible.txt");
         EXPECT_EQ(readFile(kept), bytes) << "the user's bytes are kept";
         EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files).size(), 2)
@@ -98,7 +98,7 @@ TEST_F(LaunchTest, TheLegacyFolderMovesOnlyWhenItIsTheOnlyOne)
     writeFile(legacy + QStringLiteral("/otra.txt"), "otro");
     {
         const auto app = launch();
-        EXPECT_EQ(app->tv->string(), QStringLiteral("guion antiguo"));
+        EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("guion antiguo"));
         EXPECT_FALSE(QFileInfo::exists(legacy));
         EXPECT_EQ(readFile(dataFolder() + QStringLiteral("/otra.txt")), QByteArray("otro"));
     }
@@ -106,7 +106,7 @@ TEST_F(LaunchTest, TheLegacyFolderMovesOnlyWhenItIsTheOnlyOne)
     // Both folders: the legacy one is left alone and never read.
     writeFile(legacy + QStringLiteral("/guion.txt"), "otro guion antiguo");
     const auto app = launch();
-    EXPECT_EQ(app->tv->string(), QStringLiteral("guion antiguo"));
+    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("guion antiguo"));
     EXPECT_EQ(readFile(legacy + QStringLiteral("/guion.txt")), QByteArray("otro guion antiguo"));
 }
 
@@ -114,7 +114,7 @@ TEST_F(LaunchTest, ADataHomeThatIsAFileLeavesThePlaceholderAndNothingElse)
 {
     writeFile(dataHome(), "not a folder");
     const auto app = launch();
-    EXPECT_EQ(app->tv->string(), script_file::placeholder());
+    EXPECT_EQ(app->tv->toPlainText(), script_file::placeholder());
     EXPECT_FALSE(script_file::save(app->file, QStringLiteral("x")));
 }
 
@@ -264,5 +264,5 @@ TEST_F(LaunchTest, RelativeBaseDirectoriesAreIgnoredAndNoHomeMeansNoFiles)
     EXPECT_TRUE(Defaults::standardFilePath().isEmpty());
     EXPECT_FALSE(Defaults().setBool(QStringLiteral("map"), false)) << "nowhere to write";
     EXPECT_EQ(Defaults().boolean(QStringLiteral("map")), std::nullopt);
-    EXPECT_EQ(app->tv->string(), script_file::placeholder());
+    EXPECT_EQ(app->tv->toPlainText(), script_file::placeholder());
 }

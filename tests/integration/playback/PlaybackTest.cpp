@@ -21,7 +21,7 @@ namespace {
 
 double position(const App& app)
 {
-    return app.scroll->contentBounds().y();
+    return app.scroll->visibleRect().y();
 }
 
 int liveTimers(const App& app)
@@ -95,7 +95,7 @@ TEST_F(PlaybackTest, TheSpeedIsReadAtEveryStep)
     const auto app = launchWith(longScript());
     app->togglePlay();
     step(*app, 0.5);
-    app->sSpeed->setDoubleValue(100);
+    app->sSpeed->setValue(100);
     app->changed();
     step(*app, 0.5);
     EXPECT_NEAR(position(*app), 20 + 50, 1e-9);
@@ -109,7 +109,7 @@ TEST_F(PlaybackTest, AShortTextStopsOnTheFirstStep)
     step(*app, 1.0 / 60);
     EXPECT_FALSE(app->playing);
     EXPECT_EQ(app->play->text(), QStringLiteral("Play"));
-    EXPECT_EQ(app->play->symbol(), QStringLiteral("play.fill"));
+    EXPECT_EQ(app->play->symbol(), QStringLiteral("play"));
     EXPECT_EQ(position(*app), 0);
     EXPECT_EQ(liveTimers(*app), 0);
 }
@@ -117,7 +117,7 @@ TEST_F(PlaybackTest, AShortTextStopsOnTheFirstStep)
 TEST_F(PlaybackTest, PlaybackStopsWhenTheEndIsReached)
 {
     const auto app = launchWith(longScript());
-    const double end = app->tv->frameHeight() - app->scroll->contentBounds().height();
+    const double end = app->tv->frameHeight() - app->scroll->visibleRect().height();
     app->scrollTo(end - 10);
     app->togglePlay();
     step(*app, 0.2); // 8 points
@@ -147,7 +147,7 @@ TEST_F(PlaybackTest, StartStopStartLeavesOneLiveTimer)
 TEST_F(PlaybackTest, DirectPositionsNeverTouchPlayback)
 {
     const auto app = launchWith(longScript());
-    const double end = app->tv->frameHeight() - app->scroll->contentBounds().height();
+    const double end = app->tv->frameHeight() - app->scroll->visibleRect().height();
     app->scrollTo(900);
     EXPECT_EQ(position(*app), 900);
     app->scrollTo(1e9);
@@ -178,10 +178,10 @@ TEST_F(PlaybackTest, StartingWhileEditingEndsEditModeWithoutSaving)
 {
     const auto app = launchWith(QStringLiteral("Guion guardado."));
     app->edit->click();
-    ASSERT_TRUE(app->tv->isEditable());
-    app->tv->replaceCharacters({0, 0}, QStringLiteral("sin guardar "));
+    ASSERT_FALSE(app->tv->isReadOnly());
+    app->tv->replaceText({0, 0}, QStringLiteral("sin guardar "));
     app->togglePlay();
-    EXPECT_FALSE(app->tv->isEditable());
+    EXPECT_TRUE(app->tv->isReadOnly());
     EXPECT_FALSE(app->edit->isChecked());
     EXPECT_EQ(readFile(scriptPath()), QByteArray("Guion guardado."));
 }
@@ -303,7 +303,7 @@ TEST_F(PlaybackTest, TheTextLayersAreDrawnOnceForManySteps)
         app->tv->viewport()->grab();
     }
     EXPECT_LE(app->tv->textLayerRenders() - before, 1);
-    app->tv->setString(longScript() + QStringLiteral("\n\nMás."));
+    app->tv->setPlainText(longScript() + QStringLiteral("\n\nMás."));
     app->tv->viewport()->grab();
     EXPECT_GT(app->tv->textLayerRenders(), before) << "a new text is drawn again";
 }
@@ -368,7 +368,7 @@ TEST_F(PlaybackTest, AStepTooSmallToSeeRepaintsNoText)
     QApplication::processEvents();
     PaintRecorder text;
     app->tv->viewport()->installEventFilter(&text);
-    app->sSpeed->setDoubleValue(5); // a twelfth of a point per step
+    app->sSpeed->setValue(5); // a twelfth of a point per step
     app->changed();
     app->togglePlay();
     for (int i = 0; i < 36; ++i) {
@@ -377,7 +377,7 @@ TEST_F(PlaybackTest, AStepTooSmallToSeeRepaintsNoText)
     }
     // 3 points in all: twelve quarter-pixel moves, one repaint each.
     EXPECT_NEAR(text.count, 12, 1);
-    EXPECT_NEAR(app->scroll->contentBounds().y(), 3.0, 1e-9) << "the position itself is exact";
+    EXPECT_NEAR(app->scroll->visibleRect().y(), 3.0, 1e-9) << "the position itself is exact";
 }
 
 namespace {
@@ -496,7 +496,7 @@ TEST_F(PlaybackTest, WithTheBarHiddenTheWindowSystemIsGivenTheBackdropBeneathThe
     EXPECT_EQ(beneath->rect, QRect(QPoint(), size));
     // The backdrop's fill in the middle, nothing past its rounded corner.
     const QColor middle = beneath->image.pixelColor(size.width() / 2, size.height() / 2);
-    EXPECT_EQ(middle.rgba(), app->bg->layerBackgroundColor().rgba());
+    EXPECT_EQ(middle.rgba(), app->bg->fillColor().rgba());
     EXPECT_EQ(beneath->image.pixelColor(0, size.height() - 1).alpha(), 0);
     for (const std::optional<TextOverlay>& each : log.beneath)
         EXPECT_EQ(each->revision, beneath->revision) << "drawn once";
@@ -521,7 +521,7 @@ TEST_F(PlaybackTest, QtPaintsTheStepsTheWindowSystemCannotShow)
     app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
     QApplication::processEvents();
     app->edit->click();
-    ASSERT_TRUE(app->tv->isEditable());
+    ASSERT_FALSE(app->tv->isReadOnly());
     EXPECT_GE(log.releases, 1) << "the window system's layers are given back";
     for (const double offset : {10.0, 20.5, 31.25})
         app->scrollTo(offset);

@@ -47,8 +47,8 @@ TEST_F(TestModesTest, TestModeGivesAnOpaqueMagentaPanelAtTheTestFrameAndStoresOn
     const auto app = launch({QStringLiteral("--test-magenta")});
 
     EXPECT_EQ(app->wBg->color(), kMagenta);
-    EXPECT_EQ(app->sOpacity->doubleValue(), 1.0);
-    EXPECT_EQ(app->bg->layerBackgroundColor(), kMagenta) << "the style was applied";
+    EXPECT_EQ(app->sOpacity->value(), 1.0);
+    EXPECT_EQ(app->bg->fillColor(), kMagenta) << "the style was applied";
 
     EXPECT_EQ(app->panel->frame(), test_modes::kTestFrame);
     EXPECT_EQ(app->panel->contentView()->size(), QSize(600, 400));
@@ -69,7 +69,7 @@ TEST_F(TestModesTest, WhatTheUserChangesInATestRunIsAppliedButNeverStored)
         // A drag of the size slider, a click on each check box.
         QTest::mouseClick(app->sSize, Qt::LeftButton, Qt::NoModifier,
                           QPoint(app->sSize->width() - 4, app->sSize->height() / 2));
-        EXPECT_EQ(app->sSize->doubleValue(), app->sSize->maxValue()) << "the slider moved";
+        EXPECT_EQ(app->sSize->value(), app->sSize->maximum()) << "the slider moved";
         app->mapChk->click();
         // The capture box's action (the box itself takes no clicks where
         // the platform cannot leave the panel out).
@@ -77,13 +77,13 @@ TEST_F(TestModesTest, WhatTheUserChangesInATestRunIsAppliedButNeverStored)
         app->toggleInvisible();
         EXPECT_FALSE(app->showMap) << "the map check box still works";
         EXPECT_TRUE(platform::isExcludedFromCapture(app->panel));
-        EXPECT_EQ(app->speed, app->sSpeed->doubleValue());
+        EXPECT_EQ(app->speed, app->sSpeed->value());
         app->panel->saveFrameNow();
         const QStringList keys = storedKeys();
         EXPECT_TRUE(keys.isEmpty() || keys == QStringList{QStringLiteral("QuilloraWin")})
             << option.toStdString() << ": " << keys.join(u' ').toStdString();
         if (option == QStringLiteral("--test-magenta")) {
-            EXPECT_EQ(app->bg->layerBackgroundColor(), kMagenta) << "the style still applies";
+            EXPECT_EQ(app->bg->fillColor(), kMagenta) << "the style still applies";
         }
     }
 }
@@ -130,7 +130,7 @@ TEST_F(TestModesTest, WithoutTheTestOptionTheLookAndFrameAreTheUsers)
     const auto app = launch(
         {QStringLiteral("--invisible"), QStringLiteral("--snapshot"), QStringLiteral("out.png")});
     EXPECT_EQ(app->wBg->color(), QColor(Qt::black));
-    EXPECT_EQ(app->sOpacity->doubleValue(), 0.35);
+    EXPECT_EQ(app->sOpacity->value(), 0.35);
     EXPECT_EQ(app->panel->frame().size(), QSizeF(760, 460));
 }
 
@@ -176,7 +176,7 @@ TEST_F(TestModesTest, TheDemoTextIsShownOnlyInASnapshotRunAndNeverSaved)
     writeFile(scriptPath(), kShortScript.toUtf8());
     for (const Case& c : cases) {
         const auto app = launch(c.arguments);
-        EXPECT_EQ(app->tv->string(), c.demo ? test_modes::demoText() : kShortScript)
+        EXPECT_EQ(app->tv->toPlainText(), c.demo ? test_modes::demoText() : kShortScript)
             << joined(c.arguments).toStdString();
     }
     EXPECT_EQ(readFile(scriptPath()), kShortScript.toUtf8());
@@ -200,11 +200,11 @@ TEST_F(TestModesTest, TheScrollStepGoesTo900PointsOrAsFarAsTheTextAllows)
     for (const Case& c : cases) {
         writeFile(scriptPath(), c.script.toUtf8());
         const auto app = launch(c.arguments);
-        ASSERT_EQ(app->scroll->contentBounds().y(), 0) << c.name << ": not before the step";
+        ASSERT_EQ(app->scroll->visibleRect().y(), 0) << c.name << ": not before the step";
         app->runSnapshotScroll(QStringLiteral("o.png"));
         const double maximum =
-            std::max(app->tv->frameHeight() - app->scroll->contentBounds().height(), 0.0);
-        EXPECT_EQ(app->scroll->contentBounds().y(), std::min(900.0, maximum)) << c.name;
+            std::max(app->tv->frameHeight() - app->scroll->visibleRect().height(), 0.0);
+        EXPECT_EQ(app->scroll->visibleRect().y(), std::min(900.0, maximum)) << c.name;
         if (c.arguments.contains(QStringLiteral("--demo"))) {
             EXPECT_GT(maximum, 900) << "the demo text is long enough to scroll the whole way";
         }

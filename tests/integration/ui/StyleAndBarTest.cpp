@@ -37,9 +37,9 @@ class StyleAndBarTest : public Sandbox {};
 TEST_F(StyleAndBarTest, AnEmptyStoreGivesTheDefaults)
 {
     const auto app = launch();
-    EXPECT_EQ(app->sSpeed->doubleValue(), 40);
-    EXPECT_EQ(app->sSize->doubleValue(), 48);
-    EXPECT_EQ(app->sOpacity->doubleValue(), 0.35);
+    EXPECT_EQ(app->sSpeed->value(), 40);
+    EXPECT_EQ(app->sSize->value(), 48);
+    EXPECT_EQ(app->sOpacity->value(), 0.35);
     EXPECT_EQ(app->wText->color(), QColor(Qt::white));
     EXPECT_EQ(app->wBg->color(), QColor(Qt::black));
     EXPECT_TRUE(app->mapChk->isChecked());
@@ -52,13 +52,13 @@ TEST_F(StyleAndBarTest, AnEmptyStoreGivesTheDefaults)
     EXPECT_EQ(font.weight(), QFont::DemiBold);
     EXPECT_EQ(app->tv->alignment(), Qt::AlignHCenter);
     EXPECT_EQ(app->tv->textColor(), QColor(Qt::white));
-    EXPECT_EQ(app->tv->insertionPointColor(), QColor(Qt::white));
+    EXPECT_EQ(app->tv->cursorColor(), QColor(Qt::white));
     EXPECT_EQ(app->tv->lineSpacingAt(0), 12);
-    EXPECT_EQ(app->tv->lineSpacingAt(app->tv->string().size() - 1), 12);
-    const QColor fill = app->bg->layerBackgroundColor();
+    EXPECT_EQ(app->tv->lineSpacingAt(app->tv->toPlainText().size() - 1), 12);
+    const QColor fill = app->bg->fillColor();
     EXPECT_EQ(fill.rgb(), QColor(Qt::black).rgb());
     EXPECT_NEAR(fill.alphaF(), 0.35, 1e-4);
-    EXPECT_EQ(app->bg->layerCornerRadius(), 14);
+    EXPECT_EQ(app->bg->cornerRadius(), 14);
     EXPECT_TRUE(QFileInfo::exists(settingsPath()) == false) << "starting writes no setting";
 }
 
@@ -74,9 +74,9 @@ TEST_F(StyleAndBarTest, StoredValuesOfTheWrongKindGiveTheDefaultAndStayUntilTheN
                                   "invisible = true\n"
                                   "map = false\n");
     const auto app = launch();
-    EXPECT_EQ(app->sSpeed->doubleValue(), 40);
-    EXPECT_EQ(app->sSize->doubleValue(), 120) << "the slider clamps what it is given";
-    EXPECT_EQ(app->sOpacity->doubleValue(), 0.35);
+    EXPECT_EQ(app->sSpeed->value(), 40);
+    EXPECT_EQ(app->sSize->value(), 120) << "the slider clamps what it is given";
+    EXPECT_EQ(app->sOpacity->value(), 0.35);
     EXPECT_EQ(app->wText->color(), QColor(Qt::white));
     EXPECT_EQ(app->wBg->color(), QColor(Qt::blue));
     EXPECT_TRUE(app->invChk->isChecked());
@@ -91,7 +91,7 @@ TEST_F(StyleAndBarTest, MovingOnlyTheSizeSliderRewritesAllFiveValues)
 {
     const auto app = launch();
     QTest::mouseClick(app->sSize, Qt::LeftButton, {}, QPoint(app->sSize->width() - 3, 9));
-    EXPECT_EQ(app->sSize->doubleValue(), 120);
+    EXPECT_EQ(app->sSize->value(), 120);
     const QSettings::SettingsMap stored = defaults_format::parse(readFile(settingsPath()));
     EXPECT_EQ(stored.value(QStringLiteral("speed")), QVariant(40.0));
     EXPECT_EQ(stored.value(QStringLiteral("size")), QVariant(120.0));
@@ -123,13 +123,13 @@ TEST_F(StyleAndBarTest, TheOpacityReplacesTheBackgroundColoursOwnAlpha)
 {
     const auto app = launch();
     app->wBg->setColor(QColor::fromRgbF(0, 0.5f, 0, 0.5f));
-    app->sOpacity->setDoubleValue(0.35);
+    app->sOpacity->setValue(0.35);
     app->applyStyle();
-    EXPECT_NEAR(app->bg->layerBackgroundColor().alphaF(), 0.35, 1e-4);
-    app->sOpacity->setDoubleValue(1);
-    app->sSize->setDoubleValue(18);
+    EXPECT_NEAR(app->bg->fillColor().alphaF(), 0.35, 1e-4);
+    app->sOpacity->setValue(1);
+    app->sSize->setValue(18);
     app->applyStyle();
-    EXPECT_EQ(app->bg->layerBackgroundColor().alpha(), 255);
+    EXPECT_EQ(app->bg->fillColor().alpha(), 255);
     EXPECT_EQ(app->tv->lineSpacingAt(0), 4.5);
     EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "values set from code are not stored";
 }
@@ -192,7 +192,7 @@ TEST_F(StyleAndBarTest, ControlsSitAtTheirFramesInTheirOrder)
 TEST_F(StyleAndBarTest, ButtonsCarryTheirSymbolsTipsAndKinds)
 {
     const auto app = launch();
-    EXPECT_EQ(app->play->symbol(), QStringLiteral("play.fill"));
+    EXPECT_EQ(app->play->symbol(), QStringLiteral("play"));
     EXPECT_EQ(app->play->toolTip(), QStringLiteral("Empezar o pausar"));
     EXPECT_EQ(app->play->accessibleName(), QStringLiteral("Empezar o pausar"));
     EXPECT_EQ(app->edit->symbol(), QStringLiteral("pencil"));
@@ -205,10 +205,10 @@ TEST_F(StyleAndBarTest, ButtonsCarryTheirSymbolsTipsAndKinds)
                              "como cualquier otra: esta casilla solo guarda tu preferencia."));
 
     app->setPlayIcon(true);
-    EXPECT_EQ(app->play->symbol(), QStringLiteral("pause.fill"));
+    EXPECT_EQ(app->play->symbol(), QStringLiteral("pause"));
     EXPECT_EQ(app->play->text(), QStringLiteral("Pausa"));
     app->setPlayIcon(false);
-    EXPECT_EQ(app->play->symbol(), QStringLiteral("play.fill"));
+    EXPECT_EQ(app->play->symbol(), QStringLiteral("play"));
     EXPECT_EQ(app->play->text(), QStringLiteral("Play"));
     EXPECT_EQ(app->play->toolTip(), QStringLiteral("Empezar o pausar"));
 }
@@ -261,7 +261,7 @@ TEST_F(StyleAndBarTest, TheCaretIsDrawnInTheTextColourEvenOnMidGrey)
     // gives #7F7F7F, a caret nobody can see.
     app->wText->setColor(Qt::red);
     app->wBg->setColor(QColor(0x80, 0x80, 0x80));
-    app->sOpacity->setDoubleValue(1);
+    app->sOpacity->setValue(1);
     app->changed();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app->panel));
     app->edit->click();
