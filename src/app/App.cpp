@@ -152,7 +152,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     bg->setParent(root);
 
     // The scroll view with its text view, holding the loaded script
-    scroll = ScrollView::scrollableTextView();
+    scroll = new ScrollView();
     tv = scroll->textView();
     // On X11 the text layers are kept on the server and a step is copied
     // there; elsewhere, and without RENDER, Qt paints every frame.

@@ -22,7 +22,7 @@ class MiniMap;
 class IconButton;
 class CheckBox;
 class Slider;
-class ColorWell;
+class ColorButton;
 class QTimer;
 class QKeyEvent;
 class QSystemTrayIcon;
@@ -87,8 +87,8 @@ public:
     Slider* sOpacity = nullptr;    // background opacity
     Slider* sSize = nullptr;       // text size
     Slider* sSpeed = nullptr;      // speed
-    ColorWell* wText = nullptr;    // text colour
-    ColorWell* wBg = nullptr;      // background colour
+    ColorButton* wText = nullptr;  // text colour
+    ColorButton* wBg = nullptr;    // background colour
 
     // --- Application delegate ---
     // Runs the launch sequence once, with the process's arguments.

@@ -89,18 +89,18 @@ void App::buildBar()
     add(label(QStringLiteral("Opacidad del fondo"), 538, 80, 120));
     sOpacity = slider(538, 60, 130, settings::kOpacity);
 
-    wText = new ColorWell;
+    wText = new ColorButton;
     place(wText, {14, 8, 44, 24});
     wText->setColor(settings::read(d, settings::kTextColor));
     wText->setDialogTitle(QStringLiteral("Color texto"));
-    connect(wText, &ColorWell::activated, this, &App::changed);
-    wBg = new ColorWell;
+    connect(wText, &ColorButton::activated, this, &App::changed);
+    wBg = new ColorButton;
     place(wBg, {150, 8, 44, 24});
     wBg->setColor(settings::read(d, settings::kBgColor));
     wBg->setDialogTitle(QStringLiteral("Color fondo"));
     // With no room beside the panel the dialog goes over the text's left
     // part: never over the bar (the wells, the opacity slider) or the map.
-    for (ColorWell* well : {wText, wBg}) {
+    for (ColorButton* well : {wText, wBg}) {
         well->setDialogCover([this] {
             const auto inWindow = [this](const QWidget* view) {
                 return QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size());
@@ -113,7 +113,7 @@ void App::buildBar()
             return area;
         });
     }
-    connect(wBg, &ColorWell::activated, this, &App::changed);
+    connect(wBg, &ColorButton::activated, this, &App::changed);
     add(label(QStringLiteral("Color texto"), 64, 12, 80));
     add(label(QStringLiteral("Color fondo"), 200, 12, 80));
 

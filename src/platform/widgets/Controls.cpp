@@ -102,34 +102,34 @@ void Slider::mouseReleaseEvent(QMouseEvent* event)
     m_dragging = false;
 }
 
-// --- ColorWell ---
+// --- ColorButton ---
 
-ColorWell::ColorWell(QWidget* parent) : QAbstractButton(parent)
+ColorButton::ColorButton(QWidget* parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
-    connect(this, &QAbstractButton::clicked, this, &ColorWell::openDialog);
+    connect(this, &QAbstractButton::clicked, this, &ColorButton::openDialog);
 }
 
-ColorWell::~ColorWell()
+ColorButton::~ColorButton()
 {
     delete m_dialog;
 }
 
-QColorDialog* ColorWell::dialog() const
+QColorDialog* ColorButton::dialog() const
 {
     return m_dialog;
 }
 
-void ColorWell::setColor(const QColor& color)
+void ColorButton::setColor(const QColor& color)
 {
     m_color = color;
     update();
 }
 
-void ColorWell::openDialog()
+void ColorButton::openDialog()
 {
     if (!m_dialog) {
-        // A dialog of the well's window, kept above it as that window is
+        // A dialog of the button's window, kept above it as that window is
         // above every other one.
         m_dialog = new QColorDialog(m_color, window());
         m_dialog->setOption(QColorDialog::ShowAlphaChannel);
@@ -145,7 +145,7 @@ void ColorWell::openDialog()
     }
     m_dialog->setCurrentColor(m_color);
     m_dialog->setWindowTitle(m_dialogTitle);
-    // Beside the panel, so it covers neither well nor the text it colours.
+    // Beside the panel, so it covers neither button nor the text it colours.
     if (const QScreen* screen = window()->screen()) {
         QRect cover;
         if (m_dialogCover) {
@@ -160,7 +160,7 @@ void ColorWell::openDialog()
     m_dialog->activateWindow();
 }
 
-void ColorWell::paintEvent(QPaintEvent*)
+void ColorButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -51,21 +51,21 @@ private:
 
 // A colour swatch that opens a colour dialog; every change the user makes in
 // the dialog is applied at once and sent as an action.
-class ColorWell : public QAbstractButton {
+class ColorButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    explicit ColorWell(QWidget* parent = nullptr);
-    ~ColorWell() override;
+    explicit ColorButton(QWidget* parent = nullptr);
+    ~ColorButton() override;
 
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
 
     // The dialog while it is open (tests drive it).
     QColorDialog* dialog() const;
-    // Names the well in its dialog's title.
+    // Names the button in its dialog's title.
     void setDialogTitle(const QString& title) { m_dialogTitle = title; }
-    // The part of the well's window, in its coordinates, that the dialog
+    // The part of the button's window, in its coordinates, that the dialog
     // may cover when there is no room beside the window, asked each time
     // it opens. Without one it goes to the side with more room.
     void setDialogCover(std::function<QRect()> cover) { m_dialogCover = std::move(cover); }

@@ -2,11 +2,6 @@
 
 #include "platform/widgets/TextView.h"
 
-ScrollView* ScrollView::scrollableTextView(QWidget* parent)
-{
-    return new ScrollView(parent);
-}
-
 ScrollView::ScrollView(QWidget* parent) : QWidget(parent), m_textView(new TextView(this))
 {
     connect(m_textView, &TextView::scrollOffsetChanged, this, &ScrollView::visibleRectChanged);

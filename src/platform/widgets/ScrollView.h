@@ -12,8 +12,8 @@ class ScrollView : public QWidget {
     Q_OBJECT
 
 public:
-    // Makes the scroll view together with its text view, as one factory.
-    static ScrollView* scrollableTextView(QWidget* parent = nullptr);
+    // Makes the scroll view together with its text view.
+    explicit ScrollView(QWidget* parent = nullptr);
 
     TextView* textView() const { return m_textView; }
 
@@ -36,7 +36,5 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    explicit ScrollView(QWidget* parent);
-
     TextView* m_textView = nullptr;
 };

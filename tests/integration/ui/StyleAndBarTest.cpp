@@ -344,7 +344,7 @@ TEST_F(StyleAndBarTest, WithNoRoomBesideThePanelTheColourDialogCoversOnlyTheText
         if (app->showMap != map)
             app->toggleMap();
         app->panel->setGeometry(screen.adjusted(10, 10, -10, -10));
-        for (ColorWell* well : {app->wText, app->wBg}) {
+        for (ColorButton* well : {app->wText, app->wBg}) {
             QTest::mouseClick(well, Qt::LeftButton);
             QColorDialog* dialog = well->dialog();
             ASSERT_NE(dialog, nullptr);

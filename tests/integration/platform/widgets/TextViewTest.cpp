@@ -42,7 +42,7 @@ class TextViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scroll.reset(ScrollView::scrollableTextView());
+        scroll.reset(new ScrollView());
         scroll->resize(400, 300);
         view = scroll->textView();
         view->setTextMargins(QSizeF(28, 40));
