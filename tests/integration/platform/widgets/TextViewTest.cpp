@@ -67,7 +67,7 @@ protected:
 
 } // namespace
 
-TEST_F(TextViewTest, TextSetFromCodeCallsNeitherHook)
+TEST_F(TextViewTest, TextSetFromCodeIsNeitherAskedNorReported)
 {
     view->setPlainText(QStringLiteral("hola"));
     view->replaceText({0, 1}, QStringLiteral("H"));
@@ -96,6 +96,17 @@ TEST_F(TextViewTest, TypingIsAskedFirstAndReportedAfter)
     EXPECT_EQ(policy.asked[2].replacement, QStringLiteral("\n"));
     EXPECT_EQ(policy.changes, (std::vector<QString>{QStringLiteral("abc"), QStringLiteral("abcd"),
                                                     QStringLiteral("abcd\n")}));
+}
+
+TEST_F(TextViewTest, WithoutAPolicyEveryChangePassesAndIsStillReported)
+{
+    view->setEditPolicy(nullptr);
+    startEditing(QStringLiteral("ab"));
+    QTest::keyClicks(view, QStringLiteral("c"));
+    QTest::keyClick(view, Qt::Key_Backspace);
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("ab"));
+    EXPECT_TRUE(policy.asked.empty());
+    EXPECT_EQ(policy.changes, (std::vector<QString>{QStringLiteral("abc"), QStringLiteral("ab")}));
 }
 
 TEST_F(TextViewTest, ARefusedChangeLeavesTheTextAlone)
