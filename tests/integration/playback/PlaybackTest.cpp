@@ -11,7 +11,9 @@
 #include "ui/MiniMap.h"
 
 #include <QApplication>
+#include <QExposeEvent>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -500,6 +502,37 @@ TEST_F(PlaybackTest, WithTheBarHiddenTheWindowSystemIsGivenTheBackdropBeneathThe
     EXPECT_EQ(beneath->image.pixelColor(0, size.height() - 1).alpha(), 0);
     for (const std::optional<TextOverlay>& each : log.beneath)
         EXPECT_EQ(each->revision, beneath->revision) << "drawn once";
+}
+
+TEST_F(PlaybackTest, AnExposureAfterStepsTheWindowSystemShowedPaintsTheTextAfresh)
+{
+    // The backing store lacks what the window system drew: copying it to an
+    // exposed window would show the text where it was before those steps.
+    const auto app = launchWithScript(longScript());
+    Presented log;
+    app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
+    QApplication::processEvents();
+    ASSERT_TRUE(app->tv->presentsLayersOnWindow());
+    EXPECT_EQ(playStepsPaintedByQt(*app, 20), 0);
+    ASSERT_FALSE(log.regions.empty());
+    app->togglePlay();
+    QApplication::processEvents();
+
+    PaintRecorder text;
+    app->tv->viewport()->installEventFilter(&text);
+    QWindow* window = app->panel->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QRegion all(QRect(QPoint(), window->size()));
+    const auto expose = [&] {
+        QExposeEvent event(all);
+        QApplication::sendEvent(window, &event);
+        QApplication::processEvents();
+    };
+    expose();
+    EXPECT_EQ(text.count, 1) << "painted afresh into the backing store";
+    text.count = 0;
+    expose();
+    EXPECT_EQ(text.count, 0) << "no step since: the backing store is the window's picture";
 }
 
 TEST_F(PlaybackTest, QtPaintsTheStepsTheWindowSystemCannotShow)
