@@ -8,7 +8,6 @@
 #include "platform/dbus/Mpris.h"
 #include "platform/system/StdErr.h"
 #include "platform/system/Translations.h"
-#include "platform/widgets/Anchors.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/Keys.h"
@@ -145,7 +144,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     connect(panel, &KeyPanel::frameSaved, this, &App::noteSettingsWrite);
 
     // The root view and the background
-    auto* root = new RootView;
+    auto* root = new QWidget;
     root->setGeometry(QRect(QPoint(0, 0), platform::screenRectFromFrame(kContentRect).size()));
     panel->setContentView(root);
     configureBackground(root);
@@ -260,7 +259,6 @@ void App::configurePanel()
 void App::configureBackground(QWidget* root)
 {
     // Views paint into Qt's backing store: no layer to ask for.
-    platform::setAnchors(bg, platform::kAllEdges);
     bg->setGeometry(root->rect());
 }
 
@@ -268,7 +266,6 @@ void App::configureScrollView()
 {
     scroll->setBackgroundVisible(false);
     scroll->setVerticalScrollBarVisible(false);
-    platform::setAnchors(scroll, platform::kAllEdges);
 
     tv->setBackgroundVisible(false);
     tv->setEditPolicy(this);
@@ -331,7 +328,6 @@ void App::configureBar()
     // The HUD material, always active and blended within the window, is the
     // TranslucentFillView's own fill: Qt has no material, state or blending mode to
     // set.
-    platform::setAnchors(bar, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
     // A dark green tint over the material.
     bar->setFillColor(QColor::fromRgbF(0.08f, 0.14f, 0.11f, 0.5f));
 }

@@ -1,21 +1,11 @@
 #include "platform/widgets/Views.h"
 
-#include "platform/widgets/Anchors.h"
 #include "platform/widgets/Painting.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QResizeEvent>
 #include <cmath>
-
-RootView::RootView(QWidget* parent) : QWidget(parent) {}
-
-void RootView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    platform::followParentResize(this, event->oldSize(), event->size());
-}
 
 FillView::FillView(QWidget* parent) : QWidget(parent) {}
 

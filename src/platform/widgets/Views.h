@@ -8,18 +8,6 @@
 
 // Plain views with the few drawing properties the panel's views use.
 
-// A plain container view whose children follow its size changes by their
-// anchors (Anchors.h).
-class RootView : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit RootView(QWidget* parent = nullptr);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-};
-
 // A view that fills itself with a colour, as a rectangle with rounded corners.
 class FillView : public QWidget {
     Q_OBJECT
