@@ -15,7 +15,7 @@ long long playbackSteps = 0;
 [[gnu::noinline]] void playbackStep(App& app, double maximum)
 {
     ++playbackSteps;
-    if (app.scroll->contentBounds().y() >= maximum - 1)
+    if (app.scroll->visibleRect().y() >= maximum - 1)
         app.playback().toStart();
     app.playback().move(40.0 / 60.0);
     QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -27,14 +27,14 @@ namespace {
 void BM_PlaybackStep(benchmark::State& state)
 {
     const auto app = bench::launchWithScript(bench::demoScript(4900));
-    app->controlBar().sizeSlider()->setDoubleValue(double(state.range(0)));
+    app->controlBar().sizeSlider()->setValue(double(state.range(0)));
     app->applyStyle();
     if (state.range(1) == 0) {
         app->controlBar().mapCheckBox()->setChecked(false);
         app->toggleMap();
     }
     QApplication::processEvents();
-    const double maximum = app->tv->frameHeight() - app->scroll->contentBounds().height();
+    const double maximum = app->tv->frameHeight() - app->scroll->visibleRect().height();
     for (int i = 0; i < 60; ++i) // the glyph caches fill during the first second
         playbackStep(*app, maximum);
     for (auto _ : state)
@@ -57,7 +57,7 @@ void BM_ApplyStyle(benchmark::State& state)
     bool large = false;
     for (auto _ : state) {
         // Alternate sizes so every call really changes the style.
-        app->controlBar().sizeSlider()->setDoubleValue((large = !large) ? 60 : 48);
+        app->controlBar().sizeSlider()->setValue((large = !large) ? 60 : 48);
         app->applyStyle();
         QApplication::processEvents();
     }
@@ -86,7 +86,8 @@ void BM_SaveScript(benchmark::State& state)
 {
     const auto app = bench::launchWithScript(bench::demoScript(5000));
     for (auto _ : state)
-        app->script().save(app->tv->string()); // atomic and synced to disk: the disk sets the pace
+        app->script().save(
+            app->tv->toPlainText()); // atomic and synced to disk: the disk sets the pace
 }
 BENCHMARK(BM_SaveScript)->Unit(benchmark::kMicrosecond);
 
@@ -96,8 +97,7 @@ void BM_LengthCheckOfOneKeystroke(benchmark::State& state)
     const QString key = QStringLiteral("k");
     for (auto _ : state) {
         // Typing over a one-unit selection in a full script: allowed.
-        benchmark::DoNotOptimize(
-            app->editMode().textViewShouldChangeTextInRange(app->tv, TextRange{100, 1}, key));
+        benchmark::DoNotOptimize(app->editMode().allowsChange(app->tv, TextRange{100, 1}, key));
     }
 }
 BENCHMARK(BM_LengthCheckOfOneKeystroke)->Unit(benchmark::kNanosecond);

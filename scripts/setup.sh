@@ -34,6 +34,9 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(xfwm4 kwin-x11 mutter i3-wm)
   # A compositing manager, as real desktops run, for bench/playback.sh.
   packages+=(xcompmgr)
+  # The X server's count of a client's pixmaps and pictures (X-Resource),
+  # for the test that the text layers free what they make there.
+  packages+=(libxcb-res0-dev)
   # Reading snapshot images in the end-to-end tests.
   packages+=(python3)
   # Building, checking and installing the Debian package.

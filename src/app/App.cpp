@@ -7,7 +7,6 @@
 #include "platform/dbus/BusName.h"
 #include "platform/system/StdErr.h"
 #include "platform/system/Translations.h"
-#include "platform/widgets/Anchors.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Geometry.h"
@@ -35,7 +34,7 @@ const QColor kSystemOrange = QColor(255, 149, 0);
 } // namespace
 
 App::App()
-    : bg(new LayerView), mini(new MiniMap), banner(new Label),
+    : bg(new FillView), mini(new MiniMap), banner(new Label),
       showMap(settings::read(settingsStore, settings::kMap)),
       saveNotice(new SaveNotice(platform::systemFont(13, QFont::Bold))),
       m_script(new ScriptStore(script_file::locate(), this)),
@@ -137,20 +136,20 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
     connect(panel, &PrompterWindow::frameSaved, saveNotice, &SaveNotice::noteSettingsWrite);
 
     // The root view and the background
-    auto* root = new RootView;
+    auto* root = new QWidget;
     root->setGeometry(QRect(QPoint(0, 0), platform::screenRectFromFrame(kContentRect).size()));
     panel->setContentView(root);
     configureBackground(root);
     bg->setParent(root);
 
     // The scroll view with its text view, holding the loaded script
-    scroll = ScrollView::scrollableTextView();
-    tv = scroll->documentView();
+    scroll = new ScrollView();
+    tv = scroll->textView();
     // On X11 the text layers are kept on the server and a step is copied
     // there; elsewhere, and without RENDER, Qt paints every frame.
     tv->setLayerPresenter(platform::serverTextLayers());
     configureScrollView();
-    tv->setString(m_script->load());
+    tv->setPlainText(m_script->load());
     scroll->setParent(root);
     m_playback = new Playback(*scroll, this);
     connect(m_playback, &Playback::playingChanged, this, &App::playbackChanged);
@@ -170,11 +169,11 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
 
     // The mini map, what makes it redraw, and where it scrolls to
     mini->showScript(tv, scroll, [this] {
-        const ColorWell* well = controlBar().textColorWell();
+        const ColorButton* well = controlBar().textColorButton();
         return well ? well->color() : QColor();
     });
     mini->setParent(root);
-    connect(scroll, &ScrollView::boundsChanged, mini, &MiniMap::redraw);
+    connect(scroll, &ScrollView::visibleRectChanged, mini, &MiniMap::redraw);
     connect(tv, &TextView::frameChanged, mini, &MiniMap::redraw);
     // scrollTo clamps; playback goes on from there.
     connect(mini, &MiniMap::scrollRequested, m_playback, &Playback::scrollTo);
@@ -240,8 +239,8 @@ TestModes::Panel App::testModesPanel()
             [this] {
                 // Set from code, so no action is sent and nothing reaches the
                 // settings.
-                controlBar().backgroundColorWell()->setColor(QColor::fromRgbF(1, 0, 1, 1));
-                controlBar().opacitySlider()->setDoubleValue(1.0);
+                controlBar().backgroundColorButton()->setColor(QColor::fromRgbF(1, 0, 1, 1));
+                controlBar().opacitySlider()->setValue(1.0);
                 applyStyle();
             },
         .setFrame =
@@ -253,7 +252,7 @@ TestModes::Panel App::testModesPanel()
         .stopSavingFrame = [this] { panel->stopSavingFrame(); },
         .showText =
             [this](const QString& text) {
-                tv->setString(text);
+                tv->setPlainText(text);
                 applyStyle();
             },
         .content = [this] { return panel->contentView(); },
@@ -265,7 +264,7 @@ void App::playbackChanged(bool playing)
     controlBar().setPlayIcon(playing);
     if (!playing)
         return;
-    tv->setEditable(false);
+    tv->setReadOnly(true);
     controlBar().editButton()->setChecked(false);
 }
 
@@ -343,21 +342,19 @@ void App::configurePanel()
 void App::configureBackground(QWidget* root)
 {
     // Views paint into Qt's backing store: no layer to ask for.
-    platform::setAnchors(bg, platform::kAllEdges);
     bg->setGeometry(root->rect());
 }
 
 void App::configureScrollView()
 {
-    scroll->setDrawsBackground(false);
-    scroll->setHasVerticalScroller(false);
-    platform::setAnchors(scroll, platform::kAllEdges);
+    scroll->setBackgroundVisible(false);
+    scroll->setVerticalScrollBarVisible(false);
 
-    tv->setDrawsBackground(false);
+    tv->setBackgroundVisible(false);
     tv->setAcceptRichText(false);
-    tv->setEditable(false);
-    tv->setAllowsUndo(true);
-    tv->setTextContainerInset(QSizeF(28, 40));
+    tv->setReadOnly(true);
+    tv->setUndoRedoEnabled(true);
+    tv->setTextMargins(QSizeF(28, 40));
 }
 
 void App::configureBanner()
@@ -367,8 +364,7 @@ void App::configureBanner()
     banner->setText(help_text::clickThroughBanner({}, false));
     banner->setFont(platform::systemFont(13, QFont::Bold));
     banner->setTextColor(Qt::black);
-    banner->setDrawsBackground(true);
+    banner->setBackgroundVisible(true);
     banner->setBackgroundColor(kSystemOrange);
-    banner->setBordered(false);
     banner->setHidden(true);
 }

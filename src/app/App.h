@@ -26,15 +26,15 @@
 
 class PrompterWindow;
 class ScrollView;
-class LayerView;
-class EffectView;
+class FillView;
+class TranslucentFillView;
 class Label;
 class TextButton;
 class MiniMap;
 class IconButton;
 class CheckBox;
 class Slider;
-class ColorWell;
+class ColorButton;
 class QTimer;
 class QKeyEvent;
 class QDBusConnection;
@@ -69,7 +69,7 @@ public:
     PrompterWindow* panel = nullptr; // the prompter window
     ScrollView* scroll = nullptr;    // holds the text view
     TextView* tv = nullptr;          // shows the script
-    LayerView* bg;                   // background behind the text
+    FillView* bg;                    // background behind the text
     MiniMap* const mini;             // fixed: the overview strip
     bool clickThrough = false;       // clicks pass to the window behind
     Label* const banner;             // fixed: click-through warning

@@ -10,8 +10,8 @@ void App::applyStyle()
     const text_style::Style style =
         text_style::derive(values.size, values.opacity, values.textColor, values.backgroundColor);
 
-    bg->setLayerBackgroundColor(style.backgroundFill);
-    bg->setLayerCornerRadius(style.cornerRadius);
+    bg->setFillColor(style.backgroundFill);
+    bg->setCornerRadius(style.cornerRadius);
     tv->setTextStyle(style.font, style.textColor, style.lineSpacing, Qt::AlignHCenter);
     syncTextBackdrop();
     mini->update();
@@ -22,6 +22,6 @@ void App::syncTextBackdrop()
     // The text view can carry the background in its own drawing while it
     // scrolls, sparing a repaint of it under the text on every frame.
     const QPoint viewportOrigin = tv->viewport()->mapTo(bg->parentWidget(), QPoint(0, 0));
-    tv->setBackdrop(bg->layerBackgroundColor(), QRectF(bg->geometry()).translated(-viewportOrigin),
-                    bg->layerCornerRadius());
+    tv->setBackdrop(bg->fillColor(), QRectF(bg->geometry()).translated(-viewportOrigin),
+                    bg->cornerRadius());
 }

@@ -21,7 +21,8 @@ EditMode::EditMode(TextView& text, ScriptStore& script, Playback& playback, QWid
     : QObject(parent), m_text(text), m_script(script), m_playback(playback),
       m_savesEdits(savesEdits), m_counter(new Label)
 {
-    m_text.setDelegate(this);
+    m_text.setEditPolicy(this);
+    connect(&m_text, &TextView::textEdited, this, [this] { textDidChange(&m_text); });
     configureCounter();
     m_counter->setParent(&overlay);
     createMoreButton();
@@ -33,16 +34,15 @@ void EditMode::configureCounter()
     // DejaVu and the other common system fonts have tabular digits already,
     // so the counter's width stays steady as it counts.
     m_counter->setFont(platform::systemFont(12, QFont::DemiBold));
-    m_counter->setDrawsBackground(true);
+    m_counter->setBackgroundVisible(true);
     m_counter->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.6f));
-    m_counter->setBordered(false);
 }
 
 void EditMode::createMoreButton()
 {
     m_moreButton = new TextButton(kMoreTitle);
     connect(m_moreButton, &QAbstractButton::clicked, this, &EditMode::openFicha);
-    m_moreButton->setTitleColor(GOLD);
+    m_moreButton->setTextColor(GOLD);
     m_moreButton->setFont(platform::systemFont(12, QFont::DemiBold));
     m_moreButton->setUnderlined(true);
     // The counter's backdrop: the link floats over the script too.
@@ -52,17 +52,17 @@ void EditMode::createMoreButton()
 
 void EditMode::setEditing(bool on)
 {
-    m_text.setEditable(on);
+    m_text.setReadOnly(!on);
     updateCounter();
-    if (m_text.isEditable()) {
+    if (!m_text.isReadOnly()) {
         m_playback.pause();
         m_text.setFocus(Qt::OtherFocusReason); // typing goes to the script at once
     } else {
         // Only a text that differs from the file's is written: a plain Guion
         // on and off leaves the file, and whatever the view could not hold,
         // as they were. (A save that failed left them different.)
-        if (m_text.string() != m_script.onDisk())
-            m_script.save(m_text.string());
+        if (m_text.toPlainText() != m_script.onDisk())
+            m_script.save(m_text.toPlainText());
         emit editingEnded();
     }
 }
@@ -83,8 +83,8 @@ qsizetype EditMode::acceptedLength(TextView* view, TextRange range, const QStrin
     return qBound<qint64>(0, roomFor(view, range), replacement.size());
 }
 
-bool EditMode::textViewShouldChangeTextInRange(TextView* view, TextRange range,
-                                               const std::optional<QString>& replacement)
+bool EditMode::allowsChange(TextView* view, TextRange range,
+                            const std::optional<QString>& replacement)
 {
     if (!replacement)
         return true; // attributes only
@@ -98,8 +98,8 @@ bool EditMode::textViewShouldChangeTextInRange(TextView* view, TextRange range,
     }
     // Insert what fits, repaired where the cut splits a surrogate pair, and
     // announce it as a change of the user's.
-    view->replaceCharacters(range, script_file::utf16Prefix(*replacement, room));
-    view->didChangeText();
+    view->replaceText(range, script_file::utf16Prefix(*replacement, room));
+    view->announceTextEdited();
     return false;
 }
 
@@ -107,14 +107,14 @@ void EditMode::textDidChange(TextView*)
 {
     if (!m_savesEdits)
         return;
-    m_script.save(m_text.string());
+    m_script.save(m_text.toPlainText());
     emit textEdited();
     updateCounter();
 }
 
 void EditMode::updateCounter()
 {
-    const counter::State state = counter::forLength(m_text.length(), m_text.isEditable());
+    const counter::State state = counter::forLength(m_text.length(), !m_text.isReadOnly());
     m_counter->setText(state.text);
     m_counter->setTextColor(state.color);
     m_counter->setHidden(!state.shown);

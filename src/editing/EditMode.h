@@ -18,7 +18,7 @@ extern const QUrl FICHA;
 // limit, with what fits of a longer paste let in), saving every change,
 // and the character counter with the notice link shown at the limit, which
 // opens the product page.
-class EditMode : public QObject, public TextViewDelegate {
+class EditMode : public QObject, public TextEditPolicy {
     Q_OBJECT
 
 public:
@@ -36,9 +36,11 @@ public:
     void setEditing(bool on);
     void updateCounter();
 
-    bool textViewShouldChangeTextInRange(TextView* view, TextRange range,
-                                         const std::optional<QString>& replacement) override;
-    void textDidChange(TextView* view) override;
+    bool allowsChange(TextView* view, TextRange range,
+                      const std::optional<QString>& replacement) override;
+    // What follows the user's change of the text (the text view's
+    // textEdited): it is saved and counted.
+    void textDidChange(TextView* view);
     qsizetype acceptedLength(TextView* view, TextRange range, const QString& replacement) override;
 
 signals:

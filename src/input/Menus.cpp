@@ -215,7 +215,7 @@ public:
     // The text view is asked only when it has the keyboard: while it is
     // being destroyed it has given the keyboard up first, and the focus
     // change that tells so must not call into it.
-    bool editing() const { return m_panel->focusWidget() == m_tv && m_tv->isEditable(); }
+    bool editing() const { return m_panel->focusWidget() == m_tv && !m_tv->isReadOnly(); }
 
     void refresh()
     {

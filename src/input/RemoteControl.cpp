@@ -82,15 +82,15 @@ void RemoteControl::jumped()
 platform::MprisState RemoteControl::remoteState() const
 {
     using namespace remote_control;
-    const double position = scroll->contentBounds().y();
+    const double position = scroll->visibleRect().y();
     const double speed = m_prompter.speed();
     return {.playbackStatus = statusOf(m_prompter.playing(), position),
             .position = microsecondsFor(position, speed),
             .rate = rateFor(speed),
-            .minimumRate = rateFor(sSpeed->minValue()),
-            .maximumRate = rateFor(sSpeed->maxValue()),
+            .minimumRate = rateFor(sSpeed->minimum()),
+            .maximumRate = rateFor(sSpeed->maximum()),
             .trackId = QString::fromLatin1(kTrackId),
-            .title = titleOf(tv->string()),
+            .title = titleOf(tv->toPlainText()),
             .length = microsecondsFor(m_prompter.maximumPosition(), speed)};
 }
 
@@ -125,7 +125,7 @@ bool RemoteControl::start(const QDBusConnection& bus)
         // The arrow keys' path, so the speed is stored like theirs.
         .setRate =
             [this](double rate) {
-                sSpeed->setDoubleValue(remote_control::speedFor(rate));
+                sSpeed->setValue(remote_control::speedFor(rate));
                 m_prompter.storeStyle();
             },
     };
@@ -140,7 +140,7 @@ bool RemoteControl::start(const QDBusConnection& bus)
     connect(&panel, &PrompterWindow::didResize, remote.get(), notify);
     // Paused, any move may take the text to or from the top, which is the
     // difference between stopped and paused; steps are left alone.
-    connect(scroll, &ScrollView::boundsChanged, remote.get(), [this] {
+    connect(scroll, &ScrollView::visibleRectChanged, remote.get(), [this] {
         if (!m_prompter.playing())
             remote->notifyChanged();
     });

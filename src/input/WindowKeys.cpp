@@ -53,7 +53,7 @@ bool WindowKeys::key(QKeyEvent* event)
         return true;
     }
     // While the script is being edited its keys are typing.
-    if (tv->isEditable() && panel.focusWidget() == tv)
+    if (!tv->isReadOnly() && panel.focusWidget() == tv)
         return false;
 
     const Command command = window_keys::commandFor(event->key());
@@ -67,8 +67,8 @@ bool WindowKeys::key(QKeyEvent* event)
     case Command::Faster:
         // From the slider, not from speed; a press at a bound still stores
         // the value again.
-        m_bar.speedSlider()->setDoubleValue(
-            window_keys::steppedSpeed(m_bar.speedSlider()->doubleValue(), command));
+        m_bar.speedSlider()->setValue(
+            window_keys::steppedSpeed(m_bar.speedSlider()->value(), command));
         m_prompter.storeStyle();
         return true;
     case Command::Forward: m_prompter.jump(window_keys::kMoveStep); return true;

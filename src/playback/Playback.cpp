@@ -16,9 +16,9 @@ Playback::Playback(ScrollView& scroll, QObject* parent)
 
 double Playback::maximumPosition() const
 {
-    const TextView* document = m_scroll.documentView();
+    const TextView* document = m_scroll.textView();
     return scroll_engine::maximumPosition(document ? document->frameHeight() : 0.0,
-                                          m_scroll.contentBounds().height());
+                                          m_scroll.visibleRect().height());
 }
 
 void Playback::play()
@@ -64,8 +64,8 @@ void Playback::move(double distance)
 {
     const double maximum = maximumPosition();
     const double position =
-        scroll_engine::clampPosition(m_scroll.contentBounds().y() + distance, maximum);
-    m_scroll.scrollToPoint(QPointF(0, position));
+        scroll_engine::clampPosition(m_scroll.visibleRect().y() + distance, maximum);
+    m_scroll.scrollToY(position);
     m_scroll.updateScrollBar();
     // The end test uses the clamped position, so a short text stops on the
     // first step.
@@ -75,14 +75,14 @@ void Playback::move(double distance)
 
 void Playback::scrollTo(double position)
 {
-    m_scroll.scrollToPoint(QPointF(0, scroll_engine::clampPosition(position, maximumPosition())));
+    m_scroll.scrollToY(scroll_engine::clampPosition(position, maximumPosition()));
     m_scroll.updateScrollBar();
     emit jumped();
 }
 
 void Playback::toStart()
 {
-    m_scroll.scrollToPoint(QPointF(0, 0));
+    m_scroll.scrollToY(0);
     m_scroll.updateScrollBar();
     emit jumped();
 }

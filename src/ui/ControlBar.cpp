@@ -1,6 +1,5 @@
 #include "ui/ControlBar.h"
 
-#include "platform/widgets/Anchors.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Geometry.h"
@@ -24,14 +23,13 @@ const QString kCaptureTip =
 } // namespace
 
 ControlBar::ControlBar(Settings& settings, QObject* parent)
-    : QObject(parent), m_settings(settings), m_view(new EffectView)
+    : QObject(parent), m_settings(settings), m_view(new TranslucentFillView)
 {
     // The HUD material, always active and blended within the window, is the
-    // EffectView's own fill: Qt has no material, state or blending mode to
+    // TranslucentFillView's own fill: Qt has no material, state or blending mode to
     // set.
-    platform::setAnchors(m_view, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
     // A dark green tint over the material.
-    m_view->setLayerBackgroundColor(QColor::fromRgbF(0.08f, 0.14f, 0.11f, 0.5f));
+    m_view->setFillColor(QColor::fromRgbF(0.08f, 0.14f, 0.11f, 0.5f));
 }
 
 ControlBar::~ControlBar()
@@ -46,12 +44,12 @@ IconButton* ControlBar::iconButton(const QString& symbol, const QString& title, 
 {
     auto* button = new IconButton(title);
     connect(button, &QAbstractButton::clicked, this, action);
-    button->setSymbol(symbol, tip);
-    button->setSymbolPointSize(16);
+    button->setSymbol(symbol);
+    button->setSymbolSize(16);
     button->setFont(platform::systemFont(10, QFont::DemiBold));
     button->setCornerRadius(12);
     button->setTileColor(gold ? GOLD : QColor::fromRgbF(1, 1, 1, 0.1f));
-    button->setContentTintColor(gold ? kDarkGreen : QColor::fromRgbF(0.96f, 0.96f, 0.96f, 1));
+    button->setSymbolColor(gold ? kDarkGreen : QColor::fromRgbF(0.96f, 0.96f, 0.96f, 1));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     return button;
@@ -85,11 +83,11 @@ void ControlBar::build(const QWidget* scroll, const QWidget* mini)
     };
     auto add = [this](QWidget* control) { control->setParent(m_view); };
 
-    m_playButton = iconButton(QStringLiteral("play.fill"), QStringLiteral("Play"), kPlayTip,
+    m_playButton = iconButton(QStringLiteral("play"), QStringLiteral("Play"), kPlayTip,
                               &ControlBar::playClicked, true);
     place(m_playButton, {76, 52, 58, 46});
     IconButton* toStartButton =
-        iconButton(QStringLiteral("backward.end.fill"), QStringLiteral("Inicio"),
+        iconButton(QStringLiteral("to-start"), QStringLiteral("Inicio"),
                    QStringLiteral("Volver al principio"), &ControlBar::toStartClicked);
     place(toStartButton, {12, 52, 58, 46});
     m_editButton = iconButton(QStringLiteral("pencil"), QStringLiteral("Guion"),
@@ -104,18 +102,18 @@ void ControlBar::build(const QWidget* scroll, const QWidget* mini)
     add(label(QStringLiteral("Opacidad del fondo"), 538, 80, 120));
     m_opacitySlider = slider(538, 60, 130, settings::kOpacity);
 
-    m_textColorWell = new ColorWell;
+    m_textColorWell = new ColorButton;
     place(m_textColorWell, {14, 8, 44, 24});
     m_textColorWell->setColor(settings::read(m_settings, settings::kTextColor));
     m_textColorWell->setDialogTitle(QStringLiteral("Color texto"));
-    connect(m_textColorWell, &ColorWell::activated, this, &ControlBar::styleEdited);
-    m_backgroundColorWell = new ColorWell;
+    connect(m_textColorWell, &ColorButton::activated, this, &ControlBar::styleEdited);
+    m_backgroundColorWell = new ColorButton;
     place(m_backgroundColorWell, {150, 8, 44, 24});
     m_backgroundColorWell->setColor(settings::read(m_settings, settings::kBgColor));
     m_backgroundColorWell->setDialogTitle(QStringLiteral("Color fondo"));
     // With no room beside the panel the dialog goes over the text's left
     // part: never over the bar (the wells, the opacity slider) or the map.
-    for (ColorWell* well : {m_textColorWell, m_backgroundColorWell}) {
+    for (ColorButton* well : {m_textColorWell, m_backgroundColorWell}) {
         well->setDialogCover([this, scroll, mini] {
             const auto inWindow = [this](const QWidget* view) {
                 return QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size());
@@ -128,7 +126,7 @@ void ControlBar::build(const QWidget* scroll, const QWidget* mini)
             return area;
         });
     }
-    connect(m_backgroundColorWell, &ColorWell::activated, this, &ControlBar::styleEdited);
+    connect(m_backgroundColorWell, &ColorButton::activated, this, &ControlBar::styleEdited);
     add(label(QStringLiteral("Color texto"), 64, 12, 80));
     add(label(QStringLiteral("Color fondo"), 200, 12, 80));
 
@@ -163,11 +161,11 @@ settings::StyleValues ControlBar::styleValues() const
     // A control that is not built yet stands at its setting's default.
     settings::StyleValues values;
     if (m_speedSlider)
-        values.speed = m_speedSlider->doubleValue();
+        values.speed = m_speedSlider->value();
     if (m_sizeSlider)
-        values.size = m_sizeSlider->doubleValue();
+        values.size = m_sizeSlider->value();
     if (m_opacitySlider)
-        values.opacity = m_opacitySlider->doubleValue();
+        values.opacity = m_opacitySlider->value();
     if (m_textColorWell)
         values.textColor = m_textColorWell->color();
     if (m_backgroundColorWell)
@@ -177,9 +175,8 @@ settings::StyleValues ControlBar::styleValues() const
 
 void ControlBar::setPlayIcon(bool isPlaying)
 {
-    m_playButton->setSymbol(isPlaying ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
-                            kPlayTip);
-    m_playButton->setSymbolPointSize(16);
+    m_playButton->setSymbol(isPlaying ? QStringLiteral("pause") : QStringLiteral("play"));
+    m_playButton->setSymbolSize(16);
     m_playButton->setText(isPlaying ? QStringLiteral("Pausa") : QStringLiteral("Play"));
 }
 

@@ -8,7 +8,7 @@
 #include <QString>
 
 class CheckBox;
-class ColorWell;
+class ColorButton;
 class Settings;
 class IconButton;
 class Label;
@@ -36,7 +36,7 @@ public:
 
     // The container: the panel's once it is added to it, until then the
     // bar's.
-    EffectView* view() const { return m_view; }
+    TranslucentFillView* view() const { return m_view; }
     // Always this high, whether it shows or not.
     double height() const { return m_height; }
     bool isShown() const { return m_shown; }
@@ -48,8 +48,8 @@ public:
     Slider* speedSlider() const { return m_speedSlider; }
     Slider* sizeSlider() const { return m_sizeSlider; }
     Slider* opacitySlider() const { return m_opacitySlider; }
-    ColorWell* textColorWell() const { return m_textColorWell; }
-    ColorWell* backgroundColorWell() const { return m_backgroundColorWell; }
+    ColorButton* textColorButton() const { return m_textColorWell; }
+    ColorButton* backgroundColorButton() const { return m_backgroundColorWell; }
     CheckBox* mapCheckBox() const { return m_mapCheckBox; }
     CheckBox* captureCheckBox() const { return m_captureCheckBox; }
 
@@ -79,16 +79,16 @@ private:
                            Signal action, bool gold = false);
 
     Settings& m_settings;
-    const QPointer<EffectView> m_view;          // the container, owned until it has a parent
-    IconButton* m_playButton = nullptr;         // play/pause button
-    IconButton* m_editButton = nullptr;         // edit toggle
-    const double m_height = 104.0;              // bar height
-    bool m_shown = true;                        // whether the bar shows
-    CheckBox* m_mapCheckBox = nullptr;          // "Mapa"
-    CheckBox* m_captureCheckBox = nullptr;      // capture exclusion
-    Slider* m_opacitySlider = nullptr;          // background opacity
-    Slider* m_sizeSlider = nullptr;             // text size
-    Slider* m_speedSlider = nullptr;            // speed
-    ColorWell* m_textColorWell = nullptr;       // text colour
-    ColorWell* m_backgroundColorWell = nullptr; // background colour
+    const QPointer<TranslucentFillView> m_view;   // the container, owned until it has a parent
+    IconButton* m_playButton = nullptr;           // play/pause button
+    IconButton* m_editButton = nullptr;           // edit toggle
+    const double m_height = 104.0;                // bar height
+    bool m_shown = true;                          // whether the bar shows
+    CheckBox* m_mapCheckBox = nullptr;            // "Mapa"
+    CheckBox* m_captureCheckBox = nullptr;        // capture exclusion
+    Slider* m_opacitySlider = nullptr;            // background opacity
+    Slider* m_sizeSlider = nullptr;               // text size
+    Slider* m_speedSlider = nullptr;              // speed
+    ColorButton* m_textColorWell = nullptr;       // text colour
+    ColorButton* m_backgroundColorWell = nullptr; // background colour
 };

@@ -139,13 +139,13 @@ void MiniMap::showScript(TextView* text, ScrollView* scroll, std::function<QColo
 MiniMap::MarkInputs MiniMap::markInputs() const
 {
     const TextView* text = m_text;
-    return {text->layoutRevision(), text->textContainerOrigin().y(), text->frameHeight(), size(),
+    return {text->layoutRevision(), text->textOrigin().y(), text->frameHeight(), size(),
             markColor(m_textColor)};
 }
 
 QRectF MiniMap::currentBand() const
 {
-    return onQuarterPixels(minimap::bandFor(m_scroll->contentBounds(),
+    return onQuarterPixels(minimap::bandFor(m_scroll->visibleRect(),
                                             minimap::scaleFor(height(), m_text->frameHeight()),
                                             width()),
                            devicePixelRatioF());
@@ -208,7 +208,7 @@ void MiniMap::paintEvent(QPaintEvent* event)
     const minimap::Geometry geometry = minimap::compute(
         text->lineFragments(rows.top() / scale - inputs.textTop - slack,
                             (rows.bottom() + 1) / scale - inputs.textTop + slack),
-        inputs.textTop, inputs.documentHeight, width(), height(), m_scroll->contentBounds());
+        inputs.textTop, inputs.documentHeight, width(), height(), m_scroll->visibleRect());
     // A part drawn from other inputs than the rest leaves the strip mixed:
     // only a whole paint tells the next redraw that all of it is current.
     if (rows.contains(rect()))
@@ -250,6 +250,6 @@ void MiniMap::go(QMouseEvent* event)
     if (!m_text || !m_scroll)
         return;
     const double target = minimap::targetFor(event->position().y(), height(), m_text->frameHeight(),
-                                             m_scroll->contentBounds().height());
+                                             m_scroll->visibleRect().height());
     emit scrollRequested(target);
 }

@@ -30,9 +30,8 @@ SaveNotice::SaveNotice(const QFont& font, QWidget* parent) : Label(QString(), pa
 {
     setFont(font);
     setTextColor(Qt::black);
-    setDrawsBackground(true);
+    setBackgroundVisible(true);
     setBackgroundColor(kSystemOrange);
-    setBordered(false);
     // Each line wraps within the text area rather than running under the map.
     setWordWrap(true);
     setContentsMargins(8, 3, 8, 3);

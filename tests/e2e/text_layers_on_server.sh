@@ -12,8 +12,16 @@ source "$(dirname "$0")/lib/x11.bash"
 compare() {
   local name="$1"
   shift
-  env "$@" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$QUILLORA_LAYER_PIXELS" >"$WORK/pixels.out" 2>&1 \
+  env "$@" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$QUILLORA_LAYER_PIXELS" \
+    --gtest_filter=LayerPixels.TheServerShowsWhatQtPaints >"$WORK/pixels.out" 2>&1 \
     || fail "the server and Qt differ ($name): $(cat "$WORK/pixels.out")"
+}
+
+# What the layers made on the server, it has back when they go.
+gives_back() {
+  QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$QUILLORA_LAYER_PIXELS" \
+    --gtest_filter=LayerPixels.TheServerGivesBackWhatTheLayersMadeThere >"$WORK/held.out" 2>&1 \
+    || fail "the layers left resources on the server: $(cat "$WORK/held.out")"
 }
 
 compare_all() {
@@ -24,6 +32,7 @@ compare_all() {
 
 start_x
 compare_all "no compositor"
+gives_back
 xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
 PIDS+=($!)
 sleep 1

@@ -23,11 +23,11 @@ const QColor kKnob = QColor(245, 245, 245);
 Slider::Slider(double value, double minimum, double maximum, QWidget* parent)
     : QWidget(parent), m_value(minimum), m_minimum(minimum), m_maximum(maximum)
 {
-    setDoubleValue(value);
+    setValue(value);
     setCursor(Qt::PointingHandCursor);
 }
 
-void Slider::setDoubleValue(double value)
+void Slider::setValue(double value)
 {
     const double clamped = qBound(m_minimum, value, m_maximum);
     if (clamped == m_value)
@@ -54,7 +54,7 @@ double Slider::valueAt(double x) const
 void Slider::setByUser(double value)
 {
     const double before = m_value;
-    setDoubleValue(value);
+    setValue(value);
     if (m_value != before)
         emit activated();
 }
@@ -102,34 +102,34 @@ void Slider::mouseReleaseEvent(QMouseEvent* event)
     m_dragging = false;
 }
 
-// --- ColorWell ---
+// --- ColorButton ---
 
-ColorWell::ColorWell(QWidget* parent) : QAbstractButton(parent)
+ColorButton::ColorButton(QWidget* parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
-    connect(this, &QAbstractButton::clicked, this, &ColorWell::openDialog);
+    connect(this, &QAbstractButton::clicked, this, &ColorButton::openDialog);
 }
 
-ColorWell::~ColorWell()
+ColorButton::~ColorButton()
 {
     delete m_dialog;
 }
 
-QColorDialog* ColorWell::dialog() const
+QColorDialog* ColorButton::dialog() const
 {
     return m_dialog;
 }
 
-void ColorWell::setColor(const QColor& color)
+void ColorButton::setColor(const QColor& color)
 {
     m_color = color;
     update();
 }
 
-void ColorWell::openDialog()
+void ColorButton::openDialog()
 {
     if (!m_dialog) {
-        // A dialog of the well's window, kept above it as that window is
+        // A dialog of the button's window, kept above it as that window is
         // above every other one.
         m_dialog = new QColorDialog(m_color, window());
         m_dialog->setOption(QColorDialog::ShowAlphaChannel);
@@ -145,7 +145,7 @@ void ColorWell::openDialog()
     }
     m_dialog->setCurrentColor(m_color);
     m_dialog->setWindowTitle(m_dialogTitle);
-    // Beside the panel, so it covers neither well nor the text it colours.
+    // Beside the panel, so it covers neither button nor the text it colours.
     if (const QScreen* screen = window()->screen()) {
         QRect cover;
         if (m_dialogCover) {
@@ -160,7 +160,7 @@ void ColorWell::openDialog()
     m_dialog->activateWindow();
 }
 
-void ColorWell::paintEvent(QPaintEvent*)
+void ColorButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -193,10 +193,9 @@ IconButton::IconButton(const QString& title, QWidget* parent) : QAbstractButton(
     setCursor(Qt::PointingHandCursor);
 }
 
-void IconButton::setSymbol(const QString& name, const QString& description)
+void IconButton::setSymbol(const QString& name)
 {
     m_symbol = name;
-    m_symbolDescription = description;
     update();
 }
 
@@ -220,9 +219,9 @@ void IconButton::paintEvent(QPaintEvent*)
     const double top = (height() - (m_symbolSize + gap + titleHeight)) / 2;
     QPainterPath symbol = platform::symbolPath(m_symbol, m_symbolSize);
     symbol.translate((width() - m_symbolSize) / 2, top);
-    painter.setBrush(m_tint);
+    painter.setBrush(m_symbolColor);
     painter.drawPath(symbol);
-    painter.setPen(m_tint);
+    painter.setPen(m_symbolColor);
     painter.setFont(font());
     painter.drawText(QRectF(0, top + m_symbolSize + gap, width(), titleHeight),
                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text());

@@ -21,10 +21,10 @@ class Slider : public QWidget {
 public:
     Slider(double value, double minimum, double maximum, QWidget* parent = nullptr);
 
-    double doubleValue() const { return m_value; }
-    void setDoubleValue(double value);
-    double minValue() const { return m_minimum; }
-    double maxValue() const { return m_maximum; }
+    double value() const { return m_value; }
+    void setValue(double value);
+    double minimum() const { return m_minimum; }
+    double maximum() const { return m_maximum; }
 
     QSize sizeHint() const override { return QSize(140, 18); }
 
@@ -51,21 +51,21 @@ private:
 
 // A colour swatch that opens a colour dialog; every change the user makes in
 // the dialog is applied at once and sent as an action.
-class ColorWell : public QAbstractButton {
+class ColorButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    explicit ColorWell(QWidget* parent = nullptr);
-    ~ColorWell() override;
+    explicit ColorButton(QWidget* parent = nullptr);
+    ~ColorButton() override;
 
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
 
     // The dialog while it is open (tests drive it).
     QColorDialog* dialog() const;
-    // Names the well in its dialog's title.
+    // Names the button in its dialog's title.
     void setDialogTitle(const QString& title) { m_dialogTitle = title; }
-    // The part of the well's window, in its coordinates, that the dialog
+    // The part of the button's window, in its coordinates, that the dialog
     // may cover when there is no room beside the window, asked each time
     // it opens. Without one it goes to the side with more room.
     void setDialogCover(std::function<QRect()> cover) { m_dialogCover = std::move(cover); }
@@ -96,11 +96,10 @@ class IconButton : public QAbstractButton {
 public:
     explicit IconButton(const QString& title, QWidget* parent = nullptr);
 
-    // The symbol by name (Symbols.h) and its accessibility text.
-    void setSymbol(const QString& name, const QString& description);
+    // The symbol by name (Symbols.h).
+    void setSymbol(const QString& name);
     QString symbol() const { return m_symbol; }
-    QString symbolDescription() const { return m_symbolDescription; }
-    void setSymbolPointSize(double size)
+    void setSymbolSize(double size)
     {
         m_symbolSize = size;
         update();
@@ -116,13 +115,11 @@ public:
         m_tile = color;
         update();
     }
-    QColor tileColor() const { return m_tile; }
-    void setContentTintColor(const QColor& color)
+    void setSymbolColor(const QColor& color)
     {
-        m_tint = color;
+        m_symbolColor = color;
         update();
     }
-    QColor contentTintColor() const { return m_tint; }
 
     QSize sizeHint() const override { return QSize(58, 46); }
 
@@ -131,11 +128,10 @@ protected:
 
 private:
     QString m_symbol;
-    QString m_symbolDescription;
     double m_symbolSize = 16;
     double m_cornerRadius = 0;
     QColor m_tile = Qt::transparent;
-    QColor m_tint = Qt::white;
+    QColor m_symbolColor = Qt::white;
 };
 
 // A check box whose title reads light on the dark bar.

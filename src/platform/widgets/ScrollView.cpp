@@ -2,51 +2,46 @@
 
 #include "platform/widgets/TextView.h"
 
-ScrollView* ScrollView::scrollableTextView(QWidget* parent)
+ScrollView::ScrollView(QWidget* parent) : QWidget(parent), m_textView(new TextView(this))
 {
-    return new ScrollView(parent);
-}
-
-ScrollView::ScrollView(QWidget* parent) : QWidget(parent), m_documentView(new TextView(this))
-{
-    connect(m_documentView, &TextView::boundsChanged, this, &ScrollView::boundsChanged);
+    connect(m_textView, &TextView::scrollOffsetChanged, this, &ScrollView::visibleRectChanged);
     // The text view fills the scroll view: when it paints all of itself, so
     // does the scroll view, and Qt need not paint what lies beneath even when
     // a translucent view (the counter) floats over the text.
-    connect(m_documentView, &TextView::opaquenessChanged, this,
+    connect(m_textView, &TextView::opaquenessChanged, this,
             [this](bool opaque) { setAttribute(Qt::WA_OpaquePaintEvent, opaque); });
 }
 
-QRectF ScrollView::contentBounds() const
+QRectF ScrollView::visibleRect() const
 {
-    return QRectF(0, m_documentView->scrollOffset(), m_documentView->frameWidth(),
-                  m_documentView->visibleHeight());
+    return QRectF(0, m_textView->scrollOffset(), m_textView->frameWidth(),
+                  m_textView->visibleHeight());
 }
 
-void ScrollView::scrollToPoint(QPointF origin)
+void ScrollView::scrollToY(double y)
 {
-    m_documentView->setScrollOffset(origin.y());
+    m_textView->setScrollOffset(y);
 }
 
 void ScrollView::updateScrollBar()
 {
-    m_documentView->reflectScrollOffset();
+    m_textView->reflectScrollOffset();
 }
 
-void ScrollView::setDrawsBackground(bool draws)
+void ScrollView::setBackgroundVisible(bool visible)
 {
-    setAutoFillBackground(draws);
-    setAttribute(Qt::WA_TranslucentBackground, !draws);
+    setAutoFillBackground(visible);
+    setAttribute(Qt::WA_TranslucentBackground, !visible);
 }
 
-void ScrollView::setHasVerticalScroller(bool has)
+void ScrollView::setVerticalScrollBarVisible(bool visible)
 {
-    m_documentView->setVerticalScrollBarPolicy(has ? Qt::ScrollBarAsNeeded
+    m_textView->setVerticalScrollBarPolicy(visible ? Qt::ScrollBarAsNeeded
                                                    : Qt::ScrollBarAlwaysOff);
 }
 
 void ScrollView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_documentView->setGeometry(rect());
+    m_textView->setGeometry(rect());
 }

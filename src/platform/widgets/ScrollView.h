@@ -12,31 +12,29 @@ class ScrollView : public QWidget {
     Q_OBJECT
 
 public:
-    // Makes the scroll view together with its text view, as one factory.
-    static ScrollView* scrollableTextView(QWidget* parent = nullptr);
+    // Makes the scroll view together with its text view.
+    explicit ScrollView(QWidget* parent = nullptr);
 
-    TextView* documentView() const { return m_documentView; }
+    TextView* textView() const { return m_textView; }
 
     // The visible rectangle in document coordinates: origin y is the scroll
     // position, height the visible height.
-    QRectF contentBounds() const;
-    // Moves the visible area's origin (only y matters; callers clamp).
-    void scrollToPoint(QPointF origin);
+    QRectF visibleRect() const;
+    // Moves the visible area's top to a position (callers clamp).
+    void scrollToY(double y);
     // Brings the scroll bar in line with the visible area.
     void updateScrollBar();
 
-    void setDrawsBackground(bool draws);
-    void setHasVerticalScroller(bool has);
+    void setBackgroundVisible(bool visible);
+    void setVerticalScrollBarVisible(bool visible);
 
 signals:
     // The visible rectangle moved.
-    void boundsChanged();
+    void visibleRectChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    explicit ScrollView(QWidget* parent);
-
-    TextView* m_documentView = nullptr;
+    TextView* m_textView = nullptr;
 };

@@ -21,15 +21,15 @@ QPainterPath polygon(std::initializer_list<QPointF> points)
 // Each symbol is drawn in a 16 × 16 box and scaled.
 QPainterPath unitSymbol(const QString& name)
 {
-    if (name == QLatin1String("play.fill"))
+    if (name == QLatin1String("play"))
         return polygon({{3.5, 1.5}, {14.5, 8}, {3.5, 14.5}});
-    if (name == QLatin1String("pause.fill")) {
+    if (name == QLatin1String("pause")) {
         QPainterPath path;
         path.addRoundedRect(QRectF(3, 2, 3.6, 12), 0.8, 0.8);
         path.addRoundedRect(QRectF(9.4, 2, 3.6, 12), 0.8, 0.8);
         return path;
     }
-    if (name == QLatin1String("backward.end.fill")) {
+    if (name == QLatin1String("to-start")) {
         QPainterPath path;
         path.addRoundedRect(QRectF(2, 2, 2.4, 12), 0.6, 0.6);
         path.addPath(polygon({{14, 2}, {5.2, 8}, {14, 14}}));

@@ -7,9 +7,9 @@
 namespace platform {
 
 // Our own drawings of the few symbols the bar uses, as filled outlines in a
-// box of the given size: "play.fill", "pause.fill", "pencil" and
-// "backward.end.fill" (back to the start: a bar and a triangle pointing
-// left). An unknown name gives an empty path.
+// box of the given size: "play", "pause", "pencil" and "to-start" (back to
+// the start: a bar and a triangle pointing left). An unknown name gives an
+// empty path.
 QPainterPath symbolPath(const QString& name, double size);
 
 // The application's symbol: the icon theme's "quillora" where the desktop has

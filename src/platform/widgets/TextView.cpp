@@ -17,7 +17,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
-#include <QWindow>
 #include <limits>
 
 TextView::TextView(QWidget* parent) : QTextEdit(parent)
@@ -51,9 +50,9 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
     connect(this, &QTextEdit::selectionChanged, this, &TextView::invalidateTextLayer);
 }
 
-QString TextView::string() const
+QString TextView::toPlainText() const
 {
-    // toPlainText() would turn a line separator (U+2028) into a line break
+    // QTextEdit's toPlainText() would turn a line separator (U+2028) into a line break
     // and a no-break space into a space: the script must come back as it
     // went in. The separators between blocks are line breaks, but for those
     // set as paragraph separators, which stay so.
@@ -89,10 +88,10 @@ qsizetype TextView::length() const
     return document()->characterCount() - 1;
 }
 
-void TextView::setString(const QString& text)
+void TextView::setPlainText(const QString& text)
 {
     EditGate::CodeChange change(m_gate);
-    setPlainText(text);
+    QTextEdit::setPlainText(text);
     m_keptParagraphSeparators.clear();
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == QChar::ParagraphSeparator)
@@ -101,7 +100,7 @@ void TextView::setString(const QString& text)
     applyInset();
 }
 
-void TextView::replaceCharacters(TextRange range, const QString& replacement)
+void TextView::replaceText(TextRange range, const QString& replacement)
 {
     EditGate::CodeChange change(m_gate);
     QTextCursor cursor(document());
@@ -110,27 +109,27 @@ void TextView::replaceCharacters(TextRange range, const QString& replacement)
     cursor.insertText(replacement);
 }
 
-void TextView::didChangeText()
+void TextView::announceTextEdited()
 {
     m_gate.reportChange();
 }
 
 bool TextView::shouldChange(TextRange range, const QString& replacement)
 {
-    return m_delegate->textViewShouldChangeTextInRange(this, range, replacement);
+    return m_policy->allowsChange(this, range, replacement);
 }
 
 void TextView::didChange()
 {
-    if (m_delegate)
-        m_delegate->textDidChange(this);
+    emit textEdited();
 }
 
-void TextView::setEditable(bool editable)
+void TextView::setReadOnly(bool readOnly)
 {
-    if (editable == isEditable())
+    if (readOnly == isReadOnly())
         return;
-    setReadOnly(!editable);
+    const bool editable = !readOnly;
+    QTextEdit::setReadOnly(readOnly);
     setTextInteractionFlags(editable ? Qt::TextEditorInteraction : Qt::TextSelectableByMouse);
     invalidateTextLayer();
     updateOpaqueness();
@@ -165,7 +164,7 @@ QRect TextView::caretRect() const
 
 bool TextView::caretShown() const
 {
-    return m_caretOn && isEditable() && hasFocus() && !textCursor().hasSelection();
+    return m_caretOn && !isReadOnly() && hasFocus() && !textCursor().hasSelection();
 }
 
 void TextView::restartCaretBlink()
@@ -173,7 +172,7 @@ void TextView::restartCaretBlink()
     // Solid while the user types or moves, blinking when left alone.
     m_caretOn = true;
     const int flash = QApplication::cursorFlashTime();
-    if (isEditable() && hasFocus() && flash > 0)
+    if (!isReadOnly() && hasFocus() && flash > 0)
         m_caretBlink.start(flash / 2);
     else
         m_caretBlink.stop();
@@ -195,28 +194,28 @@ void TextView::updateCaret()
     m_caretPainted = now;
 }
 
-void TextView::setDrawsBackground(bool draws)
+void TextView::setBackgroundVisible(bool visible)
 {
-    m_drawsBackground = draws;
-    viewport()->setAutoFillBackground(draws);
+    m_backgroundVisible = visible;
+    viewport()->setAutoFillBackground(visible);
     QPalette p = palette();
-    if (!draws)
+    if (!visible)
         p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
-    setAttribute(Qt::WA_TranslucentBackground, !draws);
+    setAttribute(Qt::WA_TranslucentBackground, !visible);
     updateOpaqueness();
     viewport()->update();
 }
 
-void TextView::setAllowsUndo(bool allows)
+void TextView::setUndoRedoEnabled(bool enabled)
 {
-    m_allowsUndo = allows;
-    setUndoRedoEnabled(allows);
+    m_undoRedoEnabled = enabled;
+    QTextEdit::setUndoRedoEnabled(enabled);
 }
 
-void TextView::setTextContainerInset(QSizeF inset)
+void TextView::setTextMargins(QSizeF margins)
 {
-    m_inset = inset;
+    m_inset = margins;
     applyInset();
 }
 
@@ -239,7 +238,7 @@ void TextView::withoutHistory(const std::function<void()>& change)
     EditGate::CodeChange programmatic(m_gate);
     document()->setUndoRedoEnabled(false);
     change();
-    document()->setUndoRedoEnabled(m_allowsUndo);
+    document()->setUndoRedoEnabled(m_undoRedoEnabled);
 }
 
 void TextView::setTextStyle(const QFont& font, const QColor& color, double lineSpacing,
@@ -339,7 +338,7 @@ void TextView::setScrollOffset(double offset)
     reflectScrollOffset();
     if (offset == previous)
         return;
-    if (!isEditable() && looksMoved) {
+    if (isReadOnly() && looksMoved) {
         const TextLayerCache::Position to = m_layers.positionAt(offset, area);
         // Where the window system keeps the layers, the step draws the ones
         // it lacks straight into it, rather than have Qt paint the frame.
@@ -357,30 +356,7 @@ void TextView::setScrollOffset(double offset)
                 viewport()->update();
         }
     }
-    emit boundsChanged();
-}
-
-bool TextView::streamLayers(TextLayerCache::Position position)
-{
-    const TextLayerCache::Viewport area = layerViewport();
-    if (!m_presenter)
-        return false;
-    if (m_layers.covers(position, area))
-        return m_presenter->holds(m_layers);
-    const int phases = m_layers.phasesFor(area);
-    const QSize size(area.columns(), int(area.rows()) + TextLayerCache::kMarginRows);
-    // Layers the presenter holds whole only move there.
-    const bool held = m_presenter->holds(m_layers);
-    if (phases == 0 || !m_presenter->beginLayers(viewport(), size, phases))
-        return false;
-    const TextLayerCache::ShiftSink shift = [this](int rows) { m_presenter->shiftLayers(rows); };
-    m_layers.prepare(
-        position, area, m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent),
-        [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); },
-        [this](int phase, int top, const QImage& rows) { m_presenter->sendRows(phase, top, rows); },
-        held ? shift : TextLayerCache::ShiftSink());
-    m_presenter->endLayers(m_layers);
-    return true;
+    emit scrollOffsetChanged();
 }
 
 void TextView::reflectScrollOffset()
@@ -394,17 +370,17 @@ void TextView::scrollContentsBy(int dx, int dy)
 {
     if (m_syncingScrollBar) {
         // Our own offset: read mode paints it exactly in paintEvent.
-        if (isEditable())
+        if (!isReadOnly())
             QTextEdit::scrollContentsBy(dx, dy);
         return;
     }
     // The scroll bar moved by itself (the caret followed, a resize clamped it).
     m_offset = verticalScrollBar()->value();
-    if (isEditable())
+    if (!isReadOnly())
         QTextEdit::scrollContentsBy(dx, dy);
     else
         viewport()->update();
-    emit boundsChanged();
+    emit scrollOffsetChanged();
 }
 
 void TextView::mousePressEvent(QMouseEvent* event)
@@ -417,7 +393,7 @@ void TextView::mousePressEvent(QMouseEvent* event)
 
 void TextView::wheelEvent(QWheelEvent* event)
 {
-    if (isEditable()) {
+    if (!isReadOnly()) {
         QTextEdit::wheelEvent(event);
         return;
     }
@@ -470,7 +446,7 @@ QList<LineFragment> TextView::lineFragments(double top, double bottom) const
     QList<LineFragment> fragments;
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     layout->documentSize(); // completes the layout of the whole text
-    const QPointF origin = textContainerOrigin();
+    const QPointF origin = textOrigin();
     const double containerWidth = qMax(0.0, document()->textWidth() - 2 * m_inset.width());
     // The document layout places each block's layout at its position in the
     // document; reading it is far cheaper than blockBoundingRect(). Blocks
@@ -533,7 +509,7 @@ void TextView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (isEditable()) {
+    if (!isReadOnly()) {
         // What Qt will insert for this key, if anything. With Control or
         // Meta held a key is a command (Ctrl+Z, Ctrl+V), whatever its text.
         QString insertion;
@@ -569,7 +545,7 @@ void TextView::keyPressEvent(QKeyEvent* event)
 
 void TextView::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (isEditable() && !event->commitString().isEmpty()) {
+    if (!isReadOnly() && !event->commitString().isEmpty()) {
         TextRange range = selectedRange();
         if (event->replacementLength() > 0)
             range = {textCursor().position() + event->replacementStart(),
@@ -587,7 +563,7 @@ void TextView::inputMethodEvent(QInputMethodEvent* event)
 
 void TextView::insertFromMimeData(const QMimeData* source)
 {
-    if (!source || !source->hasText() || !isEditable()) {
+    if (!source || !source->hasText() || isReadOnly()) {
         m_gate.refuseInsertion();
         return;
     }
@@ -611,11 +587,11 @@ void TextView::dragMoveEvent(QDragMoveEvent* event)
     // A drag inside the script moves its own text (Qt's source is the
     // viewport): the length stays, so it always fits.
     const bool ours = event->source() == this || event->source() == viewport();
-    if (!event->isAccepted() || !m_delegate || ours || !event->mimeData()->hasText())
+    if (!event->isAccepted() || !m_policy || ours || !event->mimeData()->hasText())
         return;
     const TextRange at{cursorForPosition(event->position().toPoint()).position(), 0};
     const QString text = EditGate::asInserted(event->mimeData()->text());
-    const qsizetype accepted = m_delegate->acceptedLength(this, at, text);
+    const qsizetype accepted = m_policy->acceptedLength(this, at, text);
     if (accepted <= 0) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
@@ -642,17 +618,17 @@ void TextView::dropEvent(QDropEvent* event)
 
 void TextView::stepHistory(bool backwards)
 {
-    if (!isEditable())
+    if (isReadOnly())
         return;
     EditGate::UserEdit edit(m_gate);
     // Find out what the step would do by taking it and taking it back
-    // unseen, so the delegate can be asked before the text really changes.
-    const QString before = string();
+    // unseen, so the policy can be asked before the text really changes.
+    const QString before = toPlainText();
     QString after;
     {
         EditGate::CodeChange probe(m_gate);
         backwards ? document()->undo() : document()->redo();
-        after = string();
+        after = toPlainText();
         if (after != before)
             backwards ? document()->redo() : document()->undo();
     }
@@ -688,7 +664,7 @@ void TextView::userPaste()
 void TextView::userDelete()
 {
     EditGate::UserEdit edit(m_gate);
-    if (isEditable())
+    if (!isReadOnly())
         textCursor().removeSelectedText();
 }
 
@@ -710,7 +686,7 @@ void TextView::contextMenuEvent(QContextMenuEvent* event)
 
 void TextView::paintEvent(QPaintEvent* event)
 {
-    if (isEditable()) {
+    if (!isReadOnly()) {
         QTextEdit::paintEvent(event);
         if (caretShown()) {
             QPainter painter(viewport());
@@ -741,152 +717,17 @@ TextLayerCache::Viewport TextView::layerViewport() const
 void TextView::releaseLayers()
 {
     m_layers.release();
-    if (m_presenter)
-        m_presenter->release();
+    m_compositor.release();
 }
 
 void TextView::setLayerPresenter(std::unique_ptr<TextLayerPresenter> presenter)
 {
-    m_presenter = std::move(presenter);
-    viewport()->update(); // whatever the old one drew, Qt paints it again
-}
-
-bool TextView::presentsLayersOnWindow() const
-{
-    // Without the background in the layers, what lies beneath the text must
-    // be known: the backdrop, over the window's transparent pixels.
-    const bool backdropKnown =
-        m_layersCarryBackdrop || (!m_drawsBackground && !m_backdropRect.isEmpty());
-    if (!m_presenter || isEditable() || !backdropKnown || !isVisible() ||
-        window()->internalWinId() == 0)
-        return false;
-    // At a fractional ratio the viewport may start between two device
-    // pixels, where only Qt's painting can place it.
-    const double ratio = viewport()->devicePixelRatioF();
-    const QPointF origin = QPointF(viewport()->mapTo(window(), QPoint())) * ratio;
-    const QSizeF size = QSizeF(viewport()->size()) * ratio;
-    const auto whole = [](double v) { return v == std::round(v); };
-    return whole(origin.x()) && whole(origin.y()) && whole(size.width()) && whole(size.height());
-}
-
-QList<TextOverlay> TextView::overlaysAbove()
-{
-    const std::vector<QWidget*> above = widgetsAbove();
-    QList<TextOverlay> overlays;
-    const double ratio = viewport()->devicePixelRatioF();
-    for (QWidget* widget : above)
-        overlays.append(m_overlays.snapshot(
-            widget,
-            (QPointF(viewport()->mapFrom(widget->parentWidget(), widget->pos())) * ratio).toPoint(),
-            ratio));
-    m_overlays.keepOnly(above);
-    return overlays;
-}
-
-std::optional<TextOverlay> TextView::beneathText()
-{
-    if (m_layersCarryBackdrop)
-        return std::nullopt;
-    const double ratio = viewport()->devicePixelRatioF();
-    const QSize size = (QSizeF(viewport()->size()) * ratio).toSize();
-    if (m_beneath.image.size() != size || m_beneath.image.devicePixelRatio() != ratio) {
-        // The backdrop as the view behind paints it over the window's
-        // transparent pixels: the same rounded fill, in whole-pixel steps.
-        m_beneath.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        m_beneath.image.setDevicePixelRatio(ratio);
-        m_beneath.image.fill(Qt::transparent);
-        QPainter painter(&m_beneath.image);
-        platform::fillRoundedRect(painter, m_backdropRect, m_backdropRadius, m_backdrop,
-                                  QRegion(viewport()->rect()));
-        m_beneath.rect = QRect(QPoint(), size);
-        m_beneath.revision = OverlaySnapshots::newRevision();
-    }
-    return m_beneath;
-}
-
-std::vector<QWidget*> TextView::widgetsAbove() const
-{
-    // Widgets are stacked in the order of their parent's children: every
-    // later sibling of the viewport or of one of its ancestors lies above,
-    // and the farther ancestors' above the nearer ones': found in this
-    // order, they come from the lowest to the highest.
-    std::vector<QWidget*> above;
-    const QRect area = viewport()->rect();
-    for (const QWidget* w = viewport(); !w->isWindow(); w = w->parentWidget()) {
-        const QWidget* parent = w->parentWidget();
-        const QObjectList& siblings = parent->children();
-        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size();
-             ++i) {
-            auto* sibling = qobject_cast<QWidget*>(siblings[i]);
-            if (sibling && !sibling->isWindow() && sibling->isVisible() &&
-                area.intersects(
-                    QRect(viewport()->mapFrom(parent, sibling->pos()), sibling->size())))
-                above.push_back(sibling);
-        }
-    }
-    return above;
+    m_compositor.setPresenter(std::move(presenter));
 }
 
 bool TextView::presentStep(const QRegion& changed)
 {
-    if (!presentsLayersOnWindow())
-        return false;
-    const TextLayerCache::Viewport area = layerViewport();
-    const TextLayerCache::Position position = m_layers.positionAt(m_offset, area);
-    if (!m_layers.covers(position, area))
-        return false;
-    if (changed.isEmpty())
-        return true;
-    // The widgets above the text are blended over it where it changed, as
-    // Qt's backing store would: a step paints nothing through Qt.
-    if (!m_presenter->present(m_layers, position, changed, viewport(), beneathText(),
-                              overlaysAbove())) {
-        uploadLayersSoon(); // the layers may not be there yet
-        return false;
-    }
-    m_windowAheadOfBackingStore = true;
-    if (QWindow* handle = window()->windowHandle(); handle != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = handle;
-        if (handle)
-            handle->installEventFilter(this);
-    }
-    return true;
-}
-
-void TextView::uploadLayersSoon()
-{
-    // Once this frame is on screen, not in a step: sending them takes a
-    // while, and so does drawing the widgets above the text the first time.
-    if (!m_presenter || m_uploadPending)
-        return;
-    m_uploadPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_uploadPending = false;
-            if (m_presenter && m_layers.isValid() && presentsLayersOnWindow()) {
-                m_presenter->upload(m_layers, viewport(), beneathText(), overlaysAbove());
-                // The window system's copy is the one the steps use.
-                if (m_presenter->holds(m_layers))
-                    m_layers.dropImages();
-            }
-        },
-        Qt::QueuedConnection);
-}
-
-bool TextView::eventFilter(QObject* watched, QEvent* event)
-{
-    // An exposed window is refreshed from the backing store, which does not
-    // hold what the presenter drew: have the text painted into it first
-    // (the exposure's own pass paints what is marked dirty, then copies).
-    if (watched == m_watchedWindow && event->type() == QEvent::Expose &&
-        m_windowAheadOfBackingStore) {
-        m_windowAheadOfBackingStore = false;
-        viewport()->update();
-    }
-    return QTextEdit::eventFilter(watched, event);
+    return m_compositor.presentStep(m_layers.positionAt(m_offset, layerViewport()), changed);
 }
 
 bool TextView::usesTextLayers() const
@@ -896,42 +737,22 @@ bool TextView::usesTextLayers() const
 
 void TextView::setBackdrop(const QColor& fill, const QRectF& rect, double radius)
 {
-    if (fill == m_backdrop && rect == m_backdropRect && radius == m_backdropRadius)
+    if (!m_compositor.setBackdrop(fill, rect, radius))
         return;
-    m_backdrop = fill;
-    m_backdropRect = rect;
-    m_backdropRadius = radius;
-    m_beneath = {};
     invalidateTextLayer();
     updateOpaqueness();
     viewport()->update();
 }
 
-bool TextView::backdropCoversViewport() const
-{
-    const QRectF visible(viewport()->rect());
-    if (m_backdropRect.isEmpty() || !m_backdropRect.contains(visible))
-        return false;
-    const double r = m_backdropRadius;
-    const QRectF& b = m_backdropRect;
-    for (const QRectF& corner :
-         {QRectF(b.left(), b.top(), r, r), QRectF(b.right() - r, b.top(), r, r),
-          QRectF(b.left(), b.bottom() - r, r, r), QRectF(b.right() - r, b.bottom() - r, r, r)}) {
-        if (r > 0 && corner.intersects(visible))
-            return false;
-    }
-    return true;
-}
-
 void TextView::updateOpaqueness()
 {
     // An opaque viewport tells Qt not to paint what lies beneath it.
-    const bool carry =
-        usesTextLayers() && !isEditable() && !m_drawsBackground && backdropCoversViewport();
-    if (carry == m_layersCarryBackdrop)
+    const bool carry = usesTextLayers() && isReadOnly() && !m_backgroundVisible &&
+                       m_compositor.backdropCovers(QRectF(viewport()->rect()));
+    if (carry == m_compositor.layersCarryBackdrop())
         return;
     invalidateTextLayer();
-    m_layersCarryBackdrop = carry;
+    m_compositor.setLayersCarryBackdrop(carry);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent, carry);
     setAttribute(Qt::WA_OpaquePaintEvent, carry); // the viewport covers the whole view
     emit opaquenessChanged(carry);
@@ -957,7 +778,7 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
 {
     QPainter painter(viewport());
     const QRect dirty = event->rect();
-    if (m_drawsBackground)
+    if (m_backgroundVisible)
         painter.fillRect(dirty, palette().base());
 
     const TextLayerCache::Viewport area = layerViewport();
@@ -978,12 +799,12 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
         return;
     }
     const bool drawn = m_layers.prepare(
-        position, area, m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent),
+        position, area, m_compositor.layerFill(),
         [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); });
     if (drawn)
-        uploadLayersSoon();
+        m_compositor.uploadLayersSoon();
     // With the backdrop in the layer, a copy replaces a blend.
-    if (m_layersCarryBackdrop)
+    if (m_compositor.layersCarryBackdrop())
         painter.setCompositionMode(QPainter::CompositionMode_Source);
     platform::drawImageInBands(painter, event->region(), m_layers.layer(position.phase),
                                m_layers.sourceOffset(position));
@@ -992,9 +813,9 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
 void TextView::drawGlyphsAt(QPainter& painter, const QRect& dirty, double offset)
 {
     // What the layers carry, the backdrop, is the view's to fill here too.
-    if (m_layersCarryBackdrop) {
+    if (m_compositor.layersCarryBackdrop()) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(dirty, m_backdrop);
+        painter.fillRect(dirty, m_compositor.backdrop());
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     // Without this the raster engine rounds every glyph to a whole pixel

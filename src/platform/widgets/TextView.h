@@ -1,12 +1,11 @@
 #pragma once
 
 #include "platform/widgets/EditGate.h"
-#include "platform/widgets/OverlaySnapshots.h"
+#include "platform/widgets/LayerCompositor.h"
 #include "platform/widgets/TextLayerCache.h"
 #include "platform/widgets/TextLayerPresenter.h"
 
 #include <QList>
-#include <QPointer>
 #include <QRectF>
 #include <QTextEdit>
 #include <QTimer>
@@ -15,27 +14,20 @@
 #include <optional>
 #include <vector>
 
-class QWindow;
 class TextView;
 
-// Receives the two change hooks of the text view. Both are called for changes
-// made by the user only (typing, input-method commits, paste, drop, cut,
-// delete, undo, redo); setting the text from code calls neither, and an
-// explicit didChangeText() calls the second. A delegate that does not
-// override them allows every change and ignores it.
-class TextViewDelegate {
+// Judges the changes the user makes to a text view (typing, input-method
+// commits, paste, drop, cut, delete, undo, redo) before they happen; setting
+// the text from code asks nothing. A policy that does not override these
+// allows every change. What was changed is told by TextView::textEdited.
+class TextEditPolicy {
 public:
-    virtual ~TextViewDelegate() = default;
+    virtual ~TextEditPolicy() = default;
     // Asked before a change: the range to be replaced and its replacement
-    // (none for a change of attributes only). False refuses the change.
-    virtual bool textViewShouldChangeTextInRange(TextView*, TextRange,
-                                                 const std::optional<QString>&)
-    {
-        return true;
-    }
-    // Told after a change.
-    virtual void textDidChange(TextView*) {}
-    // How many UTF-16 units of a replacement the first hook would let in,
+    // (none for a change of attributes only). False refuses the change; the
+    // policy may make a change of its own instead, as the user would.
+    virtual bool allowsChange(TextView*, TextRange, const std::optional<QString>&) { return true; }
+    // How many UTF-16 units of a replacement allowsChange would let in,
     // asked without changing anything (a drag passing over the view).
     virtual qsizetype acceptedLength(TextView*, TextRange, const QString& replacement)
     {
@@ -54,41 +46,46 @@ struct LineFragment {
 // that is a double, not the integer scroll bar. While the view is not
 // editable it paints the document at that exact offset; while editing, Qt's
 // own painting is used and the offset follows the scroll bar. Every change
-// the user makes passes an edit gate on its way to the delegate; the frames
-// while reading are copied from a cache of text layers.
-class TextView : public QTextEdit, private EditGate::Host {
+// the user makes passes an edit gate that asks the edit policy first and
+// tells textEdited after; the frames while reading are copied from a cache
+// of text layers, which a layer compositor can show on the window itself.
+class TextView : public QTextEdit, private EditGate::Host, private LayerCompositor::Host {
     Q_OBJECT
 
 public:
     explicit TextView(QWidget* parent = nullptr);
 
-    void setDelegate(TextViewDelegate* delegate) { m_delegate = delegate; }
-    TextViewDelegate* delegate() const { return m_delegate; }
+    // The judge of the user's changes (none: every change passes); the
+    // view does not own it.
+    void setEditPolicy(TextEditPolicy* policy) { m_policy = policy; }
 
-    // The whole text, and replacing it from code (no hooks are called; the
-    // undo history starts afresh). Line breaks are "\n" (a typed one too),
-    // except that each paragraph separator (U+2029) of a text set here comes
-    // back as one for as long as it is there.
-    QString string() const;
-    // The string's length in UTF-16 units, without copying it out.
+    // The whole text, and replacing it from code (the policy is not asked,
+    // textEdited is not sent; the undo history starts afresh). Line breaks
+    // are "\n" (a typed one too), except that each paragraph separator
+    // (U+2029) of a text set here comes back as one for as long as it is
+    // there. They hide QTextEdit's own, which would turn a line separator
+    // (U+2028) into a line break and a no-break space into a space.
+    QString toPlainText() const;
+    void setPlainText(const QString& text);
+    // The text's length in UTF-16 units, without copying it out.
     qsizetype length() const;
-    void setString(const QString& text);
-    // Replaces a range from code, as a direct change of the text storage: no
-    // hooks are called.
-    void replaceCharacters(TextRange range, const QString& replacement);
-    // Announces a change made from code: calls the delegate's textDidChange.
-    void didChangeText();
+    // Replaces a range from code, as a direct change of the text storage:
+    // the policy is not asked, textEdited is not sent.
+    void replaceText(TextRange range, const QString& replacement) override;
+    // Sends textEdited for a change made from code, as for the user's.
+    void announceTextEdited();
 
-    bool isEditable() const { return !isReadOnly(); }
-    void setEditable(bool editable);
-    void setDrawsBackground(bool draws);
-    void setAllowsUndo(bool allows);
+    // Read-only is reading: the text is painted at the exact offset, from
+    // the layers. Hides QTextEdit's, which knows nothing of them.
+    void setReadOnly(bool readOnly);
+    void setBackgroundVisible(bool visible);
+    // Hides QTextEdit's, so that code's own changes of formats keep it.
+    void setUndoRedoEnabled(bool enabled);
 
     // Space left and right (width) and above and below (height) the text.
-    void setTextContainerInset(QSizeF inset);
-    QSizeF textContainerInset() const { return m_inset; }
-    // Where the text container starts inside the view.
-    QPointF textContainerOrigin() const { return {m_inset.width(), m_inset.height()}; }
+    void setTextMargins(QSizeF margins);
+    // Where the laid-out text starts inside the view.
+    QPointF textOrigin() const { return {m_inset.width(), m_inset.height()}; }
 
     // The view's frame height: the laid-out text including the insets, and
     // never less than the visible height, as a scrollable text view behaves.
@@ -102,7 +99,7 @@ public:
     void setTextStyle(const QFont& font, const QColor& color, double lineSpacing,
                       Qt::Alignment alignment);
     QColor textColor() const;
-    QColor insertionPointColor() const { return textColor(); }
+    QColor cursorColor() const { return textColor(); }
     Qt::Alignment alignment() const;
     // The space between lines of the block holding a position.
     double lineSpacingAt(qsizetype position) const;
@@ -144,9 +141,9 @@ public:
     // them. That takes a known backdrop and a viewport at whole device
     // pixels (any integral ratio); otherwise, and while editing, Qt paints.
     void setLayerPresenter(std::unique_ptr<TextLayerPresenter> presenter);
-    TextLayerPresenter* layerPresenter() const { return m_presenter.get(); }
+    TextLayerPresenter* layerPresenter() const { return m_compositor.presenter(); }
     // Whether a step would now go to the presenter.
-    bool presentsLayersOnWindow() const;
+    bool presentsLayersOnWindow() const { return m_compositor.presentsOnWindow(); }
 
     // Every line of the laid-out text, laying it out first if needed; or
     // only the lines that reach into [top, bottom] of the text container.
@@ -156,7 +153,7 @@ public:
     // their look or the width they are laid out in.
     quint64 layoutRevision() const { return m_layoutRevision; }
 
-    // The user's editing commands, for menus: each goes through the hooks.
+    // The user's editing commands, for menus: each goes through the policy.
     void userUndo();
     void userRedo();
     void userCut();
@@ -164,8 +161,11 @@ public:
     void userDelete();
 
 signals:
+    // The user changed the text (after the policy allowed it), or code
+    // announced a change as one.
+    void textEdited();
     // The scroll offset changed (any scroll: code, wheel, caret following).
-    void boundsChanged();
+    void scrollOffsetChanged();
     // The frame height or width changed.
     void frameChanged();
     // Whether the view now paints every one of its pixels itself.
@@ -188,18 +188,21 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The edit gate's host: the text, and the delegate as its judge.
-    QString currentText() const override { return string(); }
-    void replaceText(TextRange range, const QString& replacement) override
-    {
-        replaceCharacters(range, replacement);
-    }
-    bool hasJudge() const override { return m_delegate != nullptr; }
+    // The edit gate's host: the text, and the policy as its judge.
+    QString currentText() const override { return toPlainText(); }
+    bool hasJudge() const override { return m_policy != nullptr; }
     bool shouldChange(TextRange range, const QString& replacement) override;
     void didChange() override;
+
+    // The compositor's host: the view shows its layers while it is read.
+    bool showsLayers() const override { return isReadOnly(); }
+    bool fillsBackground() const override { return m_backgroundVisible; }
+    void drawLayerContent(QPainter& painter, const QRectF& clip) const override
+    {
+        drawDocument(painter, clip);
+    }
 
     // The caret, drawn by the view itself in the text colour: Qt inverts the
     // pixels under it, which on a mid-grey background shows nothing.
@@ -214,7 +217,7 @@ private:
     void withoutHistory(const std::function<void()>& change);
     void noteFrameMaybeChanged();
     // Follows a change of the document with the positions of the paragraph
-    // separators that string() gives back as they were set.
+    // separators that toPlainText() gives back as they were set.
     void moveKeptParagraphSeparators(int position, int removed, int added);
     void stepHistory(bool backwards);
     void paintAtExactOffset(QPaintEvent* event);
@@ -222,28 +225,20 @@ private:
     void drawGlyphsAt(QPainter& painter, const QRect& dirty, double offset);
     // Has the presenter hold layers covering the position, drawing them
     // into it if they do not: whether it holds them.
-    bool streamLayers(TextLayerCache::Position position);
+    bool streamLayers(TextLayerCache::Position position)
+    {
+        return m_compositor.streamLayers(position);
+    }
     void drawDocument(QPainter& painter, const QRectF& documentClip) const;
     void invalidateTextLayer();
     TextLayerCache::Viewport layerViewport() const;
     // Shows the change of a step (in the viewport's device pixels) through
     // the presenter, where it can.
     bool presentStep(const QRegion& changed);
-    // The visible widgets stacked above the text that reach into it, from
-    // the lowest to the highest.
-    std::vector<QWidget*> widgetsAbove() const;
-    // Has the presenter send the drawn layers after the events at hand.
-    void uploadLayersSoon();
-    // The widgets above the text as the presenter blends them, each drawn
-    // again if it changed.
-    QList<TextOverlay> overlaysAbove();
-    // What lies beneath the text, for layers that do not carry it.
-    std::optional<TextOverlay> beneathText();
     void releaseLayers();
-    bool backdropCoversViewport() const;
     void updateOpaqueness();
 
-    TextViewDelegate* m_delegate = nullptr;
+    TextEditPolicy* m_policy = nullptr;
     quint64 m_layoutRevision = 0;
     std::vector<int> m_keptParagraphSeparators; // ascending document positions
     QSizeF m_inset;
@@ -251,8 +246,8 @@ private:
     double m_lastFrameHeight = -1;
     double m_lastFrameWidth = -1;
     bool m_syncingScrollBar = false;
-    bool m_drawsBackground = true;
-    bool m_allowsUndo = true;
+    bool m_backgroundVisible = true;
+    bool m_undoRedoEnabled = true;
     QTimer m_caretBlink;
     bool m_caretOn = false;
     QRect m_caretPainted; // where the caret was last asked to be painted
@@ -260,16 +255,7 @@ private:
     EditGate m_gate{*this};
 
     TextLayerCache m_layers;
-    QColor m_backdrop = Qt::transparent;
-    QRectF m_backdropRect;
-    double m_backdropRadius = 0;
-    bool m_layersCarryBackdrop = false;
-    std::unique_ptr<TextLayerPresenter> m_presenter;
-    OverlaySnapshots m_overlays;
-    TextOverlay m_beneath; // drawn for the viewport's size and the backdrop
-    bool m_uploadPending = false;
-    // The presenter drew into the window what the backing store lacks: the
-    // window's next exposure must be painted afresh, not copied from it.
-    bool m_windowAheadOfBackingStore = false;
-    QPointer<QWindow> m_watchedWindow;
+    // Shows the layers on the window; made after the base classes, so the
+    // viewport it shows them in exists.
+    LayerCompositor m_compositor{*this, *viewport(), m_layers};
 };

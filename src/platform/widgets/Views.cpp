@@ -1,53 +1,42 @@
 #include "platform/widgets/Views.h"
 
-#include "platform/widgets/Anchors.h"
 #include "platform/widgets/Painting.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QResizeEvent>
 #include <cmath>
 
-RootView::RootView(QWidget* parent) : QWidget(parent) {}
+FillView::FillView(QWidget* parent) : QWidget(parent) {}
 
-void RootView::resizeEvent(QResizeEvent* event)
+void FillView::setFillColor(const QColor& color)
 {
-    QWidget::resizeEvent(event);
-    platform::followParentResize(this, event->oldSize(), event->size());
-}
-
-LayerView::LayerView(QWidget* parent) : QWidget(parent) {}
-
-void LayerView::setLayerBackgroundColor(const QColor& color)
-{
-    m_background = color;
+    m_fill = color;
     update();
 }
 
-void LayerView::setLayerCornerRadius(double radius)
+void FillView::setCornerRadius(double radius)
 {
     m_cornerRadius = radius;
     update();
 }
 
-void LayerView::paintEvent(QPaintEvent* event)
+void FillView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    platform::fillRoundedRect(painter, QRectF(rect()), m_cornerRadius, m_background,
-                              event->region());
+    platform::fillRoundedRect(painter, QRectF(rect()), m_cornerRadius, m_fill, event->region());
 }
 
-EffectView::EffectView(QWidget* parent) : LayerView(parent) {}
+TranslucentFillView::TranslucentFillView(QWidget* parent) : FillView(parent) {}
 
-void EffectView::paintEvent(QPaintEvent* event)
+void TranslucentFillView::paintEvent(QPaintEvent* event)
 {
     {
         QPainter painter(this);
         platform::fillRoundedRect(painter, QRectF(rect()), 0,
                                   QColor::fromRgbF(0.06f, 0.06f, 0.06f, 0.72f), event->region());
     }
-    LayerView::paintEvent(event); // the tint, over the material
+    FillView::paintEvent(event); // the tint, over the material
 }
 
 Label::Label(const QString& text, QWidget* parent) : QLabel(text, parent)
@@ -63,9 +52,9 @@ void Label::setTextColor(const QColor& color)
     applyPalette();
 }
 
-void Label::setDrawsBackground(bool draws)
+void Label::setBackgroundVisible(bool visible)
 {
-    m_drawsBackground = draws;
+    m_backgroundVisible = visible;
     applyPalette();
 }
 
@@ -73,11 +62,6 @@ void Label::setBackgroundColor(const QColor& color)
 {
     m_backgroundColor = color;
     applyPalette();
-}
-
-void Label::setBordered(bool bordered)
-{
-    setFrameStyle(bordered ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
 }
 
 namespace {
@@ -126,9 +110,9 @@ void Label::applyPalette()
 {
     QPalette p = palette();
     p.setColor(QPalette::WindowText, m_textColor);
-    p.setColor(QPalette::Window, m_drawsBackground ? m_backgroundColor : Qt::transparent);
+    p.setColor(QPalette::Window, m_backgroundVisible ? m_backgroundColor : Qt::transparent);
     setPalette(p);
-    setAutoFillBackground(m_drawsBackground);
+    setAutoFillBackground(m_backgroundVisible);
 }
 
 TextButton::TextButton(const QString& title, QWidget* parent) : QAbstractButton(parent)
@@ -137,7 +121,7 @@ TextButton::TextButton(const QString& title, QWidget* parent) : QAbstractButton(
     setCursor(Qt::PointingHandCursor);
 }
 
-void TextButton::setTitleColor(const QColor& color)
+void TextButton::setTextColor(const QColor& color)
 {
     m_color = color;
     update();

@@ -8,45 +8,33 @@
 
 // Plain views with the few drawing properties the panel's views use.
 
-// A plain container view whose children follow its size changes by their
-// anchors (Anchors.h).
-class RootView : public QWidget {
+// A view that fills itself with a colour, as a rectangle with rounded corners.
+class FillView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit RootView(QWidget* parent = nullptr);
+    explicit FillView(QWidget* parent = nullptr);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-};
-
-// A view whose "layer" can be given a background colour and a corner radius.
-class LayerView : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit LayerView(QWidget* parent = nullptr);
-
-    void setLayerBackgroundColor(const QColor& color);
-    QColor layerBackgroundColor() const { return m_background; }
-    void setLayerCornerRadius(double radius);
-    double layerCornerRadius() const { return m_cornerRadius; }
+    void setFillColor(const QColor& color);
+    QColor fillColor() const { return m_fill; }
+    void setCornerRadius(double radius);
+    double cornerRadius() const { return m_cornerRadius; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor m_background = Qt::transparent;
+    QColor m_fill = Qt::transparent;
     double m_cornerRadius = 0;
 };
 
-// The control bar's backdrop: a dark translucent fill standing in for the
-// blurred HUD material (no blur is possible here), under a tint colour.
-class EffectView : public LayerView {
+// A dark translucent fill under the fill colour as a tint: a backdrop that
+// reads over whatever lies behind the window (the control bar's).
+class TranslucentFillView : public FillView {
     Q_OBJECT
 
 public:
-    explicit EffectView(QWidget* parent = nullptr);
+    explicit TranslucentFillView(QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,10 +49,8 @@ public:
 
     void setTextColor(const QColor& color);
     QColor textColor() const { return m_textColor; }
-    void setDrawsBackground(bool draws);
+    void setBackgroundVisible(bool visible);
     void setBackgroundColor(const QColor& color);
-    QColor backgroundColor() const { return m_backgroundColor; }
-    void setBordered(bool bordered);
     // The width that shows every line of the text without wrapping,
     // margins included. A wrapping label (setWordWrap) is laid out in any
     // width up to it, at heightForWidth.
@@ -82,7 +68,7 @@ private:
     QFont m_staticFont;
     QColor m_textColor = Qt::black;
     QColor m_backgroundColor = Qt::transparent;
-    bool m_drawsBackground = false;
+    bool m_backgroundVisible = false;
 };
 
 // A borderless button drawn as its title only, with a colour, a font and an
@@ -93,8 +79,7 @@ class TextButton : public QAbstractButton {
 public:
     explicit TextButton(const QString& title, QWidget* parent = nullptr);
 
-    void setTitleColor(const QColor& color);
-    QColor titleColor() const { return m_color; }
+    void setTextColor(const QColor& color);
     void setUnderlined(bool underlined);
     bool isUnderlined() const { return m_underlined; }
     // A fill behind the title (transparent: none), so that it reads over

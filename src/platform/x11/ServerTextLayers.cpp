@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
-#include <tuple>
 #include <utility>
 #include <vector>
 #include <xcb/render.h>
@@ -57,6 +56,94 @@ xcb_render_pictformat_t argb32Format(const xcb_render_query_pict_formats_reply_t
     return XCB_NONE;
 }
 
+// A resource made on the server, freed there when its owner goes. Qt may
+// have closed its connection first, at the very end: the server has freed
+// it then already.
+template <xcb_void_cookie_t (*Free)(xcb_connection_t*, uint32_t)> class ServerId {
+public:
+    ServerId() = default;
+    ServerId(xcb_connection_t* connection, uint32_t id) : m_connection(connection), m_id(id) {}
+    ~ServerId() { reset(); }
+    ServerId(ServerId&& other) noexcept
+        : m_connection(std::exchange(other.m_connection, nullptr)),
+          m_id(std::exchange(other.m_id, XCB_NONE))
+    {
+    }
+    ServerId& operator=(ServerId&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_connection = std::exchange(other.m_connection, nullptr);
+            m_id = std::exchange(other.m_id, XCB_NONE);
+        }
+        return *this;
+    }
+    ServerId(const ServerId&) = delete;
+    ServerId& operator=(const ServerId&) = delete;
+
+    uint32_t id() const { return m_id; }
+    void reset()
+    {
+        if (m_id != XCB_NONE && m_connection && x11::connection() == m_connection)
+            Free(m_connection, m_id);
+        m_connection = nullptr;
+        m_id = XCB_NONE;
+    }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    uint32_t m_id = XCB_NONE;
+};
+
+using OwnedGc = ServerId<&xcb_free_gc>;
+
+// A RENDER picture and the pixmap it draws on, made and freed together
+// (the picture first); a picture of a window owns the picture only.
+class ServerPicture {
+public:
+    ServerPicture() = default;
+    // A new pixmap of a size on the server, in a format.
+    static ServerPicture ofNewPixmap(xcb_connection_t* connection, QSize size,
+                                     xcb_render_pictformat_t format)
+    {
+        const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+        xcb_create_pixmap(connection, 32, pixmap, x11::rootWindow(connection),
+                          uint16_t(size.width()), uint16_t(size.height()));
+        ServerPicture made;
+        made.m_pixmap = Pixmap(connection, pixmap);
+        made.m_picture = makePicture(connection, pixmap, format);
+        return made;
+    }
+    // A picture of a window in the format of its visual.
+    static ServerPicture ofWindow(xcb_connection_t* connection, xcb_window_t window,
+                                  xcb_render_pictformat_t format)
+    {
+        ServerPicture made;
+        made.m_picture = makePicture(connection, window, format);
+        return made;
+    }
+
+    xcb_pixmap_t pixmap() const { return m_pixmap.id(); }
+    xcb_render_picture_t picture() const { return m_picture.id(); }
+    explicit operator bool() const { return picture() != XCB_NONE; }
+
+private:
+    using Pixmap = ServerId<&xcb_free_pixmap>;
+    using Picture = ServerId<&xcb_render_free_picture>;
+
+    static Picture makePicture(xcb_connection_t* connection, xcb_drawable_t drawable,
+                               xcb_render_pictformat_t format)
+    {
+        const xcb_render_picture_t picture = xcb_generate_id(connection);
+        xcb_render_create_picture(connection, picture, drawable, format, 0, nullptr);
+        return Picture(connection, picture);
+    }
+
+    // Declared first, freed last: the picture goes before its pixmap.
+    Pixmap m_pixmap;
+    Picture m_picture;
+};
+
 class ServerLayers : public TextLayerPresenter {
 public:
     ServerLayers(xcb_connection_t* connection, Reply<xcb_render_query_pict_formats_reply_t> formats,
@@ -70,8 +157,7 @@ public:
         if (x11::connection() != m_connection)
             return;
         release();
-        if (m_windowPicture)
-            xcb_render_free_picture(m_connection, m_windowPicture);
+        m_windowPicture = {};
         xcb_flush(m_connection);
     }
 
@@ -91,7 +177,7 @@ public:
             (QPointF(target->mapTo(target->window(), QPoint(0, 0))) * target->devicePixelRatioF())
                 .toPoint();
         const QPoint source = layers.sourceOffset(position).toPoint();
-        const xcb_render_picture_t layer = m_pictures[size_t(position.phase)];
+        const xcb_render_picture_t layer = m_layers[size_t(position.phase)].picture();
         // Sent in one batch, the server takes all of it before it shows the
         // window again: no frame lacks the background or the overlays.
         for (const QRect& r : region) {
@@ -140,17 +226,19 @@ public:
     void sendRows(int phase, int top, const QImage& rows) override
     {
         if (phase < m_phases)
-            putImage(m_pixmaps[size_t(phase)], rows, top);
+            putImage(m_layers[size_t(phase)].pixmap(), rows, top);
     }
 
     void shiftLayers(int rows) override
     {
         // The server copies within a pixmap as if through a copy of it.
         const int kept = m_size.height() - std::abs(rows);
-        for (int phase = 0; phase < m_phases && kept > 0; ++phase)
-            xcb_copy_area(m_connection, m_pixmaps[size_t(phase)], m_pixmaps[size_t(phase)], m_gc, 0,
-                          int16_t(rows > 0 ? rows : 0), 0, int16_t(rows > 0 ? 0 : -rows),
-                          uint16_t(m_size.width()), uint16_t(kept));
+        for (int phase = 0; phase < m_phases && kept > 0; ++phase) {
+            const xcb_pixmap_t pixmap = m_layers[size_t(phase)].pixmap();
+            xcb_copy_area(m_connection, pixmap, pixmap, m_gc.id(), 0, int16_t(rows > 0 ? rows : 0),
+                          0, int16_t(rows > 0 ? 0 : -rows), uint16_t(m_size.width()),
+                          uint16_t(kept));
+        }
     }
 
     void endLayers(const TextLayerCache& layers) override
@@ -172,18 +260,10 @@ public:
 
     void release() override
     {
-        for (size_t i = 0; i < m_pixmaps.size(); ++i) {
-            if (m_pictures[i])
-                xcb_render_free_picture(m_connection, m_pictures[i]);
-            if (m_pixmaps[i])
-                xcb_free_pixmap(m_connection, m_pixmaps[i]);
-            m_pictures[i] = XCB_NONE;
-            m_pixmaps[i] = XCB_NONE;
-        }
+        for (ServerPicture& layer : m_layers)
+            layer = {};
         keepOverlays(std::nullopt, {});
-        if (m_gc)
-            xcb_free_gc(m_connection, m_gc);
-        m_gc = XCB_NONE;
+        m_gc = {};
         m_size = QSize();
         m_phases = 0;
         m_uploadedRenders.fill(-1);
@@ -194,11 +274,9 @@ private:
     bool pictureForWindow(xcb_window_t window)
     {
         if (window == m_window)
-            return m_windowPicture != XCB_NONE;
-        if (m_windowPicture)
-            xcb_render_free_picture(m_connection, m_windowPicture);
+            return bool(m_windowPicture);
         m_window = window;
-        m_windowPicture = XCB_NONE;
+        m_windowPicture = {};
         const auto attributes = owned(xcb_get_window_attributes_reply(
             m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
         if (!attributes)
@@ -206,15 +284,14 @@ private:
         const xcb_render_pictformat_t format = formatOfVisual(m_formats.get(), attributes->visual);
         if (!format)
             return false;
-        m_windowPicture = xcb_generate_id(m_connection);
-        xcb_render_create_picture(m_connection, m_windowPicture, window, format, 0, nullptr);
+        m_windowPicture = ServerPicture::ofWindow(m_connection, window, format);
         return true;
     }
 
     // Composites from a point of a picture into a rectangle of the window.
     void composite(uint8_t op, xcb_render_picture_t picture, QPoint from, const QRect& to)
     {
-        xcb_render_composite(m_connection, op, picture, XCB_NONE, m_windowPicture,
+        xcb_render_composite(m_connection, op, picture, XCB_NONE, m_windowPicture.picture(),
                              int16_t(from.x()), int16_t(from.y()), 0, 0, int16_t(to.x()),
                              int16_t(to.y()), uint16_t(to.width()), uint16_t(to.height()));
     }
@@ -226,14 +303,9 @@ private:
     }
 
     // A new ARGB32 pixmap on the server and its picture.
-    std::pair<xcb_pixmap_t, xcb_render_picture_t> createPicture(QSize size)
+    ServerPicture createPicture(QSize size)
     {
-        const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
-        xcb_create_pixmap(m_connection, 32, pixmap, rootWindow(), uint16_t(size.width()),
-                          uint16_t(size.height()));
-        const xcb_render_picture_t picture = xcb_generate_id(m_connection);
-        xcb_render_create_picture(m_connection, picture, pixmap, m_argb32, 0, nullptr);
-        return {pixmap, picture};
+        return ServerPicture::ofNewPixmap(m_connection, size, m_argb32);
     }
 
     // Whether the server holds a layer as it was last drawn.
@@ -253,9 +325,10 @@ private:
             return true;
         release();
         for (size_t i = 0; i < size_t(phases); ++i)
-            std::tie(m_pixmaps[i], m_pictures[i]) = createPicture(size);
-        m_gc = xcb_generate_id(m_connection);
-        xcb_create_gc(m_connection, m_gc, m_pixmaps[0], 0, nullptr);
+            m_layers[i] = createPicture(size);
+        const xcb_gcontext_t gc = xcb_generate_id(m_connection);
+        xcb_create_gc(m_connection, gc, m_layers[0].pixmap(), 0, nullptr);
+        m_gc = OwnedGc(m_connection, gc);
         m_size = size;
         m_phases = phases;
         return true;
@@ -267,7 +340,7 @@ private:
     {
         if (isOnServer(layers, phase) || layers.layer(phase).size() != m_size)
             return;
-        putImage(m_pixmaps[size_t(phase)], layers.layer(phase));
+        putImage(m_layers[size_t(phase)].pixmap(), layers.layer(phase));
         m_uploadedRenders[size_t(phase)] = layers.renders();
     }
 
@@ -280,7 +353,7 @@ private:
         const int rowsPerRequest = int(std::max<uint32_t>(1, maximumBytes / stride));
         for (int y = 0; y < image.height(); y += rowsPerRequest) {
             const int rows = std::min(rowsPerRequest, image.height() - y);
-            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, m_gc,
+            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, m_gc.id(),
                           uint16_t(image.width()), uint16_t(rows), 0, int16_t(top + y), 0, 32,
                           uint32_t(image.bytesPerLine()) * uint32_t(rows), image.constScanLine(y));
         }
@@ -292,16 +365,15 @@ private:
     {
         for (const ServerOverlay& kept : m_overlays)
             if (kept.revision == overlay.revision)
-                return kept.picture;
+                return kept.picture.picture();
         const QImage& image = overlay.image;
-        if (!m_gc || image.format() != QImage::Format_ARGB32_Premultiplied ||
+        if (!m_gc.id() || image.format() != QImage::Format_ARGB32_Premultiplied ||
             !fitsServer(image.size()))
             return XCB_NONE;
-        ServerOverlay kept{overlay.revision};
-        std::tie(kept.pixmap, kept.picture) = createPicture(image.size());
-        putImage(kept.pixmap, image);
-        m_overlays.push_back(kept);
-        return kept.picture;
+        ServerOverlay kept{overlay.revision, createPicture(image.size())};
+        putImage(kept.picture.pixmap(), image);
+        m_overlays.push_back(std::move(kept));
+        return m_overlays.back().picture.picture();
     }
 
     // Frees the server's copies of pictures that are none of these.
@@ -313,31 +385,22 @@ private:
                     return overlay.revision == kept.revision;
                 }))
                 return false;
-            xcb_render_free_picture(m_connection, kept.picture);
-            xcb_free_pixmap(m_connection, kept.pixmap);
-            return true;
+            return true; // its picture frees what it made
         });
-    }
-
-    xcb_window_t rootWindow() const
-    {
-        return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
     }
 
     xcb_connection_t* m_connection;
     Reply<xcb_render_query_pict_formats_reply_t> m_formats;
     xcb_render_pictformat_t m_argb32;
     xcb_window_t m_window = XCB_NONE;
-    xcb_render_picture_t m_windowPicture = XCB_NONE;
-    std::array<xcb_pixmap_t, TextLayerCache::kPhases> m_pixmaps{};
-    std::array<xcb_render_picture_t, TextLayerCache::kPhases> m_pictures{};
-    xcb_gcontext_t m_gc = XCB_NONE;
+    ServerPicture m_windowPicture;
+    std::array<ServerPicture, TextLayerCache::kPhases> m_layers;
+    OwnedGc m_gc;
     QSize m_size;
     int m_phases = 0;
     struct ServerOverlay {
         quint64 revision;
-        xcb_pixmap_t pixmap = XCB_NONE;
-        xcb_render_picture_t picture = XCB_NONE;
+        ServerPicture picture;
     };
     std::vector<ServerOverlay> m_overlays;
     // For each layer, the drawing of the cache it holds.

@@ -3,7 +3,8 @@
 // window the pixels that Qt's own painting gives it, at the device pixel
 // ratio Qt runs at (QT_SCALE_FACTOR) and at the panel size given as
 // QUILLORA_PANEL_SIZE=WIDTHxHEIGHT (in device pixels; the default size
-// without it).
+// without it). It also checks that the layers give back on the server
+// whatever they made there.
 #include "app/App.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/TextView.h"
@@ -21,6 +22,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
+#include <string>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -72,6 +76,55 @@ QImage withoutRect(QImage image, const QRect& rect)
     painter.fillRect(rect, Qt::black);
     painter.end();
     return image;
+}
+
+// How many pixmaps, RENDER pictures and graphics contexts this client holds
+// on the server, after every request sent so far has been carried out.
+struct Held {
+    int pixmaps = 0;
+    int pictures = 0;
+    int gcs = 0;
+    bool operator==(const Held&) const = default;
+};
+
+std::string atomName(xcb_connection_t* c, xcb_atom_t atom)
+{
+    xcb_get_atom_name_reply_t* reply =
+        xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
+    if (!reply)
+        return {};
+    std::string name(xcb_get_atom_name_name(reply), size_t(xcb_get_atom_name_name_length(reply)));
+    std::free(reply);
+    return name;
+}
+
+// Of the client that owns the window (any of its resources names it).
+Held heldBy(xcb_window_t window)
+{
+    xcb_connection_t* c = connection();
+    xcb_res_query_client_resources_reply_t* reply =
+        xcb_res_query_client_resources_reply(c, xcb_res_query_client_resources(c, window), nullptr);
+    Held held;
+    if (!reply)
+        return held;
+    for (auto type = xcb_res_query_client_resources_types_iterator(reply); type.rem;
+         xcb_res_type_next(&type)) {
+        const std::string name = atomName(c, type.data->resource_type);
+        const int count = int(type.data->count);
+        if (name == "PIXMAP")
+            held.pixmaps = count;
+        else if (name == "PICTURE")
+            held.pictures = count;
+        else if (name == "GC")
+            held.gcs = count;
+    }
+    std::free(reply);
+    return held;
+}
+
+void PrintTo(const Held& held, std::ostream* out)
+{
+    *out << held.pixmaps << " pixmaps, " << held.pictures << " pictures, " << held.gcs << " GCs";
 }
 
 void settle()
@@ -169,5 +222,52 @@ TEST_F(LayerPixels, TheServerShowsWhatQtPaints)
             text->setLayerPresenter(platform::serverTextLayers());
             settle();
         }
+    }
+}
+
+TEST_F(LayerPixels, TheServerGivesBackWhatTheLayersMadeThere)
+{
+    ASSERT_NE(connection(), nullptr) << "runs on X11 only";
+    writeFile(scriptPath(), longScript(150).left(4600).toUtf8());
+    const auto app = launch();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->panel));
+    TextView* text = app->tv;
+    const auto window = xcb_window_t(app->panel->winId());
+    text->setLayerPresenter(nullptr);
+    settle();
+    const Held before = heldBy(window);
+
+    // The layers, the window's picture, the graphics context and the
+    // pictures of the widgets above the text (the counter) are made as the
+    // text moves; editing gives back all but the window's picture, and a
+    // presenter that goes gives back everything. Twice, so that the
+    // second presenter finds nothing left of the first.
+    for (int round = 0; round < 2; ++round) {
+        text->setLayerPresenter(platform::serverTextLayers());
+        settle();
+        ASSERT_TRUE(text->presentsLayersOnWindow());
+        for (const double offset : {3.0, 3.25, 40.5, 300.75, 301.0}) {
+            app->playback().scrollTo(offset);
+            settle();
+        }
+        const Held shown = heldBy(window);
+        EXPECT_GT(shown.pixmaps, before.pixmaps) << "round " << round << ": the layers are there";
+        EXPECT_GT(shown.pictures, before.pictures) << "round " << round;
+        EXPECT_EQ(shown.gcs, before.gcs + 1) << "round " << round << ": one for the layers";
+
+        text->setReadOnly(false);
+        settle();
+        EXPECT_EQ(heldBy(window), (Held{before.pixmaps, before.pictures + 1, before.gcs}))
+            << "round " << round << ": editing keeps only the window's picture";
+        text->setReadOnly(true);
+        for (const double offset : {10.0, 10.25}) {
+            app->playback().scrollTo(offset);
+            settle();
+        }
+        EXPECT_GT(heldBy(window).pixmaps, before.pixmaps) << "round " << round << ": made again";
+
+        text->setLayerPresenter(nullptr);
+        settle();
+        EXPECT_EQ(heldBy(window), before) << "round " << round;
     }
 }

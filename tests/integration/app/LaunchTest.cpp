@@ -32,9 +32,9 @@ TEST_F(LaunchTest, FirstStartShowsThePlaceholderAndCreatesTheDataFolder)
     EXPECT_TRUE(QFileInfo(dataFolder()).isDir());
     EXPECT_FALSE(QFileInfo::exists(scriptPath())) << "loading writes nothing";
     EXPECT_EQ(app->script().path(), scriptPath());
-    EXPECT_EQ(app->tv->string(), script_file::placeholder());
-    EXPECT_EQ(app->tv->string().size(), 191);
-    EXPECT_FALSE(app->tv->isEditable());
+    EXPECT_EQ(app->tv->toPlainText(), script_file::placeholder());
+    EXPECT_EQ(app->tv->toPlainText().size(), 191);
+    EXPECT_TRUE(app->tv->isReadOnly());
     EXPECT_FALSE(app->playback().isPlaying());
 }
 
@@ -57,7 +57,7 @@ TEST_F(LaunchTest, TheScriptFileDecidesWhatIsShown)
     for (const Case& c : cases) {
         writeFile(scriptPath(), c.bytes);
         const auto app = launch();
-        EXPECT_EQ(app->tv->string(), c.shown) << c.name;
+        EXPECT_EQ(app->tv->toPlainText(), c.shown) << c.name;
         EXPECT_EQ(readFile(scriptPath()), c.bytes) << c.name << ": the file keeps its bytes";
     }
 }
@@ -71,7 +71,7 @@ TEST_F(LaunchTest, AnUnreadableScriptIsKeptBesideItBeforeTheFirstSaveReplacesIt)
         writeFile(scriptPath(), bytes);
         StdErrCapture err;
         const auto app = launch();
-        EXPECT_EQ(app->tv->string(), script_file::placeholder());
+        EXPECT_EQ(app->tv->toPlainText(), script_file::placeholder());
         EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files),
                   QStringList{QStringLiteral("guion.txt")})
             << "nothing is copied while nothing is saved";
@@ -80,7 +80,7 @@ TEST_F(LaunchTest, AnUnreadableScriptIsKeptBesideItBeforeTheFirstSaveReplacesIt)
         app->controlBar().editButton()->click(); // leaving edit mode saves the placeholder
         app->controlBar().editButton()->click();
         QTest::keyClicks(app->tv, QStringLiteral("otra vez"));
-        EXPECT_EQ(readFile(scriptPath()), app->tv->string().toUtf8());
+        EXPECT_EQ(readFile(scriptPath()), app->tv->toPlainText().toUtf8());
         const QString kept = dataFolder() + QStringLiteral("/guion.ilegible.txt");
         EXPECT_EQ(readFile(kept), bytes) << "the user's bytes are kept";
         EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files).size(), 2)
@@ -97,7 +97,7 @@ TEST_F(LaunchTest, TheLegacyFolderMovesOnlyWhenItIsTheOnlyOne)
     writeFile(legacy + QStringLiteral("/otra.txt"), "otro");
     {
         const auto app = launch();
-        EXPECT_EQ(app->tv->string(), QStringLiteral("guion antiguo"));
+        EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("guion antiguo"));
         EXPECT_FALSE(QFileInfo::exists(legacy));
         EXPECT_EQ(readFile(dataFolder() + QStringLiteral("/otra.txt")), QByteArray("otro"));
     }
@@ -105,7 +105,7 @@ TEST_F(LaunchTest, TheLegacyFolderMovesOnlyWhenItIsTheOnlyOne)
     // Both folders: the legacy one is left alone and never read.
     writeFile(legacy + QStringLiteral("/guion.txt"), "otro guion antiguo");
     const auto app = launch();
-    EXPECT_EQ(app->tv->string(), QStringLiteral("guion antiguo"));
+    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("guion antiguo"));
     EXPECT_EQ(readFile(legacy + QStringLiteral("/guion.txt")), QByteArray("otro guion antiguo"));
 }
 
@@ -113,7 +113,7 @@ TEST_F(LaunchTest, ADataHomeThatIsAFileLeavesThePlaceholderAndNothingElse)
 {
     writeFile(dataHome(), "not a folder");
     const auto app = launch();
-    EXPECT_EQ(app->tv->string(), script_file::placeholder());
+    EXPECT_EQ(app->tv->toPlainText(), script_file::placeholder());
     EXPECT_FALSE(script_file::save(app->script().path(), QStringLiteral("x")));
 }
 
@@ -271,5 +271,5 @@ TEST_F(LaunchTest, RelativeBaseDirectoriesAreIgnoredAndNoHomeMeansNoFiles)
     EXPECT_TRUE(Settings::standardFilePath().isEmpty());
     EXPECT_FALSE(Settings().setBool(QStringLiteral("map"), false)) << "nowhere to write";
     EXPECT_EQ(Settings().boolean(QStringLiteral("map")), std::nullopt);
-    EXPECT_EQ(app->tv->string(), script_file::placeholder());
+    EXPECT_EQ(app->tv->toPlainText(), script_file::placeholder());
 }

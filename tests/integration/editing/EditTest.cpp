@@ -43,7 +43,7 @@ protected:
         writeFile(scriptPath(), script.toUtf8());
         auto app = launch(arguments);
         app->controlBar().editButton()->click();
-        EXPECT_TRUE(app->tv->isEditable());
+        EXPECT_FALSE(app->tv->isReadOnly());
         moveCaretToEnd(app->tv);
         return app;
     }
@@ -81,12 +81,12 @@ TEST_F(EditTest, TypingUpToTheLimitAndOneMore)
     const auto app = editing(QString(4999, u'a'));
     const int beeps = platform::beepCount();
     QTest::keyClicks(app->tv, QStringLiteral("b"));
-    EXPECT_EQ(app->tv->string().size(), 5000);
-    EXPECT_EQ(onDisk(), app->tv->string()) << "every change is saved at once";
+    EXPECT_EQ(app->tv->toPlainText().size(), 5000);
+    EXPECT_EQ(onDisk(), app->tv->toPlainText()) << "every change is saved at once";
     EXPECT_EQ(platform::beepCount(), beeps);
 
     QTest::keyClicks(app->tv, QStringLiteral("c"));
-    EXPECT_EQ(app->tv->string().size(), 5000);
+    EXPECT_EQ(app->tv->toPlainText().size(), 5000);
     EXPECT_EQ(platform::beepCount(), beeps + 1);
     EXPECT_EQ(app->editMode().counter()->text(), QStringLiteral(" 5.000 / 5.000 caracteres "));
     EXPECT_EQ(app->editMode().counter()->textColor(), counter::forLength(5000, true).color);
@@ -104,13 +104,13 @@ TEST_F(EditTest, APasteThatDoesNotFitIsShortenedWithOneBeep)
     const auto app = editing(QString(4800, u'a'));
     const int beeps = platform::beepCount();
     paste(*app, QString(300, u'p'));
-    EXPECT_EQ(app->tv->string(), QString(4800, u'a') + QString(200, u'p'));
+    EXPECT_EQ(app->tv->toPlainText(), QString(4800, u'a') + QString(200, u'p'));
     EXPECT_EQ(onDisk().size(), 5000);
     EXPECT_EQ(platform::beepCount(), beeps + 1);
 
     // Into a full script only a beep.
     paste(*app, QStringLiteral("x"));
-    EXPECT_EQ(app->tv->string().size(), 5000);
+    EXPECT_EQ(app->tv->toPlainText().size(), 5000);
     EXPECT_EQ(platform::beepCount(), beeps + 2);
 }
 
@@ -134,9 +134,9 @@ TEST_F(EditTest, ADropReportsAMoveOnlyWhenAllOfItWentIn)
         const auto [moved, dropped] = drop(*app, dragged);
         EXPECT_EQ(moved, c.action) << c.name;
         EXPECT_EQ(dropped, c.action) << c.name;
-        EXPECT_EQ(app->tv->string().count(u'd'), c.inserted) << c.name;
-        EXPECT_EQ(app->tv->string().size(), c.length + c.inserted) << c.name;
-        EXPECT_EQ(onDisk(), app->tv->string()) << c.name;
+        EXPECT_EQ(app->tv->toPlainText().count(u'd'), c.inserted) << c.name;
+        EXPECT_EQ(app->tv->toPlainText().size(), c.length + c.inserted) << c.name;
+        EXPECT_EQ(onDisk(), app->tv->toPlainText()) << c.name;
         EXPECT_EQ(platform::beepCount(), beeps + (c.inserted < 22 ? 1 : 0)) << c.name;
     }
 }
@@ -161,10 +161,10 @@ TEST_F(EditTest, APasteIsMeasuredAsTheViewStoresItsLineBreaks)
         const auto app = editing(QString(4800, u'a'));
         const int beeps = platform::beepCount();
         paste(*app, c.pasted);
-        EXPECT_EQ(app->tv->string(), QString(4800, u'a') + c.inserted) << c.name;
+        EXPECT_EQ(app->tv->toPlainText(), QString(4800, u'a') + c.inserted) << c.name;
         EXPECT_EQ(app->tv->length(), 5000) << c.name;
         EXPECT_EQ(platform::beepCount(), beeps + c.beeps) << c.name;
-        EXPECT_EQ(onDisk(), app->tv->string()) << c.name;
+        EXPECT_EQ(onDisk(), app->tv->toPlainText()) << c.name;
     }
 }
 
@@ -172,9 +172,9 @@ TEST_F(EditTest, PastedParagraphsTakeTheScriptsStyleAndKeepTheUndoHistory)
 {
     const auto app = editing(QStringLiteral("Hola"));
     paste(*app, QStringLiteral("\r\nuno\ndos\n\ntres"));
-    const QString text = app->tv->string();
+    const QString text = app->tv->toPlainText();
     ASSERT_EQ(text, QStringLiteral("Hola\nuno\ndos\n\ntres"));
-    const double spacing = 0.25 * app->controlBar().sizeSlider()->doubleValue();
+    const double spacing = 0.25 * app->controlBar().sizeSlider()->value();
     const QTextDocument* document = app->tv->document();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         EXPECT_EQ(app->tv->lineSpacingAt(block.position()), spacing) << block.blockNumber();
@@ -188,14 +188,14 @@ TEST_F(EditTest, PastedParagraphsTakeTheScriptsStyleAndKeepTheUndoHistory)
     EXPECT_TRUE(document->isUndoAvailable());
     app->controlBar().editButton()->click();
     QTest::keyClick(app->tv, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(app->tv->string(), QStringLiteral("Hola")) << "the paste is undone";
+    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("Hola")) << "the paste is undone";
 }
 
 TEST_F(EditTest, ACutThroughASurrogatePairLeavesOneReplacementCharacter)
 {
     const auto app = editing(QString(4800, u'a'));
     paste(*app, QString(199, u'p') + kAstral + QStringLiteral("qq"));
-    const QString text = app->tv->string();
+    const QString text = app->tv->toPlainText();
     EXPECT_EQ(text.size(), 5000);
     EXPECT_EQ(text.right(2), QStringLiteral("p\uFFFD"));
     EXPECT_EQ(onDisk(), text);
@@ -207,13 +207,13 @@ TEST_F(EditTest, ReplacingASelectionCountsTheTextAfterTheChange)
     const int beeps = platform::beepCount();
     select(app->tv, 100, 110);
     paste(*app, QString(10, u'b'));
-    EXPECT_EQ(app->tv->string().mid(100, 10), QString(10, u'b'));
+    EXPECT_EQ(app->tv->toPlainText().mid(100, 10), QString(10, u'b'));
     EXPECT_EQ(platform::beepCount(), beeps) << "same length is always allowed";
 
     select(app->tv, 200, 210);
     paste(*app, QString(11, u'c'));
-    EXPECT_EQ(app->tv->string().mid(200, 11), QString(10, u'c') + u'a');
-    EXPECT_EQ(app->tv->string().size(), 5000);
+    EXPECT_EQ(app->tv->toPlainText().mid(200, 11), QString(10, u'c') + u'a');
+    EXPECT_EQ(app->tv->toPlainText().size(), 5000);
     EXPECT_EQ(platform::beepCount(), beeps + 1);
 }
 
@@ -223,7 +223,7 @@ TEST_F(EditTest, UndoSavesTheUndoneText)
     QTest::keyClicks(app->tv, QStringLiteral(" mundo"));
     EXPECT_EQ(onDisk(), QStringLiteral("Hola mundo"));
     QTest::keyClick(app->tv, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(app->tv->string(), onDisk());
+    EXPECT_EQ(app->tv->toPlainText(), onDisk());
     EXPECT_NE(onDisk(), QStringLiteral("Hola mundo"));
 }
 
@@ -247,7 +247,7 @@ TEST_F(EditTest, SwitchingEditOffWritesTheScriptAndRestylesIt)
     const auto app = launch();
     app->controlBar().editButton()->click();
     app->controlBar().editButton()->click();
-    EXPECT_FALSE(app->tv->isEditable());
+    EXPECT_TRUE(app->tv->isReadOnly());
     EXPECT_EQ(onDisk(), script_file::placeholder()) << "written even though nothing changed";
 }
 
@@ -268,7 +268,7 @@ TEST_F(EditTest, RandomEditsNeverPassTheLimitAndTheFileAlwaysMatches)
                               QStringLiteral("ñandú "), QString(37, u'z') + kAstral,
                               QString(150, u'w'),       kAstral + kAstral + kAstral};
     for (int i = 0; i < 3000; ++i) {
-        const QString current = app->tv->string();
+        const QString current = app->tv->toPlainText();
         const int length = int(current.size());
         // A user selects whole characters, never half a surrogate pair.
         auto boundary = [&](int at) {
@@ -285,7 +285,7 @@ TEST_F(EditTest, RandomEditsNeverPassTheLimitAndTheFileAlwaysMatches)
         case 3: QTest::keyClick(app->tv, Qt::Key_Z, Qt::ControlModifier); break;
         default: QTest::keyClick(app->tv, Qt::Key_Delete); break;
         }
-        const QString text = app->tv->string();
+        const QString text = app->tv->toPlainText();
         ASSERT_LE(text.size(), 5000) << "step " << i;
         ASSERT_EQ(onDisk(), text) << "step " << i << " op " << op;
         if (text.size() == 5000 && text.back().isHighSurrogate())

@@ -267,7 +267,7 @@ TEST_F(MenusTest, CtrlKShowsAndHidesTheBarAlsoWhileEditing)
     EXPECT_FALSE(app->controlBar().isShown());
     press(*app, Qt::Key_K);
     EXPECT_TRUE(app->controlBar().isShown());
-    EXPECT_EQ(app->tv->string(), QStringLiteral("Hola mundo")) << "not the text view's Ctrl+K";
+    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("Hola mundo")) << "not the text view's Ctrl+K";
 }
 
 TEST_F(MenusTest, CtrlQQuits)
@@ -306,13 +306,13 @@ TEST_F(MenusTest, EditItemsActOnTheScriptOnlyWhileItIsEdited)
     press(*app, Qt::Key_C);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Hola mundos"));
     press(*app, Qt::Key_X);
-    EXPECT_EQ(app->tv->string(), QString());
+    EXPECT_EQ(app->tv->toPlainText(), QString());
     EXPECT_EQ(readFile(scriptPath()), QByteArray()) << "the cut went through the change hooks";
     press(*app, Qt::Key_Z);
-    EXPECT_EQ(app->tv->string(), QStringLiteral("Hola mundos"));
+    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("Hola mundos"));
     app->tv->moveCursor(QTextCursor::End);
     press(*app, Qt::Key_V);
-    EXPECT_EQ(app->tv->string(), QStringLiteral("Hola mundosHola mundos"));
+    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("Hola mundosHola mundos"));
     EXPECT_EQ(readFile(scriptPath()), QByteArray("Hola mundosHola mundos"));
 
     // Edit mode still on, but the keyboard is elsewhere: nothing to act on.
@@ -381,8 +381,8 @@ TEST_F(MenusTest, PlaybackGoesOnWhileTheHelpIsOpen)
     showHelp(*app, [&] {
         clock.advance(0.5);
         // The real timer, firing inside the alert's own loop.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return app->scroll->contentBounds().y() > 0; }));
-        moved = app->scroll->contentBounds().y();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app->scroll->visibleRect().y() > 0; }));
+        moved = app->scroll->visibleRect().y();
     });
     EXPECT_NEAR(moved, 20, 1e-9);
     EXPECT_TRUE(app->playback().isPlaying());

@@ -55,13 +55,13 @@ public slots:
 
 double position(const App& app)
 {
-    return app.scroll->contentBounds().y();
+    return app.scroll->visibleRect().y();
 }
 
 double maximum(const App& app)
 {
     return scroll_engine::maximumPosition(app.tv->frameHeight(),
-                                          app.scroll->contentBounds().height());
+                                          app.scroll->visibleRect().height());
 }
 
 QVariantMap mapOf(const QVariant& value)
@@ -260,7 +260,7 @@ TEST_F(RemoteControlTest, RateSetsTheSpeedAsTheArrowKeysDo)
 {
     ASSERT_EQ(setRate(2.0).type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(app->playback().speed(), 80);
-    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 80);
+    EXPECT_EQ(app->controlBar().speedSlider()->value(), 80);
     EXPECT_TRUE(readFile(settingsPath()).contains("speed = 80"));
     EXPECT_EQ(property(kPlayer, QStringLiteral("Rate")).toDouble(), 2.0);
 
@@ -308,7 +308,7 @@ TEST_F(RemoteControlTest, ChangesAreAnnouncedButNotEveryStep)
               (QStringList{QStringLiteral("Metadata"), QStringLiteral("Rate")}));
 
     // The script: its title.
-    app->tv->setString(QStringLiteral("Otro guion\n") + longScript());
+    app->tv->setPlainText(QStringLiteral("Otro guion\n") + longScript());
     settle();
     const auto changes = log.named(QStringLiteral("PropertiesChanged"));
     ASSERT_FALSE(changes.isEmpty());

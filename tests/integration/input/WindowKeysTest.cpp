@@ -49,7 +49,7 @@ protected:
     {
         QTest::keyClick(window, Qt::Key(key), modifiers);
     }
-    static double position(const App& app) { return app.scroll->contentBounds().y(); }
+    static double position(const App& app) { return app.scroll->visibleRect().y(); }
     void step(App& app, double dt)
     {
         clock.advance(dt);
@@ -89,11 +89,11 @@ TEST_F(WindowKeysTest, ArrowsChangeTheSpeedFromTheSliderWithinItsBounds)
     };
     const auto app = launchWith(longScript());
     for (const Case& c : cases) {
-        app->controlBar().speedSlider()->setDoubleValue(c.start);
+        app->controlBar().speedSlider()->setValue(c.start);
         app->playback().setSpeed(99); // the step starts from the slider, not from here
         Settings().setDouble(QStringLiteral("speed"), 1.5);
         press(c.key);
-        EXPECT_DOUBLE_EQ(app->controlBar().speedSlider()->doubleValue(), c.expected) << c.start;
+        EXPECT_DOUBLE_EQ(app->controlBar().speedSlider()->value(), c.expected) << c.start;
         EXPECT_DOUBLE_EQ(app->playback().speed(), c.expected) << c.start;
         // Written again even when a bound left the value as it was.
         EXPECT_EQ(Settings().number(QStringLiteral("speed")), c.expected) << c.start;
@@ -126,7 +126,7 @@ TEST_F(WindowKeysTest, UpAndDownMoveSixtyPointsWithinTheText)
 TEST_F(WindowKeysTest, DownAtTheEndOfAPlayingScriptStopsIt)
 {
     const auto app = launchWith(longScript());
-    const double end = app->tv->frameHeight() - app->scroll->contentBounds().height();
+    const double end = app->tv->frameHeight() - app->scroll->visibleRect().height();
     app->playback().scrollTo(end - 30);
     press(Qt::Key_Space);
     press(Qt::Key_Down);
@@ -171,10 +171,10 @@ TEST_F(WindowKeysTest, EditingTheScriptTakesItsOwnKeys)
     QTextCursor cursor = app->tv->textCursor();
     cursor.setPosition(4);
     app->tv->setTextCursor(cursor);
-    const double speed = app->controlBar().speedSlider()->doubleValue();
+    const double speed = app->controlBar().speedSlider()->value();
 
     press(Qt::Key_Space);
-    EXPECT_EQ(app->tv->string(), QStringLiteral("Hola  mundo"));
+    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("Hola  mundo"));
     press(Qt::Key_Left);
     press(Qt::Key_Left);
     EXPECT_EQ(app->tv->textCursor().position(), 3);
@@ -182,16 +182,16 @@ TEST_F(WindowKeysTest, EditingTheScriptTakesItsOwnKeys)
     EXPECT_EQ(app->tv->textCursor().position(), 0);
     press(Qt::Key_Down);
     EXPECT_FALSE(app->playback().isPlaying());
-    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), speed);
+    EXPECT_EQ(app->controlBar().speedSlider()->value(), speed);
 
     // Still in edit mode, but the text view no longer has the keyboard:
     // the keys are the panel's again.
     app->panel->setFocus();
     press(Qt::Key_Right);
-    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), speed + 10);
+    EXPECT_EQ(app->controlBar().speedSlider()->value(), speed + 10);
     press(Qt::Key_Space);
     EXPECT_TRUE(app->playback().isPlaying());
-    EXPECT_FALSE(app->tv->isEditable()) << "starting ends edit mode";
+    EXPECT_TRUE(app->tv->isReadOnly()) << "starting ends edit mode";
 }
 
 TEST_F(WindowKeysTest, TheForwardingHoldsTheControllerWeakly)

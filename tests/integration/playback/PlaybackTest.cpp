@@ -11,8 +11,10 @@
 #include "ui/PrompterWindow.h"
 
 #include <QApplication>
+#include <QExposeEvent>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -22,7 +24,7 @@ namespace {
 
 double position(const App& app)
 {
-    return app.scroll->contentBounds().y();
+    return app.scroll->visibleRect().y();
 }
 
 int liveTimers(const App& app)
@@ -96,7 +98,7 @@ TEST_F(PlaybackTest, TheSpeedIsReadAtEveryStep)
     const auto app = launchWith(longScript());
     app->playback().toggle();
     step(*app, 0.5);
-    app->controlBar().speedSlider()->setDoubleValue(100);
+    app->controlBar().speedSlider()->setValue(100);
     app->changed();
     step(*app, 0.5);
     EXPECT_NEAR(position(*app), 20 + 50, 1e-9);
@@ -110,7 +112,7 @@ TEST_F(PlaybackTest, AShortTextStopsOnTheFirstStep)
     step(*app, 1.0 / 60);
     EXPECT_FALSE(app->playback().isPlaying());
     EXPECT_EQ(app->controlBar().playButton()->text(), QStringLiteral("Play"));
-    EXPECT_EQ(app->controlBar().playButton()->symbol(), QStringLiteral("play.fill"));
+    EXPECT_EQ(app->controlBar().playButton()->symbol(), QStringLiteral("play"));
     EXPECT_EQ(position(*app), 0);
     EXPECT_EQ(liveTimers(*app), 0);
 }
@@ -118,7 +120,7 @@ TEST_F(PlaybackTest, AShortTextStopsOnTheFirstStep)
 TEST_F(PlaybackTest, PlaybackStopsWhenTheEndIsReached)
 {
     const auto app = launchWith(longScript());
-    const double end = app->tv->frameHeight() - app->scroll->contentBounds().height();
+    const double end = app->tv->frameHeight() - app->scroll->visibleRect().height();
     app->playback().scrollTo(end - 10);
     app->playback().toggle();
     step(*app, 0.2); // 8 points
@@ -174,7 +176,7 @@ TEST_F(PlaybackTest, StartStopStartLeavesOneLiveTimer)
 TEST_F(PlaybackTest, DirectPositionsNeverTouchPlayback)
 {
     const auto app = launchWith(longScript());
-    const double end = app->tv->frameHeight() - app->scroll->contentBounds().height();
+    const double end = app->tv->frameHeight() - app->scroll->visibleRect().height();
     app->playback().scrollTo(900);
     EXPECT_EQ(position(*app), 900);
     app->playback().scrollTo(1e9);
@@ -205,10 +207,10 @@ TEST_F(PlaybackTest, StartingWhileEditingEndsEditModeWithoutSaving)
 {
     const auto app = launchWith(QStringLiteral("Guion guardado."));
     app->controlBar().editButton()->click();
-    ASSERT_TRUE(app->tv->isEditable());
-    app->tv->replaceCharacters({0, 0}, QStringLiteral("sin guardar "));
+    ASSERT_FALSE(app->tv->isReadOnly());
+    app->tv->replaceText({0, 0}, QStringLiteral("sin guardar "));
     app->playback().toggle();
-    EXPECT_FALSE(app->tv->isEditable());
+    EXPECT_TRUE(app->tv->isReadOnly());
     EXPECT_FALSE(app->controlBar().editButton()->isChecked());
     EXPECT_EQ(readFile(scriptPath()), QByteArray("Guion guardado."));
 }
@@ -330,7 +332,7 @@ TEST_F(PlaybackTest, TheTextLayersAreDrawnOnceForManySteps)
         app->tv->viewport()->grab();
     }
     EXPECT_LE(app->tv->textLayerRenders() - before, 1);
-    app->tv->setString(longScript() + QStringLiteral("\n\nMás."));
+    app->tv->setPlainText(longScript() + QStringLiteral("\n\nMás."));
     app->tv->viewport()->grab();
     EXPECT_GT(app->tv->textLayerRenders(), before) << "a new text is drawn again";
 }
@@ -395,7 +397,7 @@ TEST_F(PlaybackTest, AStepTooSmallToSeeRepaintsNoText)
     QApplication::processEvents();
     PaintRecorder text;
     app->tv->viewport()->installEventFilter(&text);
-    app->controlBar().speedSlider()->setDoubleValue(5); // a twelfth of a point per step
+    app->controlBar().speedSlider()->setValue(5); // a twelfth of a point per step
     app->changed();
     app->playback().toggle();
     for (int i = 0; i < 36; ++i) {
@@ -404,7 +406,7 @@ TEST_F(PlaybackTest, AStepTooSmallToSeeRepaintsNoText)
     }
     // 3 points in all: twelve quarter-pixel moves, one repaint each.
     EXPECT_NEAR(text.count, 12, 1);
-    EXPECT_NEAR(app->scroll->contentBounds().y(), 3.0, 1e-9) << "the position itself is exact";
+    EXPECT_NEAR(app->scroll->visibleRect().y(), 3.0, 1e-9) << "the position itself is exact";
 }
 
 namespace {
@@ -525,10 +527,41 @@ TEST_F(PlaybackTest, WithTheBarHiddenTheWindowSystemIsGivenTheBackdropBeneathThe
     EXPECT_EQ(beneath->rect, QRect(QPoint(), size));
     // The backdrop's fill in the middle, nothing past its rounded corner.
     const QColor middle = beneath->image.pixelColor(size.width() / 2, size.height() / 2);
-    EXPECT_EQ(middle.rgba(), app->bg->layerBackgroundColor().rgba());
+    EXPECT_EQ(middle.rgba(), app->bg->fillColor().rgba());
     EXPECT_EQ(beneath->image.pixelColor(0, size.height() - 1).alpha(), 0);
     for (const std::optional<TextOverlay>& each : log.beneath)
         EXPECT_EQ(each->revision, beneath->revision) << "drawn once";
+}
+
+TEST_F(PlaybackTest, AnExposureAfterStepsTheWindowSystemShowedPaintsTheTextAfresh)
+{
+    // The backing store lacks what the window system drew: copying it to an
+    // exposed window would show the text where it was before those steps.
+    const auto app = launchWithScript(longScript());
+    Presented log;
+    app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
+    QApplication::processEvents();
+    ASSERT_TRUE(app->tv->presentsLayersOnWindow());
+    EXPECT_EQ(playStepsPaintedByQt(*app, 20), 0);
+    ASSERT_FALSE(log.regions.empty());
+    app->playback().toggle();
+    QApplication::processEvents();
+
+    PaintRecorder text;
+    app->tv->viewport()->installEventFilter(&text);
+    QWindow* window = app->panel->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QRegion all(QRect(QPoint(), window->size()));
+    const auto expose = [&] {
+        QExposeEvent event(all);
+        QApplication::sendEvent(window, &event);
+        QApplication::processEvents();
+    };
+    expose();
+    EXPECT_EQ(text.count, 1) << "painted afresh into the backing store";
+    text.count = 0;
+    expose();
+    EXPECT_EQ(text.count, 0) << "no step since: the backing store is the window's picture";
 }
 
 TEST_F(PlaybackTest, QtPaintsTheStepsTheWindowSystemCannotShow)
@@ -550,7 +583,7 @@ TEST_F(PlaybackTest, QtPaintsTheStepsTheWindowSystemCannotShow)
     app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
     QApplication::processEvents();
     app->controlBar().editButton()->click();
-    ASSERT_TRUE(app->tv->isEditable());
+    ASSERT_FALSE(app->tv->isReadOnly());
     EXPECT_GE(log.releases, 1) << "the window system's layers are given back";
     for (const double offset : {10.0, 20.5, 31.25})
         app->playback().scrollTo(offset);

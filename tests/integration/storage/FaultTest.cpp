@@ -48,22 +48,23 @@ TEST_F(FaultTest, AFullDiskKeepsThePreviousScriptAndSettingsAndTheNextWriteCarri
     cursor.movePosition(QTextCursor::End);
     app->tv->setTextCursor(cursor);
     QTest::keyClicks(app->tv, QStringLiteral(" uno"));
-    app->controlBar().sizeSlider()->setDoubleValue(60);
+    app->controlBar().sizeSlider()->setValue(60);
     app->changed();
     const QByteArray settingsBefore = readFile(settings);
     ASSERT_EQ(onDisk(script), QStringLiteral("Guion uno"));
 
     disk.fill();
     QTest::keyClicks(app->tv, QStringLiteral(" dos"));
-    app->controlBar().sizeSlider()->setDoubleValue(70);
+    app->controlBar().sizeSlider()->setValue(70);
     app->changed();
     EXPECT_EQ(onDisk(script), QStringLiteral("Guion uno")) << "the previous script stays whole";
     EXPECT_EQ(readFile(settings), settingsBefore) << "the previous settings stay whole";
-    EXPECT_EQ(app->tv->string(), QStringLiteral("Guion uno dos")) << "nothing lost in the view";
+    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("Guion uno dos"))
+        << "nothing lost in the view";
 
     disk.release();
     QTest::keyClicks(app->tv, QStringLiteral(" tres"));
-    app->controlBar().speedSlider()->setDoubleValue(50);
+    app->controlBar().speedSlider()->setValue(50);
     app->changed();
     EXPECT_EQ(onDisk(script), QStringLiteral("Guion uno dos tres"));
     const QSettings::SettingsMap stored = settings_format::parse(readFile(settings));
@@ -102,7 +103,7 @@ TEST_F(FaultTest, AFailedSaveShowsItsReasonUntilASaveSucceedsAndLosesNothing)
     disk.release();
     QTest::keyClicks(app->tv, QStringLiteral(" tres"));
     EXPECT_TRUE(app->saveNotice->isHidden());
-    EXPECT_EQ(onDisk(script), app->tv->string());
+    EXPECT_EQ(onDisk(script), app->tv->toPlainText());
     EXPECT_TRUE(onDisk(script).contains(QStringLiteral("uno dos tres")));
 }
 
@@ -115,13 +116,13 @@ TEST_F(FaultTest, AMissingDataFolderIsNamedAsTheReason)
     EXPECT_FALSE(app->saveNotice->isHidden());
     EXPECT_TRUE(app->saveNotice->text().contains(QStringLiteral(": falta la carpeta de datos")))
         << app->saveNotice->text().toStdString();
-    EXPECT_TRUE(app->tv->string().contains(u'x')) << "the text stays in the view";
+    EXPECT_TRUE(app->tv->toPlainText().contains(u'x')) << "the text stays in the view";
 
     // Once the folder can be made, the next change saves everything.
     QFile::remove(dataHome());
     QTest::keyClicks(app->tv, QStringLiteral("y"));
     EXPECT_TRUE(app->saveNotice->isHidden());
-    EXPECT_EQ(onDisk(scriptPath()), app->tv->string());
+    EXPECT_EQ(onDisk(scriptPath()), app->tv->toPlainText());
 }
 
 TEST_F(FaultTest, EveryKeyOfAnotherKindGivesItsDefault)
@@ -143,11 +144,12 @@ TEST_F(FaultTest, EveryKeyOfAnotherKindGivesItsDefault)
             writeFile(settingsPath(), QByteArray(key) + " = " + kind + "\n");
             const auto app = launch();
             const std::string where = std::string(key) + " = " + kind.toStdString();
-            EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 40) << where;
-            EXPECT_EQ(app->controlBar().sizeSlider()->doubleValue(), 48) << where;
-            EXPECT_EQ(app->controlBar().opacitySlider()->doubleValue(), 0.35) << where;
-            EXPECT_EQ(app->controlBar().textColorWell()->color(), QColor(Qt::white)) << where;
-            EXPECT_EQ(app->controlBar().backgroundColorWell()->color(), QColor(Qt::black)) << where;
+            EXPECT_EQ(app->controlBar().speedSlider()->value(), 40) << where;
+            EXPECT_EQ(app->controlBar().sizeSlider()->value(), 48) << where;
+            EXPECT_EQ(app->controlBar().opacitySlider()->value(), 0.35) << where;
+            EXPECT_EQ(app->controlBar().textColorButton()->color(), QColor(Qt::white)) << where;
+            EXPECT_EQ(app->controlBar().backgroundColorButton()->color(), QColor(Qt::black))
+                << where;
             EXPECT_FALSE(app->controlBar().captureCheckBox()->isChecked()) << where;
             EXPECT_TRUE(app->showMap) << where;
         }
@@ -162,13 +164,13 @@ TEST_F(FaultTest, AGarbageSettingsFileGivesDefaultsAndKeepsItsGoodKeys)
     writeFile(settingsPath(), garbage);
     {
         const auto app = launch();
-        EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 40);
+        EXPECT_EQ(app->controlBar().speedSlider()->value(), 40);
         EXPECT_TRUE(app->showMap);
     }
     writeFile(settingsPath(), "speed = 90\nsize = ]]]not a value\n");
     const auto app = launch();
-    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 90);
-    EXPECT_EQ(app->controlBar().sizeSlider()->doubleValue(), 48);
+    EXPECT_EQ(app->controlBar().speedSlider()->value(), 90);
+    EXPECT_EQ(app->controlBar().sizeSlider()->value(), 48);
     app->changed(); // the next write replaces the bad line
     EXPECT_EQ(settings_format::parse(readFile(settingsPath())).value(QStringLiteral("size")),
               QVariant(48.0));
@@ -185,7 +187,7 @@ TEST_F(FaultTest, AHundredMegabyteScriptShowsItsFirstUnitsAndIsKeptWholeBesideIt
             ASSERT_EQ(file.write(block), block.size());
     }
     const auto app = launch();
-    EXPECT_EQ(app->tv->string(), QString(5000, u'x'));
+    EXPECT_EQ(app->tv->toPlainText(), QString(5000, u'x'));
     EXPECT_FALSE(app->editMode().moreButton()->isHidden());
     EXPECT_EQ(QFileInfo(scriptPath()).size(), 100 << 20);
     app->controlBar().editButton()->click();
@@ -223,7 +225,7 @@ TEST_F(FaultTest, AScriptLongerThanTheLimitIsKeptWholeBeforeTheFirstSaveShortens
     EXPECT_EQ(readFile(dataFolder() + QStringLiteral("/guion.largo.txt")),
               QByteArray("una copia anterior"))
         << "an earlier copy is never replaced";
-    EXPECT_EQ(QString::fromUtf8(readFile(scriptPath())), app->tv->string());
+    EXPECT_EQ(QString::fromUtf8(readFile(scriptPath())), app->tv->toPlainText());
     EXPECT_EQ(err.lines({QStringLiteral("guion largo: ")}),
               QStringList{QStringLiteral("guion largo: el texto entero se guarda en ") + kept})
         << "one line for two saves";
@@ -264,8 +266,8 @@ TEST_F(FaultTest, FifosAndDevicesAreNeitherReadNorReplaced)
     ASSERT_EQ(mkfifo(QFile::encodeName(settingsPath()).constData(), 0600), 0);
     {
         const auto app = launch();
-        EXPECT_EQ(app->tv->string(), script_file::placeholder());
-        EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 40) << "settings defaults";
+        EXPECT_EQ(app->tv->toPlainText(), script_file::placeholder());
+        EXPECT_EQ(app->controlBar().speedSlider()->value(), 40) << "settings defaults";
         EXPECT_FALSE(app->saveNotice->isHidden()) << "said at start";
         EXPECT_EQ(app->saveNotice->text().count(
                       QStringLiteral("en su lugar hay algo que no es un archivo normal")),
@@ -293,7 +295,7 @@ TEST_F(FaultTest, AScriptKeepsItsLineEndingsThroughEditMode)
     const QByteArray crlf = "Primera línea\r\n\r\nSegunda\r\n";
     writeFile(scriptPath(), crlf);
     const auto app = launch();
-    EXPECT_EQ(app->tv->string(), QStringLiteral("Primera línea\n\nSegunda\n"));
+    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("Primera línea\n\nSegunda\n"));
     app->controlBar().editButton()->click();
     app->controlBar().editButton()->click();
     EXPECT_EQ(readFile(scriptPath()), crlf) << "a plain Guion on and off changes nothing";
@@ -322,7 +324,7 @@ TEST_F(FaultTest, ASettingThatCannotBeWrittenSaysSoUntilOneIs)
     qputenv("XDG_CONFIG_HOME", blocked.toUtf8());
     StdErrCapture err;
     const auto app = launch();
-    app->controlBar().speedSlider()->setDoubleValue(90);
+    app->controlBar().speedSlider()->setValue(90);
     app->changed();
     EXPECT_FALSE(app->saveNotice->isHidden()) << "a failed settings write is shown";
     EXPECT_TRUE(
@@ -355,7 +357,7 @@ TEST_F(FaultTest, AFailingScriptAndFailingSettingsShowALineEachUntilTheirOwnWrit
     const auto notice = [&] { return app->saveNotice->text().toStdString(); };
     app->controlBar().editButton()->click();
     QTest::keyClicks(app->tv, QStringLiteral("x"));
-    app->controlBar().speedSlider()->setDoubleValue(90);
+    app->controlBar().speedSlider()->setValue(90);
     app->changed();
     EXPECT_EQ(notice(),
               script + "falta la carpeta de datos\n" + settings + "falta la carpeta de datos");
@@ -419,14 +421,14 @@ TEST_F(FaultTest, ParagraphSeparatorsStayAndTypedBreaksFollowTheFileThroughEdits
         const auto app = launch();
         app->controlBar().editButton()->click();
         // A change of the text's look on the way changes no character.
-        app->controlBar().sizeSlider()->setDoubleValue(30);
+        app->controlBar().sizeSlider()->setValue(30);
         app->changed();
         QTextCursor cursor = app->tv->textCursor();
         cursor.setPosition(c.caret);
         app->tv->setTextCursor(cursor);
         c.keys(app->tv);
         EXPECT_EQ(readFile(scriptPath()), c.after) << c.name;
-        EXPECT_EQ(app->tv->string().toUtf8(),
+        EXPECT_EQ(app->tv->toPlainText().toUtf8(),
                   script_file::withLfLineEndings(QString::fromUtf8(c.after)).toUtf8())
             << c.name;
         app->controlBar().editButton()->click();
@@ -474,7 +476,7 @@ TEST_F(FaultTest, ASettingsFileTooLargeToBeRealIsSetAsideAndTheDefaultsAreUsed)
     const QString aside = settingsPath() + QStringLiteral(".grande.2");
     StdErrCapture err;
     const auto app = launch();
-    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 40) << "the defaults";
+    EXPECT_EQ(app->controlBar().speedSlider()->value(), 40) << "the defaults";
     EXPECT_EQ(readFile(aside), huge) << "kept whole";
     EXPECT_EQ(readFile(settingsPath() + QStringLiteral(".grande")), QByteArray("an earlier one"));
     EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "not set aside again at the next start";
@@ -482,7 +484,7 @@ TEST_F(FaultTest, ASettingsFileTooLargeToBeRealIsSetAsideAndTheDefaultsAreUsed)
     EXPECT_TRUE(app->saveNotice->text().contains(aside)) << app->saveNotice->text().toStdString();
     EXPECT_EQ(err.lines({QStringLiteral("ajustes demasiado grandes: ")}).size(), 1);
 
-    app->controlBar().sizeSlider()->setDoubleValue(60);
+    app->controlBar().sizeSlider()->setValue(60);
     app->changed();
     const QSettings::SettingsMap stored = settings_format::parse(readFile(settingsPath()));
     EXPECT_EQ(stored.value(QStringLiteral("size")), QVariant(60.0));
@@ -500,8 +502,8 @@ TEST_F(FaultTest, SettingsAreReadOnceAtStartAndAWriteCarriesTheKeptTable)
     ASSERT_LT(many.size(), 1 << 20);
     writeFile(settingsPath(), many);
     const auto app = launch();
-    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 90);
-    EXPECT_EQ(app->controlBar().sizeSlider()->doubleValue(), 30);
+    EXPECT_EQ(app->controlBar().speedSlider()->value(), 90);
+    EXPECT_EQ(app->controlBar().sizeSlider()->value(), 30);
     EXPECT_TRUE(app->saveNotice->isHidden());
     // Another program's write after the start is not read back.
     writeFile(settingsPath(), "speed = 100\n");

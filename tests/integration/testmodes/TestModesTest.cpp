@@ -46,9 +46,9 @@ TEST_F(TestModesTest, TestModeGivesAnOpaqueMagentaPanelAtTheTestFrameAndStoresOn
     writeFile(scriptPath(), kShortScript.toUtf8());
     const auto app = launch({QStringLiteral("--test-magenta")});
 
-    EXPECT_EQ(app->controlBar().backgroundColorWell()->color(), kMagenta);
-    EXPECT_EQ(app->controlBar().opacitySlider()->doubleValue(), 1.0);
-    EXPECT_EQ(app->bg->layerBackgroundColor(), kMagenta) << "the style was applied";
+    EXPECT_EQ(app->controlBar().backgroundColorButton()->color(), kMagenta);
+    EXPECT_EQ(app->controlBar().opacitySlider()->value(), 1.0);
+    EXPECT_EQ(app->bg->fillColor(), kMagenta) << "the style was applied";
 
     EXPECT_EQ(app->panel->frame(), test_modes::kTestFrame);
     EXPECT_EQ(app->panel->contentView()->size(), QSize(600, 400));
@@ -70,8 +70,8 @@ TEST_F(TestModesTest, WhatTheUserChangesInATestRunIsAppliedButNeverStored)
         QTest::mouseClick(app->controlBar().sizeSlider(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(app->controlBar().sizeSlider()->width() - 4,
                                  app->controlBar().sizeSlider()->height() / 2));
-        EXPECT_EQ(app->controlBar().sizeSlider()->doubleValue(),
-                  app->controlBar().sizeSlider()->maxValue())
+        EXPECT_EQ(app->controlBar().sizeSlider()->value(),
+                  app->controlBar().sizeSlider()->maximum())
             << "the slider moved";
         app->controlBar().mapCheckBox()->click();
         // The capture box's action (the box itself takes no clicks where
@@ -80,13 +80,13 @@ TEST_F(TestModesTest, WhatTheUserChangesInATestRunIsAppliedButNeverStored)
         app->toggleInvisible();
         EXPECT_FALSE(app->showMap) << "the map check box still works";
         EXPECT_TRUE(platform::isExcludedFromCapture(app->panel));
-        EXPECT_EQ(app->playback().speed(), app->controlBar().speedSlider()->doubleValue());
+        EXPECT_EQ(app->playback().speed(), app->controlBar().speedSlider()->value());
         app->panel->saveFrameNow();
         const QStringList keys = storedKeys();
         EXPECT_TRUE(keys.isEmpty() || keys == QStringList{QStringLiteral("QuilloraWin")})
             << option.toStdString() << ": " << keys.join(u' ').toStdString();
         if (option == QStringLiteral("--test-magenta")) {
-            EXPECT_EQ(app->bg->layerBackgroundColor(), kMagenta) << "the style still applies";
+            EXPECT_EQ(app->bg->fillColor(), kMagenta) << "the style still applies";
         }
     }
 }
@@ -132,8 +132,8 @@ TEST_F(TestModesTest, WithoutTheTestOptionTheLookAndFrameAreTheUsers)
 {
     const auto app = launch(
         {QStringLiteral("--invisible"), QStringLiteral("--snapshot"), QStringLiteral("out.png")});
-    EXPECT_EQ(app->controlBar().backgroundColorWell()->color(), QColor(Qt::black));
-    EXPECT_EQ(app->controlBar().opacitySlider()->doubleValue(), 0.35);
+    EXPECT_EQ(app->controlBar().backgroundColorButton()->color(), QColor(Qt::black));
+    EXPECT_EQ(app->controlBar().opacitySlider()->value(), 0.35);
     EXPECT_EQ(app->panel->frame().size(), QSizeF(760, 460));
 }
 
@@ -179,7 +179,7 @@ TEST_F(TestModesTest, TheDemoTextIsShownOnlyInASnapshotRunAndNeverSaved)
     writeFile(scriptPath(), kShortScript.toUtf8());
     for (const Case& c : cases) {
         const auto app = launch(c.arguments);
-        EXPECT_EQ(app->tv->string(), c.demo ? test_modes::demoText() : kShortScript)
+        EXPECT_EQ(app->tv->toPlainText(), c.demo ? test_modes::demoText() : kShortScript)
             << joined(c.arguments).toStdString();
     }
     EXPECT_EQ(readFile(scriptPath()), kShortScript.toUtf8());
@@ -203,11 +203,11 @@ TEST_F(TestModesTest, TheScrollStepGoesTo900PointsOrAsFarAsTheTextAllows)
     for (const Case& c : cases) {
         writeFile(scriptPath(), c.script.toUtf8());
         const auto app = launch(c.arguments);
-        ASSERT_EQ(app->scroll->contentBounds().y(), 0) << c.name << ": not before the step";
+        ASSERT_EQ(app->scroll->visibleRect().y(), 0) << c.name << ": not before the step";
         app->testModes().runSnapshotScroll(QStringLiteral("o.png"));
         const double maximum =
-            std::max(app->tv->frameHeight() - app->scroll->contentBounds().height(), 0.0);
-        EXPECT_EQ(app->scroll->contentBounds().y(), std::min(900.0, maximum)) << c.name;
+            std::max(app->tv->frameHeight() - app->scroll->visibleRect().height(), 0.0);
+        EXPECT_EQ(app->scroll->visibleRect().y(), std::min(900.0, maximum)) << c.name;
         if (c.arguments.contains(QStringLiteral("--demo"))) {
             EXPECT_GT(maximum, 900) << "the demo text is long enough to scroll the whole way";
         }

@@ -65,10 +65,10 @@ protected:
         return app;
     }
     PaintRecorder stripPaints;
-    double position(const App& app) const { return app.scroll->contentBounds().y(); }
+    double position(const App& app) const { return app.scroll->visibleRect().y(); }
     double end(const App& app) const
     {
-        return app.tv->frameHeight() - app.scroll->contentBounds().height();
+        return app.tv->frameHeight() - app.scroll->visibleRect().height();
     }
 };
 
@@ -79,7 +79,7 @@ TEST_F(MiniMapTest, APressScrollsToThePointAndClampsAtTheEnds)
     QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(20, strip->height() / 2));
     EXPECT_NEAR(position(*app),
                 strip->height() / 2.0 / (strip->height() / app->tv->frameHeight()) -
-                    app->scroll->contentBounds().height() / 2,
+                    app->scroll->visibleRect().height() / 2,
                 1.0);
     QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(20, 0));
     EXPECT_EQ(position(*app), 0);
@@ -157,7 +157,7 @@ TEST_F(MiniMapTest, EveryScrollAndEveryResizeOfTheTextRedrawsTheStrip)
     app->playback().scrollTo(100);
     QApplication::processEvents();
     EXPECT_EQ(strip.count, 1);
-    app->tv->setString(demoLike() + demoLike()); // the text view's frame grows
+    app->tv->setPlainText(demoLike() + demoLike()); // the text view's frame grows
     QApplication::processEvents();
     EXPECT_EQ(strip.count, 2);
 }
@@ -181,14 +181,14 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
         {"an edit, then a step",
          [&] {
              const qsizetype lastParagraph =
-                 app->tv->string().lastIndexOf(QStringLiteral("Párrafo"));
-             app->tv->replaceCharacters({lastParagraph, 0}, QStringLiteral("Más "));
+                 app->tv->toPlainText().lastIndexOf(QStringLiteral("Párrafo"));
+             app->tv->replaceText({lastParagraph, 0}, QStringLiteral("Más "));
              app->playback().scrollTo(position(*app) + 1);
          },
          false},
         {"a new text colour",
          [&] {
-             app->controlBar().textColorWell()->setColor(Qt::green);
+             app->controlBar().textColorButton()->setColor(Qt::green);
              app->playback().scrollTo(position(*app) + 1);
          },
          false},
@@ -231,7 +231,7 @@ TEST_F(MiniMapTest, ATallBandMovingALittleRedrawsOnlyItsEnds)
     QWidget* strip = app->mini;
     strip->installEventFilter(&stripPaints);
     QApplication::processEvents();
-    const QRectF band = minimap::bandFor(app->scroll->contentBounds(),
+    const QRectF band = minimap::bandFor(app->scroll->visibleRect(),
                                          minimap::scaleFor(strip->height(), app->tv->frameHeight()),
                                          strip->width());
     ASSERT_GT(band.height(), 60);

@@ -46,11 +46,11 @@ class StyleAndBarTest : public Sandbox {};
 TEST_F(StyleAndBarTest, AnEmptyStoreGivesTheDefaults)
 {
     const auto app = launch();
-    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 40);
-    EXPECT_EQ(app->controlBar().sizeSlider()->doubleValue(), 48);
-    EXPECT_EQ(app->controlBar().opacitySlider()->doubleValue(), 0.35);
-    EXPECT_EQ(app->controlBar().textColorWell()->color(), QColor(Qt::white));
-    EXPECT_EQ(app->controlBar().backgroundColorWell()->color(), QColor(Qt::black));
+    EXPECT_EQ(app->controlBar().speedSlider()->value(), 40);
+    EXPECT_EQ(app->controlBar().sizeSlider()->value(), 48);
+    EXPECT_EQ(app->controlBar().opacitySlider()->value(), 0.35);
+    EXPECT_EQ(app->controlBar().textColorButton()->color(), QColor(Qt::white));
+    EXPECT_EQ(app->controlBar().backgroundColorButton()->color(), QColor(Qt::black));
     EXPECT_TRUE(app->controlBar().mapCheckBox()->isChecked());
     EXPECT_FALSE(app->controlBar().captureCheckBox()->isChecked());
     EXPECT_EQ(app->playback().speed(), 40);
@@ -61,13 +61,13 @@ TEST_F(StyleAndBarTest, AnEmptyStoreGivesTheDefaults)
     EXPECT_EQ(font.weight(), QFont::DemiBold);
     EXPECT_EQ(app->tv->alignment(), Qt::AlignHCenter);
     EXPECT_EQ(app->tv->textColor(), QColor(Qt::white));
-    EXPECT_EQ(app->tv->insertionPointColor(), QColor(Qt::white));
+    EXPECT_EQ(app->tv->cursorColor(), QColor(Qt::white));
     EXPECT_EQ(app->tv->lineSpacingAt(0), 12);
-    EXPECT_EQ(app->tv->lineSpacingAt(app->tv->string().size() - 1), 12);
-    const QColor fill = app->bg->layerBackgroundColor();
+    EXPECT_EQ(app->tv->lineSpacingAt(app->tv->toPlainText().size() - 1), 12);
+    const QColor fill = app->bg->fillColor();
     EXPECT_EQ(fill.rgb(), QColor(Qt::black).rgb());
     EXPECT_NEAR(fill.alphaF(), 0.35, 1e-4);
-    EXPECT_EQ(app->bg->layerCornerRadius(), 14);
+    EXPECT_EQ(app->bg->cornerRadius(), 14);
     EXPECT_TRUE(QFileInfo::exists(settingsPath()) == false) << "starting writes no setting";
 }
 
@@ -83,12 +83,11 @@ TEST_F(StyleAndBarTest, StoredValuesOfTheWrongKindGiveTheDefaultAndStayUntilTheN
                                   "invisible = true\n"
                                   "map = false\n");
     const auto app = launch();
-    EXPECT_EQ(app->controlBar().speedSlider()->doubleValue(), 40);
-    EXPECT_EQ(app->controlBar().sizeSlider()->doubleValue(), 120)
-        << "the slider clamps what it is given";
-    EXPECT_EQ(app->controlBar().opacitySlider()->doubleValue(), 0.35);
-    EXPECT_EQ(app->controlBar().textColorWell()->color(), QColor(Qt::white));
-    EXPECT_EQ(app->controlBar().backgroundColorWell()->color(), QColor(Qt::blue));
+    EXPECT_EQ(app->controlBar().speedSlider()->value(), 40);
+    EXPECT_EQ(app->controlBar().sizeSlider()->value(), 120) << "the slider clamps what it is given";
+    EXPECT_EQ(app->controlBar().opacitySlider()->value(), 0.35);
+    EXPECT_EQ(app->controlBar().textColorButton()->color(), QColor(Qt::white));
+    EXPECT_EQ(app->controlBar().backgroundColorButton()->color(), QColor(Qt::blue));
     EXPECT_TRUE(app->controlBar().captureCheckBox()->isChecked());
     EXPECT_FALSE(app->controlBar().mapCheckBox()->isChecked());
     EXPECT_EQ(Settings().data(QStringLiteral("textColor")), QByteArray("\x00\x01\x02\x03\x04", 5));
@@ -103,7 +102,7 @@ TEST_F(StyleAndBarTest, MovingOnlyTheSizeSliderRewritesAllFiveValues)
     const auto app = launch();
     QTest::mouseClick(app->controlBar().sizeSlider(), Qt::LeftButton, {},
                       QPoint(app->controlBar().sizeSlider()->width() - 3, 9));
-    EXPECT_EQ(app->controlBar().sizeSlider()->doubleValue(), 120);
+    EXPECT_EQ(app->controlBar().sizeSlider()->value(), 120);
     const QSettings::SettingsMap stored = settings_format::parse(readFile(settingsPath()));
     EXPECT_EQ(stored.value(QStringLiteral("speed")), QVariant(40.0));
     EXPECT_EQ(stored.value(QStringLiteral("size")), QVariant(120.0));
@@ -135,14 +134,14 @@ TEST_F(StyleAndBarTest, ASavedColourReadsBackEqualInANewProcessView)
 TEST_F(StyleAndBarTest, TheOpacityReplacesTheBackgroundColoursOwnAlpha)
 {
     const auto app = launch();
-    app->controlBar().backgroundColorWell()->setColor(QColor::fromRgbF(0, 0.5f, 0, 0.5f));
-    app->controlBar().opacitySlider()->setDoubleValue(0.35);
+    app->controlBar().backgroundColorButton()->setColor(QColor::fromRgbF(0, 0.5f, 0, 0.5f));
+    app->controlBar().opacitySlider()->setValue(0.35);
     app->applyStyle();
-    EXPECT_NEAR(app->bg->layerBackgroundColor().alphaF(), 0.35, 1e-4);
-    app->controlBar().opacitySlider()->setDoubleValue(1);
-    app->controlBar().sizeSlider()->setDoubleValue(18);
+    EXPECT_NEAR(app->bg->fillColor().alphaF(), 0.35, 1e-4);
+    app->controlBar().opacitySlider()->setValue(1);
+    app->controlBar().sizeSlider()->setValue(18);
     app->applyStyle();
-    EXPECT_EQ(app->bg->layerBackgroundColor().alpha(), 255);
+    EXPECT_EQ(app->bg->fillColor().alpha(), 255);
     EXPECT_EQ(app->tv->lineSpacingAt(0), 4.5);
     EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "values set from code are not stored";
 }
@@ -150,10 +149,10 @@ TEST_F(StyleAndBarTest, TheOpacityReplacesTheBackgroundColoursOwnAlpha)
 TEST_F(StyleAndBarTest, TheColourWellIsLive)
 {
     const auto app = launch();
-    QTest::mouseClick(app->controlBar().textColorWell(), Qt::LeftButton);
-    ASSERT_NE(app->controlBar().textColorWell()->dialog(), nullptr);
-    app->controlBar().textColorWell()->dialog()->setCurrentColor(QColor(255, 200, 0));
-    EXPECT_EQ(app->controlBar().textColorWell()->color(), QColor(255, 200, 0));
+    QTest::mouseClick(app->controlBar().textColorButton(), Qt::LeftButton);
+    ASSERT_NE(app->controlBar().textColorButton()->dialog(), nullptr);
+    app->controlBar().textColorButton()->dialog()->setCurrentColor(QColor(255, 200, 0));
+    EXPECT_EQ(app->controlBar().textColorButton()->color(), QColor(255, 200, 0));
     EXPECT_EQ(app->tv->textColor(), QColor(255, 200, 0));
     EXPECT_EQ(settings::colour(app->settingsStore, QStringLiteral("textColor"), Qt::white),
               QColor(255, 200, 0));
@@ -192,8 +191,8 @@ TEST_F(StyleAndBarTest, ControlsSitAtTheirFramesInTheirOrder)
         {app->controlBar().speedSlider(), QStringLiteral("speed")},
         {app->controlBar().sizeSlider(), QStringLiteral("size")},
         {app->controlBar().opacitySlider(), QStringLiteral("opacity")},
-        {app->controlBar().textColorWell(), QStringLiteral("text colour")},
-        {app->controlBar().backgroundColorWell(), QStringLiteral("background colour")}};
+        {app->controlBar().textColorButton(), QStringLiteral("text colour")},
+        {app->controlBar().backgroundColorButton(), QStringLiteral("background colour")}};
     for (int i = 0; i < 16; ++i) {
         QWidget* control = children[i];
         const QString name = unnamed.value(control, textOf(control));
@@ -208,7 +207,7 @@ TEST_F(StyleAndBarTest, ControlsSitAtTheirFramesInTheirOrder)
 TEST_F(StyleAndBarTest, ButtonsCarryTheirSymbolsTipsAndKinds)
 {
     const auto app = launch();
-    EXPECT_EQ(app->controlBar().playButton()->symbol(), QStringLiteral("play.fill"));
+    EXPECT_EQ(app->controlBar().playButton()->symbol(), QStringLiteral("play"));
     EXPECT_EQ(app->controlBar().playButton()->toolTip(), QStringLiteral("Empezar o pausar"));
     EXPECT_EQ(app->controlBar().playButton()->accessibleName(), QStringLiteral("Empezar o pausar"));
     EXPECT_EQ(app->controlBar().editButton()->symbol(), QStringLiteral("pencil"));
@@ -221,10 +220,10 @@ TEST_F(StyleAndBarTest, ButtonsCarryTheirSymbolsTipsAndKinds)
                              "como cualquier otra: esta casilla solo guarda tu preferencia."));
 
     app->controlBar().setPlayIcon(true);
-    EXPECT_EQ(app->controlBar().playButton()->symbol(), QStringLiteral("pause.fill"));
+    EXPECT_EQ(app->controlBar().playButton()->symbol(), QStringLiteral("pause"));
     EXPECT_EQ(app->controlBar().playButton()->text(), QStringLiteral("Pausa"));
     app->controlBar().setPlayIcon(false);
-    EXPECT_EQ(app->controlBar().playButton()->symbol(), QStringLiteral("play.fill"));
+    EXPECT_EQ(app->controlBar().playButton()->symbol(), QStringLiteral("play"));
     EXPECT_EQ(app->controlBar().playButton()->text(), QStringLiteral("Play"));
     EXPECT_EQ(app->controlBar().playButton()->toolTip(), QStringLiteral("Empezar o pausar"));
 }
@@ -278,9 +277,9 @@ TEST_F(StyleAndBarTest, TheCaretIsDrawnInTheTextColourEvenOnMidGrey)
     const auto app = launch();
     // The measured case: red text on a grey where inverting the pixels
     // gives #7F7F7F, a caret nobody can see.
-    app->controlBar().textColorWell()->setColor(Qt::red);
-    app->controlBar().backgroundColorWell()->setColor(QColor(0x80, 0x80, 0x80));
-    app->controlBar().opacitySlider()->setDoubleValue(1);
+    app->controlBar().textColorButton()->setColor(Qt::red);
+    app->controlBar().backgroundColorButton()->setColor(QColor(0x80, 0x80, 0x80));
+    app->controlBar().opacitySlider()->setValue(1);
     app->changed();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app->panel));
     app->controlBar().editButton()->click();
@@ -305,8 +304,8 @@ TEST_F(StyleAndBarTest, TheColourDialogIsTitledWithItsWellSpeaksSpanishAndOpensB
     const QRect screen = app->panel->screen()->availableGeometry();
     app->panel->setGeometry(screen.left(), screen.top() + 40, 200, 300);
     for (const auto& [well, title] :
-         {std::pair{app->controlBar().textColorWell(), "Color texto"},
-          std::pair{app->controlBar().backgroundColorWell(), "Color fondo"}}) {
+         {std::pair{app->controlBar().textColorButton(), "Color texto"},
+          std::pair{app->controlBar().backgroundColorButton(), "Color fondo"}}) {
         QTest::mouseClick(well, Qt::LeftButton);
         QColorDialog* dialog = well->dialog();
         ASSERT_NE(dialog, nullptr);
@@ -364,8 +363,8 @@ TEST_F(StyleAndBarTest, WithNoRoomBesideThePanelTheColourDialogCoversOnlyTheText
         if (app->showMap != map)
             app->toggleMap();
         app->panel->setGeometry(screen.adjusted(10, 10, -10, -10));
-        for (ColorWell* well :
-             {app->controlBar().textColorWell(), app->controlBar().backgroundColorWell()}) {
+        for (ColorButton* well :
+             {app->controlBar().textColorButton(), app->controlBar().backgroundColorButton()}) {
             QTest::mouseClick(well, Qt::LeftButton);
             QColorDialog* dialog = well->dialog();
             ASSERT_NE(dialog, nullptr);
@@ -376,7 +375,7 @@ TEST_F(StyleAndBarTest, WithNoRoomBesideThePanelTheColourDialogCoversOnlyTheText
             EXPECT_TRUE(screen.contains(placed));
             EXPECT_EQ(placed.left(), app->panel->geometry().left()) << "over the left part";
             for (const QWidget* kept : std::initializer_list<const QWidget*>{
-                     app->controlBar().textColorWell(), app->controlBar().backgroundColorWell(),
+                     app->controlBar().textColorButton(), app->controlBar().backgroundColorButton(),
                      app->controlBar().opacitySlider(), app->mini}) {
                 if (kept->isVisible()) {
                     EXPECT_FALSE(placed.intersects(global(kept)))

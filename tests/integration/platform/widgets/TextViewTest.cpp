@@ -18,15 +18,20 @@ struct Asked {
     std::optional<QString> replacement;
 };
 
-class RecordingDelegate : public TextViewDelegate {
+class RecordingPolicy : public TextEditPolicy {
 public:
-    bool textViewShouldChangeTextInRange(TextView*, TextRange range,
-                                         const std::optional<QString>& replacement) override
+    bool allowsChange(TextView*, TextRange range,
+                      const std::optional<QString>& replacement) override
     {
         asked.push_back({range, replacement});
         return allow;
     }
-    void textDidChange(TextView* view) override { changes.push_back(view->string()); }
+    // Records every change the view reports.
+    void watch(TextView* view)
+    {
+        QObject::connect(view, &TextView::textEdited, view,
+                         [this, view] { changes.push_back(view->toPlainText()); });
+    }
 
     bool allow = true;
     std::vector<Asked> asked;
@@ -37,17 +42,18 @@ class TextViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scroll.reset(ScrollView::scrollableTextView());
+        scroll.reset(new ScrollView());
         scroll->resize(400, 300);
-        view = scroll->documentView();
-        view->setTextContainerInset(QSizeF(28, 40));
-        view->setDelegate(&delegate);
+        view = scroll->textView();
+        view->setTextMargins(QSizeF(28, 40));
+        view->setEditPolicy(&policy);
+        policy.watch(view);
         scroll->show();
     }
     void startEditing(const QString& text)
     {
-        view->setString(text);
-        view->setEditable(true);
+        view->setPlainText(text);
+        view->setReadOnly(false);
         view->setFocus();
         QTextCursor cursor = view->textCursor();
         cursor.movePosition(QTextCursor::End);
@@ -56,26 +62,26 @@ protected:
 
     std::unique_ptr<ScrollView> scroll;
     TextView* view = nullptr;
-    RecordingDelegate delegate;
+    RecordingPolicy policy;
 };
 
 } // namespace
 
-TEST_F(TextViewTest, TextSetFromCodeCallsNeitherHook)
+TEST_F(TextViewTest, TextSetFromCodeIsNeitherAskedNorReported)
 {
-    view->setString(QStringLiteral("hola"));
-    view->replaceCharacters({0, 1}, QStringLiteral("H"));
-    EXPECT_EQ(view->string(), QStringLiteral("Hola"));
+    view->setPlainText(QStringLiteral("hola"));
+    view->replaceText({0, 1}, QStringLiteral("H"));
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("Hola"));
     EXPECT_EQ(view->length(), 4);
-    view->setString(QStringLiteral("a\n\nb") + QString::fromUcs4(U"\U0001F600"));
+    view->setPlainText(QStringLiteral("a\n\nb") + QString::fromUcs4(U"\U0001F600"));
     EXPECT_EQ(view->length(), 6) << "line breaks and surrogates count as UTF-16 units";
-    view->setString(QString());
+    view->setPlainText(QString());
     EXPECT_EQ(view->length(), 0);
-    view->setString(QStringLiteral("Hola"));
-    EXPECT_TRUE(delegate.asked.empty());
-    EXPECT_TRUE(delegate.changes.empty());
-    view->didChangeText();
-    EXPECT_EQ(delegate.changes, std::vector<QString>{QStringLiteral("Hola")});
+    view->setPlainText(QStringLiteral("Hola"));
+    EXPECT_TRUE(policy.asked.empty());
+    EXPECT_TRUE(policy.changes.empty());
+    view->announceTextEdited();
+    EXPECT_EQ(policy.changes, std::vector<QString>{QStringLiteral("Hola")});
 }
 
 TEST_F(TextViewTest, TypingIsAskedFirstAndReportedAfter)
@@ -83,28 +89,39 @@ TEST_F(TextViewTest, TypingIsAskedFirstAndReportedAfter)
     startEditing(QStringLiteral("ab"));
     QTest::keyClicks(view, QStringLiteral("cd"));
     QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_EQ(view->string(), QStringLiteral("abcd\n"));
-    ASSERT_EQ(delegate.asked.size(), 3u);
-    EXPECT_EQ(delegate.asked[0].range.location, 2);
-    EXPECT_EQ(delegate.asked[0].replacement, QStringLiteral("c"));
-    EXPECT_EQ(delegate.asked[2].replacement, QStringLiteral("\n"));
-    EXPECT_EQ(delegate.changes, (std::vector<QString>{QStringLiteral("abc"), QStringLiteral("abcd"),
-                                                      QStringLiteral("abcd\n")}));
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("abcd\n"));
+    ASSERT_EQ(policy.asked.size(), 3u);
+    EXPECT_EQ(policy.asked[0].range.location, 2);
+    EXPECT_EQ(policy.asked[0].replacement, QStringLiteral("c"));
+    EXPECT_EQ(policy.asked[2].replacement, QStringLiteral("\n"));
+    EXPECT_EQ(policy.changes, (std::vector<QString>{QStringLiteral("abc"), QStringLiteral("abcd"),
+                                                    QStringLiteral("abcd\n")}));
+}
+
+TEST_F(TextViewTest, WithoutAPolicyEveryChangePassesAndIsStillReported)
+{
+    view->setEditPolicy(nullptr);
+    startEditing(QStringLiteral("ab"));
+    QTest::keyClicks(view, QStringLiteral("c"));
+    QTest::keyClick(view, Qt::Key_Backspace);
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("ab"));
+    EXPECT_TRUE(policy.asked.empty());
+    EXPECT_EQ(policy.changes, (std::vector<QString>{QStringLiteral("abc"), QStringLiteral("ab")}));
 }
 
 TEST_F(TextViewTest, ARefusedChangeLeavesTheTextAlone)
 {
     startEditing(QStringLiteral("ab"));
-    delegate.allow = false;
+    policy.allow = false;
     QTest::keyClicks(view, QStringLiteral("x"));
     QApplication::clipboard()->setText(QStringLiteral("pegado"));
     view->userPaste();
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("ñ"));
     QApplication::sendEvent(view, &commit);
-    EXPECT_EQ(view->string(), QStringLiteral("ab"));
-    EXPECT_EQ(delegate.asked.size(), 3u);
-    EXPECT_TRUE(delegate.changes.empty());
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("ab"));
+    EXPECT_EQ(policy.asked.size(), 3u);
+    EXPECT_TRUE(policy.changes.empty());
 }
 
 TEST_F(TextViewTest, PasteAndInputMethodAreAskedWithTheirRanges)
@@ -116,52 +133,51 @@ TEST_F(TextViewTest, PasteAndInputMethodAreAskedWithTheirRanges)
     view->setTextCursor(cursor);
     QApplication::clipboard()->setText(QStringLiteral("gente"));
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
-    ASSERT_EQ(delegate.asked.size(), 1u);
-    EXPECT_EQ(delegate.asked[0].range.location, 5);
-    EXPECT_EQ(delegate.asked[0].range.length, 5);
-    EXPECT_EQ(delegate.asked[0].replacement, QStringLiteral("gente"));
-    EXPECT_EQ(view->string(), QStringLiteral("hola gente"));
+    ASSERT_EQ(policy.asked.size(), 1u);
+    EXPECT_EQ(policy.asked[0].range.location, 5);
+    EXPECT_EQ(policy.asked[0].range.length, 5);
+    EXPECT_EQ(policy.asked[0].replacement, QStringLiteral("gente"));
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("hola gente"));
 
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("!"));
     QApplication::sendEvent(view, &commit);
-    EXPECT_EQ(view->string(), QStringLiteral("hola gente!"));
-    EXPECT_EQ(delegate.asked.back().replacement, QStringLiteral("!"));
-    EXPECT_EQ(delegate.changes.size(), 2u);
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("hola gente!"));
+    EXPECT_EQ(policy.asked.back().replacement, QStringLiteral("!"));
+    EXPECT_EQ(policy.changes.size(), 2u);
 }
 
 TEST_F(TextViewTest, DeleteAndUndoAreAskedAsTheDifferenceAndReported)
 {
     startEditing(QStringLiteral("abc"));
     QTest::keyClick(view, Qt::Key_Backspace);
-    EXPECT_EQ(view->string(), QStringLiteral("ab"));
-    ASSERT_EQ(delegate.asked.size(), 1u);
-    EXPECT_EQ(delegate.asked[0].range.location, 2);
-    EXPECT_EQ(delegate.asked[0].range.length, 1);
-    EXPECT_EQ(delegate.asked[0].replacement, QString());
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("ab"));
+    ASSERT_EQ(policy.asked.size(), 1u);
+    EXPECT_EQ(policy.asked[0].range.location, 2);
+    EXPECT_EQ(policy.asked[0].range.length, 1);
+    EXPECT_EQ(policy.asked[0].replacement, QString());
 
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(view->string(), QStringLiteral("abc"));
-    EXPECT_EQ(delegate.asked.back().replacement, QStringLiteral("c"));
-    EXPECT_EQ(delegate.changes,
-              (std::vector<QString>{QStringLiteral("ab"), QStringLiteral("abc")}));
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("abc"));
+    EXPECT_EQ(policy.asked.back().replacement, QStringLiteral("c"));
+    EXPECT_EQ(policy.changes, (std::vector<QString>{QStringLiteral("ab"), QStringLiteral("abc")}));
 
     // A refused undo is taken back and not reported.
     QTest::keyClicks(view, QStringLiteral("d"));
-    delegate.allow = false;
+    policy.allow = false;
     view->userUndo();
-    EXPECT_EQ(view->string(), QStringLiteral("abcd"));
-    EXPECT_EQ(delegate.changes.back(), QStringLiteral("abcd"));
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("abcd"));
+    EXPECT_EQ(policy.changes.back(), QStringLiteral("abcd"));
 }
 
 TEST_F(TextViewTest, TheScrollOffsetIsExactAndTheScrollBarFollowsRounded)
 {
-    view->setString(QString(40, u'\n'));
-    QSignalSpy moved(view, &TextView::boundsChanged);
+    view->setPlainText(QString(40, u'\n'));
+    QSignalSpy moved(view, &TextView::scrollOffsetChanged);
     view->setScrollOffset(12.75);
     EXPECT_EQ(view->scrollOffset(), 12.75);
     EXPECT_EQ(view->verticalScrollBar()->value(), 13);
-    EXPECT_EQ(scroll->contentBounds(), QRectF(0, 12.75, 400, 300));
+    EXPECT_EQ(scroll->visibleRect(), QRectF(0, 12.75, 400, 300));
     view->setScrollOffset(12.75);
     EXPECT_EQ(moved.count(), 1) << "no move, no notification";
 
@@ -176,12 +192,12 @@ TEST_F(TextViewTest, TheScrollOffsetIsExactAndTheScrollBarFollowsRounded)
 
 TEST_F(TextViewTest, TheFrameCoversTheTextAndTheInsetsButNeverLessThanTheVisibleArea)
 {
-    view->setString(QStringLiteral("una línea"));
+    view->setPlainText(QStringLiteral("una línea"));
     EXPECT_EQ(view->frameHeight(), view->visibleHeight());
-    EXPECT_EQ(view->textContainerOrigin(), QPointF(28, 40));
+    EXPECT_EQ(view->textOrigin(), QPointF(28, 40));
 
     QSignalSpy frameChanged(view, &TextView::frameChanged);
-    view->setString(QString(60, u'\n'));
+    view->setPlainText(QString(60, u'\n'));
     const double textBottom = view->lineFragments().back().lineRect.bottom();
     EXPECT_NEAR(view->frameHeight(), 40 + textBottom + 40, 2.0);
     EXPECT_GE(frameChanged.count(), 1);
@@ -192,7 +208,7 @@ TEST_F(TextViewTest, LineFragmentsOfCentredTextAreCentredAndBlankLinesAreEmpty)
     QTextOption option = view->document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
     view->document()->setDefaultTextOption(option);
-    view->setString(QStringLiteral("centro\n\nmás texto aquí"));
+    view->setPlainText(QStringLiteral("centro\n\nmás texto aquí"));
     const QList<LineFragment> lines = view->lineFragments();
     ASSERT_EQ(lines.size(), 3);
     const double containerWidth = 400 - 2 * 28;
@@ -214,7 +230,7 @@ TEST_F(TextViewTest, TheLinesOfARangeAreTheLinesThatReachIntoIt)
     QStringList blocks;
     for (int i = 0; i < 30; ++i)
         blocks << QStringLiteral("línea %1 ").arg(i).repeated(1 + i % 4 * 3);
-    view->setString(blocks.join(QLatin1Char('\n')));
+    view->setPlainText(blocks.join(QLatin1Char('\n')));
     const QList<LineFragment> all = view->lineFragments();
     ASSERT_GT(all.size(), 40);
     const double height = all.back().lineRect.bottom();
