@@ -67,7 +67,7 @@ int main(int argc, char** argv)
         // Asked before now, the launch itself brings the panel to the front.
         if (instance) {
             QObject::connect(instance.get(), &platform::SingleInstance::presentRequested, &delegate,
-                             &App::present);
+                             &App::bringBack);
             // Without a session bus there is no remote control, and nothing
             // else changes.
             delegate.startRemoteControl(platform::sessionBus());

@@ -49,7 +49,7 @@ App::App()
     connect(m_controlBar, &ControlBar::toStartClicked, this, [this] { playback().toStart(); });
     connect(m_controlBar, &ControlBar::editClicked, this,
             [this] { editMode().setEditing(controlBar().editButton()->isChecked()); });
-    connect(m_controlBar, &ControlBar::styleEdited, this, &App::changed);
+    connect(m_controlBar, &ControlBar::styleEdited, this, &App::storeStyleValues);
     connect(m_controlBar, &ControlBar::mapClicked, this, &App::toggleMap);
     connect(m_controlBar, &ControlBar::captureClicked, this, &App::toggleInvisible);
     connect(m_controlBar, &ControlBar::shownChanged, this, &App::layoutAll);
@@ -76,7 +76,7 @@ bool App::applicationShouldTerminateAfterLastWindowClosed() const
     return false;
 }
 
-void App::changed()
+void App::storeStyleValues()
 {
     // A test run's look (magenta, opaque) is in the controls: storing them
     // would hand it to the next normal start.
@@ -194,13 +194,13 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
     m_menus = new Menus(*panel, *tv, *banner, hotKeys(), m_runPolicy.writesTrace(), this);
     connect(m_menus, &Menus::toggleBarChosen, m_controlBar, &ControlBar::toggleBar);
     connect(m_menus, &Menus::toggleVisibleChosen, this, &App::toggleVisible);
-    connect(m_menus, &Menus::clickThroughChosen, this, &App::toggleClickThrough);
+    connect(m_menus, &Menus::clickThroughChosen, this, &App::toggleClickThroughMode);
     connect(m_menus, &Menus::bannerChanged, this, &App::layoutAll);
     m_menus->buildMenu();
     WindowKeys::Prompter keys{
         .openMenu = [this](QKeyEvent* event) { return m_menus->openMenuFromKey(event); },
         .clickThrough = [this] { return clickThrough; },
-        .toggleClickThrough = [this] { toggleClickThrough(); },
+        .toggleClickThrough = [this] { toggleClickThroughMode(); },
         .togglePlay = [this] { playback().toggle(); },
         .toStart = [this] { playback().toStart(); },
         .jump =
@@ -208,7 +208,7 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
                 playback().move(distance);
                 emit playback().jumped();
             },
-        .storeStyle = [this] { changed(); },
+        .storeStyle = [this] { storeStyleValues(); },
     };
     m_windowKeys = new WindowKeys(*panel, *tv, controlBar(), std::move(keys), this);
     hotKeys().registerHotKeys();
@@ -217,8 +217,8 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
     // runs stand apart from the user's prompter and show none.
     m_tray = new Tray(*panel, this);
     connect(m_tray, &Tray::toggleVisibleChosen, this, &App::toggleVisible);
-    connect(m_tray, &Tray::togglePlayChosen, this, &App::showAndTogglePlay);
-    connect(m_tray, &Tray::clickThroughChosen, this, &App::toggleClickThrough);
+    connect(m_tray, &Tray::togglePlayChosen, this, &App::showAndPlayOrPause);
+    connect(m_tray, &Tray::clickThroughChosen, this, &App::toggleClickThroughMode);
     connect(m_tray, &Tray::changed, this, &App::showHotKeysInTexts);
     connect(this, &App::clickThroughChanged, m_tray, &Tray::setClickThrough);
     if (m_runPolicy.joinsSession())
@@ -274,11 +274,11 @@ bool App::startRemoteControl(const QDBusConnection& bus)
         .playing = [this] { return playback().isPlaying(); },
         .speed = [this] { return playback().speed(); },
         .maximumPosition = [this] { return playback().maximumPosition(); },
-        .present = [this] { present(); },
+        .present = [this] { bringBack(); },
         .quit = [this] { panelClosed(); },
         .togglePlay = [this] { playback().toggle(); },
         .pause = [this] { playback().pause(); },
-        .showAndTogglePlay = [this] { showAndTogglePlay(); },
+        .showAndTogglePlay = [this] { showAndPlayOrPause(); },
         .toStart = [this] { playback().toStart(); },
         .scrollTo = [this](double position) { playback().scrollTo(position); },
         .jump =
@@ -286,7 +286,7 @@ bool App::startRemoteControl(const QDBusConnection& bus)
                 playback().move(distance);
                 emit playback().jumped();
             },
-        .storeStyle = [this] { changed(); },
+        .storeStyle = [this] { storeStyleValues(); },
     };
     auto* remote = new RemoteControl(*panel, *scroll, *tv, *controlBar().speedSlider(),
                                      std::move(prompter), this);

@@ -89,14 +89,14 @@ public:
     // Hides the panel (pausing first) or shows it without activating it.
     void toggleVisible();
     // Flips click-through, its banner and the panel's mouse transparency.
-    void toggleClickThrough();
+    void toggleClickThroughMode();
     // Brings the panel to the front if it is not on screen, without
     // activating it, and plays or pauses.
-    void showAndTogglePlay();
+    void showAndPlayOrPause();
     // Brings the panel back whatever state it was left in: shown, restored,
     // raised, given the keyboard, and taking clicks again. What starting
     // the prompter a second time does.
-    void present();
+    void bringBack();
 
     // --- Window keys ---
     // Offered every key press of the panel first; made at launch.
@@ -128,7 +128,7 @@ public:
 
     // --- Settings store ---
     // The action of every style control: stores all five style values.
-    void changed();
+    void storeStyleValues();
 
     // --- Storage ---
     // The script on disk, made at construction.
@@ -169,7 +169,7 @@ public:
 
 signals:
     void clickThroughChanged(bool on);
-    // changed() stored the style values, the speed among them.
+    // storeStyleValues() stored the style values, the speed among them.
     void styleChanged();
 
 private:

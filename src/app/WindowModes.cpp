@@ -33,7 +33,7 @@ void App::toggleVisible()
     }
 }
 
-void App::toggleClickThrough()
+void App::toggleClickThroughMode()
 {
     clickThrough = !clickThrough;
     platform::setIgnoresMouseEvents(panel, clickThrough);
@@ -44,7 +44,7 @@ void App::toggleClickThrough()
     emit clickThroughChanged(clickThrough);
 }
 
-void App::showAndTogglePlay()
+void App::showAndPlayOrPause()
 {
     // Brought to the front, never made active: the other program keeps the
     // keyboard.
@@ -53,10 +53,10 @@ void App::showAndTogglePlay()
     playback().toggle();
 }
 
-void App::present()
+void App::bringBack()
 {
     if (clickThrough)
-        toggleClickThrough();
+        toggleClickThroughMode();
     panel->showAndActivate();
 }
 
@@ -68,8 +68,8 @@ void App::hotKey(int id)
     // An id the table does not have does nothing.
     switch (hot_keys::Id(quint32(id))) {
     case hot_keys::Id::ToggleVisible: toggleVisible(); break;
-    case hot_keys::Id::TogglePlay: showAndTogglePlay(); break;
-    case hot_keys::Id::ToggleClickThrough: toggleClickThrough(); break;
+    case hot_keys::Id::TogglePlay: showAndPlayOrPause(); break;
+    case hot_keys::Id::ToggleClickThrough: toggleClickThroughMode(); break;
     }
     if (runPolicy().writesTrace())
         platform::writeErrorLine(hot_keys::traceAfter(panel->isOnScreen(), clickThrough,

@@ -54,8 +54,8 @@ public:
     CheckBox* captureCheckBox() const { return m_captureCheckBox; }
 
     void setPlayIcon(bool playing);
-    // The five style values the bar's controls hold, which changed stores
-    // and applyStyle shows.
+    // The five style values the bar's controls hold: what is stored and
+    // shown as the script's style.
     settings::StyleValues styleValues() const;
 
 signals:

@@ -31,7 +31,7 @@ TEST_F(WindowModesTest, ClickThroughFlipsTheBannerAndTheMouseTransparency)
     const auto app = launch();
     EXPECT_FALSE(platform::ignoresMouseEvents(app->panel));
     for (const bool on : {true, false, true}) {
-        app->toggleClickThrough();
+        app->toggleClickThroughMode();
         EXPECT_EQ(app->clickThrough, on);
         EXPECT_EQ(platform::ignoresMouseEvents(app->panel), on);
         EXPECT_EQ(app->banner->isHidden(), !on);
@@ -56,11 +56,11 @@ TEST_F(WindowModesTest, ClickThroughAndVisibilityAreIndependent)
     for (const Case& c : cases) {
         const auto app = launch();
         if (c.onBefore)
-            app->toggleClickThrough();
+            app->toggleClickThroughMode();
         app->toggleVisible();
         ASSERT_FALSE(app->panel->isVisible()) << c.name;
         EXPECT_EQ(app->banner->isHidden(), !c.onBefore) << c.name << ": the banner keeps its state";
-        app->toggleClickThrough();
+        app->toggleClickThroughMode();
         EXPECT_EQ(app->panel->isVisible(), c.visibleAfter) << c.name;
         EXPECT_EQ(app->banner->isHidden(), !app->clickThrough) << c.name;
         EXPECT_EQ(platform::ignoresMouseEvents(app->panel), app->clickThrough) << c.name;
@@ -74,7 +74,7 @@ TEST_F(WindowModesTest, AMinimisedPanelCountsAsHiddenAndComesBackRestored)
     const std::function<void()> shows[] = {
         [&] { app->toggleVisible(); },
         [&] { app->hotKey(2); },
-        [&] { app->toggleClickThrough(); },
+        [&] { app->toggleClickThroughMode(); },
     };
     for (const auto& show : shows) {
         panel->showMinimized();
@@ -96,10 +96,10 @@ TEST_F(WindowModesTest, PresentBringsThePanelBackFromWhereverItWasLeft)
     const Case cases[] = {
         {"hidden", [](App& app) { app.toggleVisible(); }},
         {"minimised", [](App& app) { app.panel->showMinimized(); }},
-        {"click-through", [](App& app) { app.toggleClickThrough(); }},
+        {"click-through", [](App& app) { app.toggleClickThroughMode(); }},
         {"hidden and click-through",
          [](App& app) {
-             app.toggleClickThrough();
+             app.toggleClickThroughMode();
              app.toggleVisible();
          }},
         {"playing", [](App& app) { app.playback().toggle(); }},
@@ -108,7 +108,7 @@ TEST_F(WindowModesTest, PresentBringsThePanelBackFromWhereverItWasLeft)
         const auto app = launch();
         c.leave(*app);
         const bool wasPlaying = app->playback().isPlaying();
-        app->present();
+        app->bringBack();
         EXPECT_TRUE(app->panel->isOnScreen()) << c.name;
         EXPECT_FALSE(app->clickThrough) << c.name;
         EXPECT_FALSE(platform::ignoresMouseEvents(app->panel)) << c.name;

@@ -182,7 +182,7 @@ TEST_F(EditTest, PastedParagraphsTakeTheScriptsStyleAndKeepTheUndoHistory)
         EXPECT_EQ(app->tv->fontAt(block.position()), app->tv->fontAt(0)) << block.blockNumber();
     }
     // Nothing is left to repair: a style change keeps the history.
-    app->changed();
+    app->storeStyleValues();
     app->playback().toggle();
     app->playback().toggle();
     EXPECT_TRUE(document->isUndoAvailable());

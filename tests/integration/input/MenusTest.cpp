@@ -145,12 +145,12 @@ TEST_F(MenusTest, TheMenuBarSitsInTheTopStripBesideTheWindowButtons)
 TEST_F(MenusTest, TheMenuStripGivesWayToTheClickThroughBannerButItsKeysStay)
 {
     const auto app = launchActive();
-    app->toggleClickThrough();
+    app->toggleClickThroughMode();
     EXPECT_FALSE(app->banner->isHidden());
     EXPECT_TRUE(menuBar(*app)->isHidden());
     press(*app, Qt::Key_K);
     EXPECT_FALSE(app->controlBar().isShown());
-    app->toggleClickThrough();
+    app->toggleClickThroughMode();
     EXPECT_TRUE(menuBar(*app)->isVisible());
 }
 
@@ -207,7 +207,7 @@ TEST_F(MenusTest, TheBannerFollowsBindingsThatChangeLater)
     EXPECT_TRUE(app->banner->text().contains(QStringLiteral("pulsa Ctrl+Mayús+C")));
     EXPECT_EQ(app->menus().clickThroughItem()->text(),
               QStringLiteral("Clics a través  Ctrl+Mayús+C"));
-    app->toggleClickThrough();
+    app->toggleClickThroughMode();
     EXPECT_NEAR(platform::frame(app->banner).center().x(), app->panel->width() / 2.0, 0.5)
         << "laid out again for its new width";
 }
@@ -215,7 +215,7 @@ TEST_F(MenusTest, TheBannerFollowsBindingsThatChangeLater)
 TEST_F(MenusTest, EscapeEndsClickThroughAndTheMenusOpenFromTheKeyboard)
 {
     const auto app = launchActive();
-    app->toggleClickThrough();
+    app->toggleClickThroughMode();
     ASSERT_TRUE(menuBar(*app)->isHidden());
     struct Case {
         int key;

@@ -365,7 +365,7 @@ TEST_F(RemoteControlTest, JumpsAreAnnouncedWithTheirNewPosition)
 
 TEST_F(RemoteControlTest, RaiseBringsTheHiddenPanelBack)
 {
-    app->toggleClickThrough();
+    app->toggleClickThroughMode();
     app->toggleVisible();
     ASSERT_FALSE(app->panel->isOnScreen());
     EXPECT_EQ(call(kRoot, QStringLiteral("Raise")).type(), QDBusMessage::ReplyMessage);

@@ -99,7 +99,7 @@ TEST_F(PlaybackTest, TheSpeedIsReadAtEveryStep)
     app->playback().toggle();
     step(*app, 0.5);
     app->controlBar().speedSlider()->setValue(100);
-    app->changed();
+    app->storeStyleValues();
     step(*app, 0.5);
     EXPECT_NEAR(position(*app), 20 + 50, 1e-9);
 }
@@ -398,7 +398,7 @@ TEST_F(PlaybackTest, AStepTooSmallToSeeRepaintsNoText)
     PaintRecorder text;
     app->tv->viewport()->installEventFilter(&text);
     app->controlBar().speedSlider()->setValue(5); // a twelfth of a point per step
-    app->changed();
+    app->storeStyleValues();
     app->playback().toggle();
     for (int i = 0; i < 36; ++i) {
         step(*app, 1.0 / 60);

@@ -49,14 +49,14 @@ TEST_F(FaultTest, AFullDiskKeepsThePreviousScriptAndSettingsAndTheNextWriteCarri
     app->tv->setTextCursor(cursor);
     QTest::keyClicks(app->tv, QStringLiteral(" uno"));
     app->controlBar().sizeSlider()->setValue(60);
-    app->changed();
+    app->storeStyleValues();
     const QByteArray settingsBefore = readFile(settings);
     ASSERT_EQ(onDisk(script), QStringLiteral("Guion uno"));
 
     disk.fill();
     QTest::keyClicks(app->tv, QStringLiteral(" dos"));
     app->controlBar().sizeSlider()->setValue(70);
-    app->changed();
+    app->storeStyleValues();
     EXPECT_EQ(onDisk(script), QStringLiteral("Guion uno")) << "the previous script stays whole";
     EXPECT_EQ(readFile(settings), settingsBefore) << "the previous settings stay whole";
     EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("Guion uno dos"))
@@ -65,7 +65,7 @@ TEST_F(FaultTest, AFullDiskKeepsThePreviousScriptAndSettingsAndTheNextWriteCarri
     disk.release();
     QTest::keyClicks(app->tv, QStringLiteral(" tres"));
     app->controlBar().speedSlider()->setValue(50);
-    app->changed();
+    app->storeStyleValues();
     EXPECT_EQ(onDisk(script), QStringLiteral("Guion uno dos tres"));
     const QSettings::SettingsMap stored = settings_format::parse(readFile(settings));
     EXPECT_EQ(stored.value(QStringLiteral("size")), QVariant(70.0));
@@ -171,7 +171,7 @@ TEST_F(FaultTest, AGarbageSettingsFileGivesDefaultsAndKeepsItsGoodKeys)
     const auto app = launch();
     EXPECT_EQ(app->controlBar().speedSlider()->value(), 90);
     EXPECT_EQ(app->controlBar().sizeSlider()->value(), 48);
-    app->changed(); // the next write replaces the bad line
+    app->storeStyleValues(); // the next write replaces the bad line
     EXPECT_EQ(settings_format::parse(readFile(settingsPath())).value(QStringLiteral("size")),
               QVariant(48.0));
 }
@@ -325,7 +325,7 @@ TEST_F(FaultTest, ASettingThatCannotBeWrittenSaysSoUntilOneIs)
     StdErrCapture err;
     const auto app = launch();
     app->controlBar().speedSlider()->setValue(90);
-    app->changed();
+    app->storeStyleValues();
     EXPECT_FALSE(app->saveNotice->isHidden()) << "a failed settings write is shown";
     EXPECT_TRUE(
         app->saveNotice->text().contains(QStringLiteral("No se pueden guardar los ajustes: ")))
@@ -334,7 +334,7 @@ TEST_F(FaultTest, ASettingThatCannotBeWrittenSaysSoUntilOneIs)
     EXPECT_EQ(err.lines({QStringLiteral("no se pueden guardar los ajustes")}).size(), 1);
 
     QFile::remove(blocked);
-    app->changed();
+    app->storeStyleValues();
     EXPECT_TRUE(app->saveNotice->isHidden());
     EXPECT_EQ(err.lines({QStringLiteral("ajustes guardados de nuevo")}).size(), 1);
     EXPECT_EQ(Settings().number(QStringLiteral("speed")), 90) << "the next write carries it";
@@ -358,7 +358,7 @@ TEST_F(FaultTest, AFailingScriptAndFailingSettingsShowALineEachUntilTheirOwnWrit
     app->controlBar().editButton()->click();
     QTest::keyClicks(app->tv, QStringLiteral("x"));
     app->controlBar().speedSlider()->setValue(90);
-    app->changed();
+    app->storeStyleValues();
     EXPECT_EQ(notice(),
               script + "falta la carpeta de datos\n" + settings + "falta la carpeta de datos");
     const QRectF twoLines = platform::frame(app->saveNotice);
@@ -367,18 +367,18 @@ TEST_F(FaultTest, AFailingScriptAndFailingSettingsShowALineEachUntilTheirOwnWrit
 
     // The settings can be written again: their line goes, the script's stays.
     QFile::remove(blocked);
-    app->changed();
+    app->storeStyleValues();
     EXPECT_EQ(notice(), script + "falta la carpeta de datos");
     EXPECT_FALSE(app->saveNotice->isHidden());
 
     // And the other way round.
     block();
-    app->changed();
+    app->storeStyleValues();
     QFile::remove(dataHome());
     QTest::keyClicks(app->tv, QStringLiteral("y"));
     EXPECT_EQ(notice(), settings + "falta la carpeta de datos");
     QFile::remove(blocked);
-    app->changed();
+    app->storeStyleValues();
     EXPECT_TRUE(app->saveNotice->isHidden());
 }
 
@@ -422,7 +422,7 @@ TEST_F(FaultTest, ParagraphSeparatorsStayAndTypedBreaksFollowTheFileThroughEdits
         app->controlBar().editButton()->click();
         // A change of the text's look on the way changes no character.
         app->controlBar().sizeSlider()->setValue(30);
-        app->changed();
+        app->storeStyleValues();
         QTextCursor cursor = app->tv->textCursor();
         cursor.setPosition(c.caret);
         app->tv->setTextCursor(cursor);
@@ -485,7 +485,7 @@ TEST_F(FaultTest, ASettingsFileTooLargeToBeRealIsSetAsideAndTheDefaultsAreUsed)
     EXPECT_EQ(err.lines({QStringLiteral("ajustes demasiado grandes: ")}).size(), 1);
 
     app->controlBar().sizeSlider()->setValue(60);
-    app->changed();
+    app->storeStyleValues();
     const QSettings::SettingsMap stored = settings_format::parse(readFile(settingsPath()));
     EXPECT_EQ(stored.value(QStringLiteral("size")), QVariant(60.0));
     EXPECT_FALSE(stored.contains(QStringLiteral("clave1")));

@@ -92,7 +92,7 @@ TEST_F(StyleAndBarTest, StoredValuesOfTheWrongKindGiveTheDefaultAndStayUntilTheN
     EXPECT_FALSE(app->controlBar().mapCheckBox()->isChecked());
     EXPECT_EQ(Settings().data(QStringLiteral("textColor")), QByteArray("\x00\x01\x02\x03\x04", 5));
 
-    app->changed();
+    app->storeStyleValues();
     EXPECT_EQ(settings::colour(app->settingsStore, QStringLiteral("textColor"), Qt::red),
               QColor(Qt::white));
 }
@@ -280,7 +280,7 @@ TEST_F(StyleAndBarTest, TheCaretIsDrawnInTheTextColourEvenOnMidGrey)
     app->controlBar().textColorButton()->setColor(Qt::red);
     app->controlBar().backgroundColorButton()->setColor(QColor(0x80, 0x80, 0x80));
     app->controlBar().opacitySlider()->setValue(1);
-    app->changed();
+    app->storeStyleValues();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app->panel));
     app->controlBar().editButton()->click();
     QTextCursor cursor = app->tv->textCursor();
