@@ -255,7 +255,10 @@ private:
         for (size_t i = 0; i < size_t(phases); ++i)
             std::tie(m_pixmaps[i], m_pictures[i]) = createPicture(size);
         m_gc = xcb_generate_id(m_connection);
-        xcb_create_gc(m_connection, m_gc, m_pixmaps[0], 0, nullptr);
+        // A copy within a pixmap never exposes anything: without this the
+        // server answers every shift of the layers with an event to read.
+        const uint32_t noExposures = 0;
+        xcb_create_gc(m_connection, m_gc, m_pixmaps[0], XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
         m_size = size;
         m_phases = phases;
         return true;
