@@ -36,6 +36,8 @@ void App::togglePlay()
     emit playingChanged(playing);
     if (timer)
         timer->stop();
+    // Steps leave the hidden scroll bar to be brought in line when read.
+    tv->setScrollBarDeferred(playing);
     if (!playing)
         return; // the stopped timer stays until the next start replaces it
 
