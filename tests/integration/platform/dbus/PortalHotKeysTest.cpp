@@ -141,9 +141,11 @@ protected:
     }
     static QStringList statusLines(StdErrCapture& err) { return err.lines({"atajos "}); }
     static QStringList traceLines(StdErrCapture& err) { return err.lines({"hotkey ", "  tras: "}); }
+    // A bound for a loaded machine, not a speed goal: the line comes as soon
+    // as the portal has answered.
     static bool waitForStatus(StdErrCapture& err)
     {
-        return QTest::qWaitFor([&] { return !statusLines(err).isEmpty(); }, 5000);
+        return QTest::qWaitFor([&] { return !statusLines(err).isEmpty(); }, 30000);
     }
     QString help(const App& app) const { return help_text::informativeText(app.hotBindings); }
     QTimer* answerTimer() const
