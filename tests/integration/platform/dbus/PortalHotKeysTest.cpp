@@ -114,6 +114,10 @@ TEST(HotKeyHelp, NamesTheBoundKeysAndWhyTheOthersAreMissing)
 
 class PortalHotKeysTest : public Sandbox {
 protected:
+    // The tests fire the answer timeout themselves; a loaded machine must
+    // not fire it for them while the stand-in portal is still answering.
+    static constexpr int kPatientAnswerMs = 120000;
+
     void SetUp() override
     {
         Sandbox::SetUp();
@@ -122,7 +126,8 @@ protected:
         // portal of the private bus, each on a connection of its own.
         platform::HotKeyService::setFactory([this] {
             auto service = std::make_unique<PortalHotKeyService>(
-                bus->connect(QStringLiteral("prompter%1").arg(++connections)), appId, fallback);
+                bus->connect(QStringLiteral("prompter%1").arg(++connections)), appId, fallback,
+                kPatientAnswerMs);
             last = service.get();
             return service;
         });
@@ -285,7 +290,7 @@ TEST_F(PortalHotKeysTest, ASlowAnswerIsReportedWhenItArrives)
         << "the help opened meanwhile says the desktop has not answered";
     ASSERT_NE(answerTimer(), nullptr);
     EXPECT_TRUE(answerTimer()->isActive());
-    EXPECT_EQ(answerTimer()->interval(), PortalHotKeyService::kAnswerTimeoutMs);
+    EXPECT_EQ(answerTimer()->interval(), kPatientAnswerMs);
 
     portal->command(QStringLiteral("answer partial"));
     ASSERT_TRUE(waitForStatus(err));
