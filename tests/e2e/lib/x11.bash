@@ -33,6 +33,10 @@ fail() {
 start_x() {
   local display_number xvfb
   WM="${QUILLORA_WM:-openbox}"
+  if [[ "$WM" == sway ]]; then
+    start_sway
+    return
+  fi
   for _ in $(seq 5); do
     display_number=$((100 + RANDOM % 800))
     while [[ -e "/tmp/.X11-unix/X$display_number" || -e "/tmp/.X$display_number-lock" ]]; do
@@ -82,6 +86,38 @@ start_window_manager() {
     *) fail "no such window manager in the tests: $WM" ;;
   esac
   PIDS+=($!)
+}
+
+# The user a sway session runs as: sway refuses to run as root, which the
+# tests are. scripts/setup.sh --test creates it.
+SWAY_USER=quillora-test
+
+# Starts sway headless, with no input devices, as SWAY_USER in a folder of
+# its own here, and its XWayland; DISPLAY becomes XWayland's. The prompter
+# and the X11 tools stay root: the session lets root's X clients in.
+start_sway() {
+  local home="$WORK/sway"
+  id "$SWAY_USER" >/dev/null 2>&1 || fail "no user $SWAY_USER for sway: run scripts/setup.sh --test"
+  # The user reaches its own folder through the test's, and nothing else in it.
+  chmod 711 "$WORK"
+  mkdir -m 700 "$home" "$home/runtime"
+  # A screen as large as the other managers' Xvfb; XWayland starts with sway.
+  cat >"$home/config" <<EOF
+output HEADLESS-1 mode 1280x1024
+xwayland force
+exec sh -c 'xhost +si:localuser:root >/dev/null && echo "\$DISPLAY" >$home/display'
+EOF
+  chown -R "$SWAY_USER:" "$home"
+  runuser -u "$SWAY_USER" -- env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/runtime" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$home/config" >"$WORK/wm.log" 2>&1 &
+  PIDS+=($!)
+  wait_up_to 30 test -s "$home/display" || fail "sway started no XWayland: $(cat "$WORK/wm.log")"
+  DISPLAY="$(cat "$home/display")"
+  export DISPLAY
+  wait_up_to 30 x_server_ready || fail "XWayland lets no one in: $(cat "$WORK/wm.log")"
+  wait_up_to 30 window_manager_ready || fail "$WM did not start: $(cat "$WORK/wm.log")"
+  wait_up_to 30 window_manager_manages || fail "$WM takes on no window: $(cat "$WORK/wm.log")"
 }
 
 # Whether the window manager has a state (a _NET_WM_STATE_ name) at all.
