@@ -85,7 +85,8 @@ start_window_manager() {
     i3) i3 -c "$(dirname "${BASH_SOURCE[0]}")/i3.config" >"$WORK/wm.log" 2>&1 & ;;
     *) fail "no such window manager in the tests: $WM" ;;
   esac
-  PIDS+=($!)
+  WM_PID=$!
+  PIDS+=($WM_PID)
 }
 
 # The user a sway session runs as: sway refuses to run as root, which the
