@@ -32,6 +32,9 @@ if [[ "${1:-}" == "--test" ]]; then
   # The window managers of the desktops people use, for the window tests
   # (tests/e2e/managers): Xfce's, KDE Plasma's, GNOME's and i3.
   packages+=(xfwm4 kwin-x11 mutter i3-wm)
+  # Xfce's panel as the tray under xfwm4 (XEmbed icons and StatusNotifier
+  # items), with its settings daemon.
+  packages+=(xfce4-panel xfconf)
   # A compositing manager, as real desktops run, for bench/playback.sh.
   packages+=(xcompmgr)
   # Reading snapshot images in the end-to-end tests.

@@ -439,10 +439,16 @@ stacking_place() {
     | grep -nx "$(printf '0x%x' "$1")" | cut -d: -f1
 }
 
-# The tray icon: the prompter's window that carries the embedding
-# protocol's property and is embedded in another program's window (Qt gives
-# the panel the property too).
+# The tray icon: the prompter's XEmbed icon, or under xfwm4 also the
+# StatusNotifier item it registered with Xfce's panel.
 tray_icon() {
+  xembed_tray_icon || { [[ "$WM" == xfwm4 ]] && xfce4_panel_icon; }
+}
+
+# The prompter's window that carries the embedding protocol's property and
+# is embedded in another program's window (Qt gives the panel the property
+# too).
+xembed_tray_icon() {
   local window root
   root="$(xwininfo -root | awk '/Window id:/ {print $4}')"
   for window in $(xdotool search --onlyvisible --pid "$QUILLORA_PID" 2>/dev/null); do
@@ -453,11 +459,59 @@ tray_icon() {
   return 1
 }
 
-# Starts a real XEmbed tray (trayer) in the top right corner; TRAY is its
-# process.
+# Starts a real tray in the top right corner; TRAY is its process. Under
+# xfwm4 that is Xfce's own panel with its notification area (which hosts
+# StatusNotifier items and XEmbed icons), with its settings daemon on the
+# test's bus and its configuration in the test's home; elsewhere trayer,
+# an XEmbed tray.
 start_tray() {
+  if [[ "$WM" == xfwm4 ]]; then
+    start_xfce4_panel
+    return
+  fi
   trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
     >>"$WORK/trayer.log" 2>&1 &
   TRAY=$!
   PIDS+=($TRAY)
+}
+
+start_xfce4_panel() {
+  local channels="$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+  if [[ ! -f "$channels/xfce4-panel.xml" ]]; then
+    mkdir -p "$channels"
+    cp "$(dirname "${BASH_SOURCE[0]}")/xfce4-panel.xml" "$channels/"
+  fi
+  if [[ -z "${XFCONFD:-}" ]]; then
+    /usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd >>"$WORK/trayer.log" 2>&1 &
+    XFCONFD=$!
+    PIDS+=($XFCONFD)
+    wait_until bus_has org.xfce.Xfconf || fail "xfconfd did not start: $(cat "$WORK/trayer.log")"
+  fi
+  xfce4-panel --sm-client-disable >>"$WORK/trayer.log" 2>&1 &
+  TRAY=$!
+  PIDS+=($TRAY)
+}
+
+# Whether a name is on the test's bus.
+bus_has() {
+  dbus-send --session --dest=org.freedesktop.DBus --print-reply /org/freedesktop/DBus \
+    org.freedesktop.DBus.ListNames 2>/dev/null | grep -q "string \"$1\""
+}
+
+# The window of Xfce's notification area (the plugin runs in a process of
+# its own under the panel), once a StatusNotifier item is registered with
+# the panel: the prompter's, as nothing else in the test makes one.
+xfce4_panel_icon() {
+  local plugin window
+  [[ -n "${TRAY:-}" ]] && kill -0 "$TRAY" 2>/dev/null || return 1
+  dbus-send --session --dest=org.kde.StatusNotifierWatcher --print-reply /StatusNotifierWatcher \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+    string:RegisteredStatusNotifierItems 2>/dev/null | grep -q 'string ":' || return 1
+  for plugin in $(pgrep -P "$TRAY"); do
+    for window in $(xdotool search --onlyvisible --pid "$plugin" 2>/dev/null); do
+      echo "$window"
+      return 0
+    done
+  done
+  return 1
 }
