@@ -37,11 +37,11 @@ for start in first again; do
   click_at $((ix + 8)) $((iy + 8))
   wait_for_map_state "$panel" IsViewable
   [[ $start == again ]] && break
-  kill "$TRAY"
-  wait "$TRAY" 2>/dev/null || true
+  stop_tray
   wait_until eval '! bus_has org.kde.StatusNotifierWatcher' || fail "the panel's watcher stayed"
   start_tray
 done
 
 kill -0 "$QUILLORA_PID" || fail "the prompter exited"
+stop_tray
 echo "1 passed, 0 failed"

@@ -16,6 +16,8 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus"
 # KEEP_WORK=1 keeps the folder (logs, the stderr) for a look after a failure.
 cleanup() {
   local pid
+  # (Before the X server and the bus go: Xfce's panel can hang without them.)
+  if [[ -n "${TRAY:-}" ]] && kill -0 "$TRAY" 2>/dev/null; then stop_tray; fi
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   [[ -n "${KEEP_WORK:-}" ]] && echo "kept $WORK" >&2 || rm -rf "$WORK"
@@ -490,6 +492,19 @@ start_xfce4_panel() {
   xfce4-panel --sm-client-disable >>"$WORK/trayer.log" 2>&1 &
   TRAY=$!
   PIDS+=($TRAY)
+}
+
+# Stops the tray started last and waits until it has gone. Xfce's panel is
+# asked to quit as its session would ask it (a SIGTERM can leave it hung
+# in its own exit); one that stays anyway is killed.
+stop_tray() {
+  if [[ "$WM" == xfwm4 ]]; then
+    xfce4-panel --quit >>"$WORK/trayer.log" 2>&1 || kill "$TRAY" 2>/dev/null || true
+  else
+    kill "$TRAY" 2>/dev/null || true
+  fi
+  wait_until eval '! kill -0 "$TRAY" 2>/dev/null' || kill -KILL "$TRAY" 2>/dev/null || true
+  wait "$TRAY" 2>/dev/null || true
 }
 
 # Whether a name is on the test's bus.
