@@ -1,5 +1,7 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
+#include "input/Menus.h"
+#include "platform/system/StdErr.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Views.h"
 #include "platform/x11/WindowSystem.h"
@@ -34,6 +36,15 @@ void App::toggleVisible()
 
 void App::toggleClickThrough()
 {
+    // A mode that swallows every click would leave the panel and the window
+    // behind both unreachable by the mouse: refused, and said why.
+    if (!clickThrough && !platform::windowManagerSupport().clicksThrough) {
+        addStandingNotice(help_text::kClickThroughRefused);
+        // Also for whoever started the prompter from a terminal or a script.
+        platform::writeErrorLine(help_text::kClickThroughRefused);
+        emit clickThroughChanged(false); // unchecks the tray's item again
+        return;
+    }
     clickThrough = !clickThrough;
     platform::setIgnoresMouseEvents(panel, clickThrough);
     banner->setHidden(!clickThrough);

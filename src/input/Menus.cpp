@@ -10,6 +10,7 @@
 #include "platform/widgets/Views.h"
 #include "platform/widgets/WindowButtons.h"
 #include "platform/x11/Capture.h"
+#include "platform/x11/WindowSystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -170,6 +171,8 @@ QString informativeText(const std::vector<platform::HotKeyBinding>& hotKeys)
         if (!shown.isEmpty())
             text += failedPrefix(refusal) + shown.join(QStringLiteral(", "));
     }
+    if (!platform::windowManagerSupport().clicksThrough)
+        text += kWlrootsNote;
     return text + captureNote(platform::canExcludeFromCapture(),
                               boundKeyText(hot_keys::Id::ToggleVisible, hotKeys));
 }
