@@ -249,7 +249,8 @@ TEST_F(PortalHotKeysTest, OnlyWhatThePortalListsWithKeysCountsAndTheHelpSaysWhy)
         startPortal(c.options);
         StdErrCapture err;
         const auto app = launch();
-        ASSERT_TRUE(waitForStatus(err)) << c.options.join(u' ').toStdString();
+        ASSERT_TRUE(waitForStatus(err)) << c.options.join(u' ').toStdString() << "\n"
+                                        << portal->lines().join(u'\n').toStdString();
         EXPECT_EQ(statusLines(err), QStringList{c.line});
         const QString text = help(*app);
         EXPECT_TRUE(text.startsWith(c.helpStart)) << text.toStdString();
