@@ -227,6 +227,9 @@ kwin_click_stays_in_panel() { ! kwin_click_reaches_behind "$@"; }
 # (On the strip right of the menus, where a click does nothing.)
 read -r px py <<<"$(window_origin "$panel")"
 kwin_click_stays_in_panel $((px + 560)) $((py + 11)) || fail "a click on the panel went behind it"
+# The last click was on the window behind: KWin hands it the keyboard, in
+# its own time.
+wait_until keyboard_kept || fail "the window behind did not get the keyboard back after its click"
 keys_do 'hotkey 3 -> visible=true clickThrough=false playing=true
   tras: visible=true clickThrough=true playing=true banner=true' ctrl+alt+c
 wait_until kwin_click_reaches_behind $((px + 560)) $((py + 11)) \
