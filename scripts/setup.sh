@@ -32,6 +32,9 @@ if [[ "${1:-}" == "--test" ]]; then
   # The window managers of the desktops people use, for the window tests
   # (tests/e2e/managers): Xfce's, KDE Plasma's, GNOME's and i3.
   packages+=(xfwm4 kwin-x11 mutter i3-wm)
+  # Xfce's panel as the tray under xfwm4 (XEmbed icons and StatusNotifier
+  # items), with its settings daemon.
+  packages+=(xfce4-panel xfconf)
   # A compositing manager, as real desktops run, for bench/playback.sh.
   packages+=(xcompmgr)
   # The X server's count of a client's pixmaps and pictures (X-Resource),
@@ -49,6 +52,18 @@ if [[ "${1:-}" == "--test" ]]; then
   # standard window shell) with the scanner that makes their code.
   packages+=(kwin-wayland xwayland qtwayland5 xdg-desktop-portal-kde)
   packages+=(plasma-wayland-protocols wayland-protocols libwayland-dev libwayland-bin)
+  # sway with XWayland for the window test under a wlroots compositor
+  # (tests/e2e/sway_panel.sh), and xhost, with which its session lets the
+  # test's X11 tools in.
+  packages+=(sway x11-xserver-utils)
+fi
+
+# sway refuses to run as root, which the tests are: its test session runs as
+# this system user, which owns no home and cannot log in.
+if [[ "${1:-}" == "--test" ]] && ! id quillora-test >/dev/null 2>&1; then
+  sudo_user=""
+  [[ $(id -u) -ne 0 ]] && sudo_user="sudo"
+  $sudo_user useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin quillora-test
 fi
 
 missing=()

@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "input/HotKeys.h"
+#include "input/Menus.h"
 #include "platform/system/StdErr.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Views.h"
@@ -35,6 +36,15 @@ void App::toggleVisible()
 
 void App::toggleClickThroughMode()
 {
+    // A mode that swallows every click would leave the panel and the window
+    // behind both unreachable by the mouse: refused, and said why.
+    if (!clickThrough && !platform::windowManagerSupport().clicksThrough) {
+        saveNotice->addStandingNotice(help_text::kClickThroughRefused);
+        // Also for whoever started the prompter from a terminal or a script.
+        platform::writeErrorLine(help_text::kClickThroughRefused);
+        emit clickThroughChanged(false); // unchecks the tray's item again
+        return;
+    }
     clickThrough = !clickThrough;
     platform::setIgnoresMouseEvents(panel, clickThrough);
     banner->setHidden(!clickThrough);

@@ -8,6 +8,7 @@
 #include "platform/widgets/TextView.h"
 #include "platform/widgets/Views.h"
 #include "platform/widgets/WindowButtons.h"
+#include "platform/x11/WindowSystem.h"
 #include "ui/PrompterWindow.h"
 
 #include <QAction>
@@ -161,6 +162,8 @@ QString informativeText(const std::vector<platform::HotKeyBinding>& hotKeys)
         if (!shown.isEmpty())
             text += failedPrefix(refusal) + shown.join(QStringLiteral(", "));
     }
+    if (!platform::windowManagerSupport().clicksThrough)
+        text += kWlrootsNote;
     return text + captureNote(boundKeyText(hot_keys::Id::ToggleVisible, hotKeys));
 }
 

@@ -40,6 +40,17 @@ QString windowItemTitle(const QString& title, const QString& boundKey);
 inline const QString kViewItemWindow = QStringLiteral("Mostrar/ocultar ventana");
 inline const QString kViewItemClickThrough = QStringLiteral("Clics a través");
 
+// Why click-through is refused under a window manager that would swallow
+// the clicks.
+inline const QString kClickThroughRefused =
+    QStringLiteral("\u26A0\uFE0E Clics a través no funciona bajo sway y otros compositores "
+                   "wlroots: los clics no llegarían a la ventana de detrás.");
+// The help's note on such a window manager.
+inline const QString kWlrootsNote = QStringLiteral(
+    "\n\nBajo sway y otros compositores wlroots, la ventana no se mantiene encima de las demás "
+    "ni en todos los escritorios, y \u00ABClics a través\u00BB no está disponible: los clics "
+    "no pasarían a la ventana de detrás.");
+
 // The informative text: the fixed help, then the hot keys that could not be
 // registered (only when there are any), then the note on screen capture.
 // The hot keys are named by the keys the desktop bound where it chose them,

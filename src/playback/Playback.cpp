@@ -39,6 +39,9 @@ void Playback::toggle()
     emit playingChanged(m_playing);
     if (m_timer)
         m_timer->stop();
+    // Steps leave the hidden scroll bar to be brought in line when read.
+    if (TextView* text = m_scroll.textView())
+        text->setScrollBarDeferred(m_playing);
     if (!m_playing)
         return; // the stopped timer stays until the next start replaces it
 

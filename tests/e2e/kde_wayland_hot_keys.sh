@@ -210,6 +210,35 @@ hotkey 2 -> visible=true clickThrough=false playing=false
   tras: visible=true clickThrough=false playing=true banner=false' ctrl+alt+t ctrl+alt+p
 wait_for_map_state "$panel" IsViewable
 
+# Click-through under KWin's XWayland: a click through KWin's own pointer
+# (not the X server's test input, which KWin never sees) on the panel
+# reaches the X11 window behind, as KWin follows the panel's empty input
+# shape; a click beside the panel marks when it would have arrived.
+kwin_click_reaches_behind() {
+  # (KWin's virtual screen is 1024x768.)
+  local x="$1" y="$2" marker_x=200 marker_y=700
+  : >"$WORK/behind.events"
+  "$QUILLORA_FAKE_INPUT_KEYS" "click:$x,$y" "click:$marker_x,$marker_y" >"$WORK/keys.out" 2>&1 \
+    || fail "no click: $(cat "$WORK/keys.out")"
+  wait_until pressed_behind "$marker_x" "$marker_y" || fail "the window behind got no clicks"
+  pressed_behind "$x" "$y"
+}
+kwin_click_stays_in_panel() { ! kwin_click_reaches_behind "$@"; }
+# (On the strip right of the menus, where a click does nothing.)
+read -r px py <<<"$(window_origin "$panel")"
+kwin_click_stays_in_panel $((px + 560)) $((py + 11)) || fail "a click on the panel went behind it"
+# The last click was on the window behind: KWin hands it the keyboard, in
+# its own time.
+wait_until keyboard_kept || fail "the window behind did not get the keyboard back after its click"
+keys_do 'hotkey 3 -> visible=true clickThrough=false playing=true
+  tras: visible=true clickThrough=true playing=true banner=true' ctrl+alt+c
+wait_until kwin_click_reaches_behind $((px + 560)) $((py + 11)) \
+  || fail "under KWin's XWayland a click through the panel did not reach the window behind"
+keys_do 'hotkey 3 -> visible=true clickThrough=true playing=true
+  tras: visible=true clickThrough=false playing=true banner=false' ctrl+alt+c
+wait_until kwin_click_stays_in_panel $((px + 560)) $((py + 11)) \
+  || fail "the click still went behind the panel after click-through ended"
+
 # The frontend goes away and comes back. The prompter, still running, says
 # so each way, binds again, and the keys act once each as before.
 stop_group "$frontend_pid"

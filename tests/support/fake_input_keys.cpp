@@ -1,6 +1,8 @@
 // Presses and releases key chords through KWin's fake-input protocol, as a
 // keyboard would: the compositor's global shortcuts see them before any
 // window does. Usage: fake_input_keys ctrl+alt+p [ctrl+alt+t ...]
+// An argument click:X,Y instead moves the pointer to that point of the
+// compositor's space and clicks its left button there, as a mouse would.
 //
 // Each chord is pressed key by key and released in the reverse order, and
 // the program waits until the compositor has read every event before it
@@ -61,8 +63,23 @@ uint32_t keyCode(const std::string& name)
     return 0;
 }
 
+// A click is told apart from a chord by a code no key has.
+constexpr uint32_t kClick = 0xFFFFFFFF;
+
+bool parseClick(const std::string& text, std::vector<uint32_t>& codes)
+{
+    int x = 0, y = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "click:%d,%d%c", &x, &y, &end) != 2 || x < 0 || y < 0)
+        return false;
+    codes = {kClick, uint32_t(x), uint32_t(y)};
+    return true;
+}
+
 bool parseChord(const std::string& chord, std::vector<uint32_t>& codes)
 {
+    if (chord.rfind("click:", 0) == 0)
+        return parseClick(chord, codes);
     size_t start = 0;
     while (start <= chord.size()) {
         size_t end = chord.find('+', start);
@@ -82,7 +99,7 @@ bool parseChord(const std::string& chord, std::vector<uint32_t>& codes)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s ctrl+alt+LETTER...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ctrl+alt+LETTER|click:X,Y...\n", argv[0]);
         return 2;
     }
     std::vector<std::vector<uint32_t>> chords;
@@ -118,6 +135,14 @@ int main(int argc, char** argv)
     org_kde_kwin_fake_input_authenticate(globals.fakeInput, "Quillora tests",
                                          "Presses the hot keys under test");
     for (const std::vector<uint32_t>& codes : chords) {
+        if (codes.front() == kClick) {
+            org_kde_kwin_fake_input_pointer_motion_absolute(globals.fakeInput,
+                                                            wl_fixed_from_int(int(codes[1])),
+                                                            wl_fixed_from_int(int(codes[2])));
+            org_kde_kwin_fake_input_button(globals.fakeInput, BTN_LEFT, kPressed);
+            org_kde_kwin_fake_input_button(globals.fakeInput, BTN_LEFT, kReleased);
+            continue;
+        }
         for (const uint32_t code : codes)
             org_kde_kwin_fake_input_keyboard_key(globals.fakeInput, code, kPressed);
         for (auto code = codes.rbegin(); code != codes.rend(); ++code)

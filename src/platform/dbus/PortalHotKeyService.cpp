@@ -45,14 +45,14 @@ bool anyRegistered(const std::vector<HotKeyBinding>& bindings)
 const QString PortalHotKeyService::kSessionToken = QStringLiteral("quillora");
 
 PortalHotKeyService::PortalHotKeyService(const QDBusConnection& bus, const QString& appId,
-                                         Factory fallback)
+                                         Factory fallback, int answerTimeoutMs)
     : m_bus(bus), m_appId(appId), m_fallbackFactory(std::move(fallback))
 {
     portal::registerTypes();
     // A child by name, so that a test can fire it.
     m_answerTimer->setObjectName(QStringLiteral("portalAnswerTimeout"));
     m_answerTimer->setSingleShot(true);
-    m_answerTimer->setInterval(kAnswerTimeoutMs);
+    m_answerTimer->setInterval(answerTimeoutMs);
     connect(m_answerTimer, &QTimer::timeout, this, &PortalHotKeyService::timedOut);
 }
 

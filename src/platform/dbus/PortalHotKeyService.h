@@ -40,8 +40,10 @@ public:
     static const QString kSessionToken;
 
     // appId may be empty: the portal then goes by the desktop entry the
-    // program was started from.
-    PortalHotKeyService(const QDBusConnection& bus, const QString& appId, Factory fallback);
+    // program was started from. answerTimeoutMs is how long the portal
+    // may take before what it has not answered counts as failed.
+    PortalHotKeyService(const QDBusConnection& bus, const QString& appId, Factory fallback,
+                        int answerTimeoutMs = kAnswerTimeoutMs);
     ~PortalHotKeyService() override;
 
     // Whether the bus has a desktop portal running or to start.

@@ -158,13 +158,26 @@ void RequestBook::moved(const QString& predicted, const QString& actual)
     if (predicted == actual || !m_waiting.contains(predicted))
         return;
     m_waiting.insert(actual, m_waiting.take(predicted));
+    // The portal's answer and its reply to the call travel separately; the
+    // answer may have been read first.
+    for (qsizetype i = 0; i < m_early.size(); ++i) {
+        if (m_early[i].path == actual) {
+            const EarlyAnswer early = m_early.takeAt(i);
+            answer(early.path, early.response, early.results);
+            return;
+        }
+    }
 }
 
 bool RequestBook::answer(const QString& path, uint response, const QVariantMap& results)
 {
     const auto found = m_waiting.find(path);
-    if (found == m_waiting.end())
+    if (found == m_waiting.end()) {
+        if (m_early.size() == kEarlyAnswersKept)
+            m_early.removeFirst();
+        m_early.append({path, response, results});
         return false;
+    }
     // Taken out first: the answer may make the next request.
     const Answer answer = std::move(found.value());
     m_waiting.erase(found);

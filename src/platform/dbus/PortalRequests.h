@@ -78,11 +78,13 @@ public:
     QString nextToken();
 
     void expect(const QString& path, Answer answer);
-    // The call's reply gave the request's real path.
+    // The call's reply gave the request's real path. An answer that came
+    // there before the reply was read is delivered now.
     void moved(const QString& predicted, const QString& actual);
     // A response arrived at a path: the request waiting there is answered
-    // and forgotten. False when no request waits there (a stray answer, or
-    // a second one).
+    // and forgotten. False when no request waits there (a stray answer, a
+    // second one, or one that beat its call's reply): the last few such are
+    // kept for a reply that names their path.
     bool answer(const QString& path, uint response, const QVariantMap& results);
     // The call itself failed: the request is forgotten unanswered.
     void drop(const QString& path);
@@ -91,8 +93,17 @@ public:
     qsizetype size() const { return m_waiting.size(); }
 
 private:
+    struct EarlyAnswer {
+        QString path;
+        uint response;
+        QVariantMap results;
+    };
+    // Enough for every call of one binding in flight at once.
+    static constexpr qsizetype kEarlyAnswersKept = 8;
+
     int m_counter = 0;
     QHash<QString, Answer> m_waiting;
+    QList<EarlyAnswer> m_early; // oldest first
 };
 
 // One action per press: a shortcut acts when it becomes active, and not

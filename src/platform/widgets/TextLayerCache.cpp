@@ -235,14 +235,17 @@ std::optional<QRegion> TextLayerCache::inkRowsMovedBetween(Position from, Positi
         return std::nullopt;
     const std::vector<InkSpan>& inkBefore = ink(from.phase);
     const std::vector<InkSpan>& inkAfter = ink(to.phase);
-    QRegion changed;
     // Consecutive rows with text become one rectangle as wide as their text.
+    // The runs are apart and come down the view in order, one to a band, so
+    // they make the region as they are: no union per run in every step.
+    std::vector<QRect> runs;
     qint64 runTop = -1;
     InkSpan run;
     const auto closeRun = [&](qint64 end) {
         if (runTop < 0)
             return;
-        changed += QRect(run.left, int(runTop), run.right - run.left, int(end - runTop));
+        if (run.left < run.right)
+            runs.emplace_back(run.left, int(runTop), run.right - run.left, int(end - runTop));
         runTop = -1;
     };
     const qint64 rows = viewport.rows();
@@ -265,5 +268,7 @@ std::optional<QRegion> TextLayerCache::inkRowsMovedBetween(Position from, Positi
         }
     }
     closeRun(rows);
+    QRegion changed;
+    changed.setRects(runs.data(), int(runs.size()));
     return changed;
 }

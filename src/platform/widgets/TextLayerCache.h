@@ -65,8 +65,12 @@ public:
 
     // The most phases a layer set has.
     static constexpr int kPhases = 4;
-    // Rows drawn at a time into a sink.
-    static constexpr int kStripRows = 128;
+    // Rows drawn at a time into a sink. A line that a strip's edge cuts is
+    // laid out and drawn once for each strip it reaches, which for large
+    // glyphs (drawn as paths) is most of the cost: strips hold the rows that
+    // a move of the layers draws (three quarters of the margin, and a step
+    // beyond) in one, at a few MB of transient memory for a 4K view.
+    static constexpr int kStripRows = 320;
     // Rows drawn around each strip and not sent (see render()).
     static constexpr int kStripPadRows = 4;
     // Rows drawn beyond the visible area, so the layers last a while; a

@@ -48,6 +48,8 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
         invalidateTextLayer();
     });
     connect(this, &QTextEdit::selectionChanged, this, &TextView::invalidateTextLayer);
+    // Emitted before the scroll bar bounds its value to the new range.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &TextView::followScrollBarRange);
 }
 
 QString TextView::toPlainText() const
@@ -128,6 +130,7 @@ void TextView::setReadOnly(bool readOnly)
 {
     if (readOnly == isReadOnly())
         return;
+    syncScrollBar(); // editing scrolls by it
     const bool editable = !readOnly;
     QTextEdit::setReadOnly(readOnly);
     setTextInteractionFlags(editable ? Qt::TextEditorInteraction : Qt::TextSelectableByMouse);
@@ -361,9 +364,47 @@ void TextView::setScrollOffset(double offset)
 
 void TextView::reflectScrollOffset()
 {
+    if (m_scrollBarDeferred && isReadOnly()) {
+        const QScrollBar* bar = verticalScrollBar();
+        m_deferredScrollValue = qBound(bar->minimum(), int(std::lround(m_offset)), bar->maximum());
+        m_scrollBarStale = true;
+        return;
+    }
+    m_scrollBarStale = false;
     m_syncingScrollBar = true;
     verticalScrollBar()->setValue(int(std::lround(m_offset)));
     m_syncingScrollBar = false;
+}
+
+void TextView::setScrollBarDeferred(bool deferred)
+{
+    m_scrollBarDeferred = deferred;
+    if (!deferred)
+        syncScrollBar();
+}
+
+void TextView::syncScrollBar()
+{
+    if (!m_scrollBarStale)
+        return;
+    m_scrollBarStale = false;
+    m_syncingScrollBar = true;
+    verticalScrollBar()->setValue(m_deferredScrollValue);
+    m_syncingScrollBar = false;
+}
+
+void TextView::followScrollBarRange()
+{
+    // An in-line scroll bar would now bound its value to the new range and
+    // move the offset with it (scrollContentsBy): so does a deferred one.
+    if (!m_scrollBarStale)
+        return;
+    syncScrollBar();
+    if (verticalScrollBar()->value() == m_deferredScrollValue)
+        return;
+    m_offset = verticalScrollBar()->value();
+    viewport()->update();
+    emit scrollOffsetChanged();
 }
 
 void TextView::scrollContentsBy(int dx, int dy)
@@ -492,12 +533,15 @@ TextRange TextView::selectedRange() const
 
 bool TextView::event(QEvent* event)
 {
+    syncScrollBar(); // Qt's handlers read it for clicks and the caret
     EditGate::UserEdit edit(m_gate);
     return QTextEdit::event(event);
 }
 
 bool TextView::viewportEvent(QEvent* event)
 {
+    if (event->type() != QEvent::Paint)
+        syncScrollBar(); // Qt's handlers read it for clicks and the caret
     EditGate::UserEdit edit(m_gate);
     return QTextEdit::viewportEvent(event);
 }

@@ -112,6 +112,12 @@ public:
     void setScrollOffset(double offset);
     // Brings the integer scroll bar in line with the offset.
     void reflectScrollOffset();
+    // While deferred (the script playing in read mode), the scroll bar is
+    // brought in line only when something may read it: an event reaching the
+    // view (a click, a key, the wheel, focus), a change of its range, the
+    // start of editing, or the end of the deferral. A step then costs no
+    // scroll bar update, signal or accessibility event per pixel moved.
+    void setScrollBarDeferred(bool deferred);
 
     // While reading, the text is drawn once into four layers, one per
     // quarter-pixel phase (in device pixels), each a little taller than the
@@ -221,6 +227,9 @@ private:
     void moveKeptParagraphSeparators(int position, int removed, int added);
     void stepHistory(bool backwards);
     void paintAtExactOffset(QPaintEvent* event);
+    // Brings a deferred scroll bar in line with the offset.
+    void syncScrollBar();
+    void followScrollBarRange();
     // Draws the glyphs into the dirty rectangle at an offset (points).
     void drawGlyphsAt(QPainter& painter, const QRect& dirty, double offset);
     // Has the presenter hold layers covering the position, drawing them
@@ -246,6 +255,9 @@ private:
     double m_lastFrameHeight = -1;
     double m_lastFrameWidth = -1;
     bool m_syncingScrollBar = false;
+    bool m_scrollBarDeferred = false;
+    bool m_scrollBarStale = false; // deferred and not in line with the offset
+    int m_deferredScrollValue = 0; // the value the scroll bar would have had
     bool m_backgroundVisible = true;
     bool m_undoRedoEnabled = true;
     QTimer m_caretBlink;

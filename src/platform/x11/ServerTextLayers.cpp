@@ -327,7 +327,11 @@ private:
         for (size_t i = 0; i < size_t(phases); ++i)
             m_layers[i] = createPicture(size);
         const xcb_gcontext_t gc = xcb_generate_id(m_connection);
-        xcb_create_gc(m_connection, gc, m_layers[0].pixmap(), 0, nullptr);
+        // A copy within a pixmap never exposes anything: without this the
+        // server answers every shift of the layers with an event to read.
+        const uint32_t noExposures = 0;
+        xcb_create_gc(m_connection, gc, m_layers[0].pixmap(), XCB_GC_GRAPHICS_EXPOSURES,
+                      &noExposures);
         m_gc = OwnedGc(m_connection, gc);
         m_size = size;
         m_phases = phases;

@@ -3,6 +3,7 @@
 #include "platform/widgets/Geometry.h"
 #include "platform/x11/X11.h"
 
+#include <QByteArray>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -364,6 +365,42 @@ void setIgnoresMouseEvents(QWidget* window, bool ignores)
 bool ignoresMouseEvents(const QWidget* window)
 {
     return window->property(kIgnoresMouse).toBool();
+}
+
+WindowManagerSupport windowManagerSupport()
+{
+    xcb_connection_t* connection = x11::connection();
+    if (!connection)
+        return {};
+    // The manager names itself on the window its check property points at.
+    const xcb_atom_t check = x11::internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t name = x11::internAtom(connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = x11::internAtom(connection, "UTF8_STRING");
+    if (check == XCB_ATOM_NONE || name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+        return {};
+    xcb_window_t manager = XCB_WINDOW_NONE;
+    const auto checkCookie =
+        xcb_get_property(connection, 0, x11::rootWindow(connection), check, XCB_ATOM_WINDOW, 0, 1);
+    if (xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(connection, checkCookie, nullptr)) {
+        if (xcb_get_property_value_length(reply) == 4)
+            manager = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+    }
+    if (manager == XCB_WINDOW_NONE)
+        return {};
+    QByteArray managerName;
+    const auto nameCookie = xcb_get_property(connection, 0, manager, name, utf8, 0, 64);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, nameCookie, nullptr)) {
+        managerName = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                                 xcb_get_property_value_length(reply));
+        std::free(reply);
+    }
+    // The name wlroots' X11 window manager gives itself, whichever
+    // compositor (sway, labwc, wayfire...) runs it.
+    if (managerName == "wlroots wm")
+        return {.aboveAndSticky = false, .clicksThrough = false};
+    return {};
 }
 
 QRect screenRectFromFrame(const QRectF& frame)

@@ -59,6 +59,17 @@ bool isExcludedFromCapture(const QWidget* window);
 void setIgnoresMouseEvents(QWidget* window, bool ignores);
 bool ignoresMouseEvents(const QWidget* window);
 
+// What the window manager does with what a window asks of it. An X server
+// under a wlroots compositor (sway) has no above or sticky state for its
+// windows, and the compositor picks the window a click goes to by its
+// whole surface, so an empty input shape swallows clicks instead of passing
+// them to the window behind. Elsewhere (X11 managers, kwin_wayland) both work.
+struct WindowManagerSupport {
+    bool aboveAndSticky = true;
+    bool clicksThrough = true;
+};
+WindowManagerSupport windowManagerSupport();
+
 // Screen frames are unflipped against the primary screen, like view frames
 // against their parent. These convert a frame to a Qt screen rectangle and
 // back.

@@ -16,6 +16,8 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus"
 # KEEP_WORK=1 keeps the folder (logs, the stderr) for a look after a failure.
 cleanup() {
   local pid
+  # (Before the X server and the bus go: Xfce's panel can hang without them.)
+  if [[ -n "${TRAY:-}" ]] && kill -0 "$TRAY" 2>/dev/null; then stop_tray; fi
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   [[ -n "${KEEP_WORK:-}" ]] && echo "kept $WORK" >&2 || rm -rf "$WORK"
@@ -33,6 +35,10 @@ fail() {
 start_x() {
   local display_number xvfb
   WM="${QUILLORA_WM:-openbox}"
+  if [[ "$WM" == sway ]]; then
+    start_sway
+    return
+  fi
   for _ in $(seq 5); do
     display_number=$((100 + RANDOM % 800))
     while [[ -e "/tmp/.X11-unix/X$display_number" || -e "/tmp/.X$display_number-lock" ]]; do
@@ -81,7 +87,40 @@ start_window_manager() {
     i3) i3 -c "$(dirname "${BASH_SOURCE[0]}")/i3.config" >"$WORK/wm.log" 2>&1 & ;;
     *) fail "no such window manager in the tests: $WM" ;;
   esac
+  WM_PID=$!
+  PIDS+=($WM_PID)
+}
+
+# The user a sway session runs as: sway refuses to run as root, which the
+# tests are. scripts/setup.sh --test creates it.
+SWAY_USER=quillora-test
+
+# Starts sway headless, with no input devices, as SWAY_USER in a folder of
+# its own here, and its XWayland; DISPLAY becomes XWayland's. The prompter
+# and the X11 tools stay root: the session lets root's X clients in.
+start_sway() {
+  local home="$WORK/sway"
+  id "$SWAY_USER" >/dev/null 2>&1 || fail "no user $SWAY_USER for sway: run scripts/setup.sh --test"
+  # The user reaches its own folder through the test's, and nothing else in it.
+  chmod 711 "$WORK"
+  mkdir -m 700 "$home" "$home/runtime"
+  # A screen as large as the other managers' Xvfb; XWayland starts with sway.
+  cat >"$home/config" <<EOF
+output HEADLESS-1 mode 1280x1024
+xwayland force
+exec sh -c 'xhost +si:localuser:root >/dev/null && echo "\$DISPLAY" >$home/display'
+EOF
+  chown -R "$SWAY_USER:" "$home"
+  runuser -u "$SWAY_USER" -- env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/runtime" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$home/config" >"$WORK/wm.log" 2>&1 &
   PIDS+=($!)
+  wait_up_to 30 test -s "$home/display" || fail "sway started no XWayland: $(cat "$WORK/wm.log")"
+  DISPLAY="$(cat "$home/display")"
+  export DISPLAY
+  wait_up_to 30 x_server_ready || fail "XWayland lets no one in: $(cat "$WORK/wm.log")"
+  wait_up_to 30 window_manager_ready || fail "$WM did not start: $(cat "$WORK/wm.log")"
+  wait_up_to 30 window_manager_manages || fail "$WM takes on no window: $(cat "$WORK/wm.log")"
 }
 
 # Whether the window manager has a state (a _NET_WM_STATE_ name) at all.
@@ -402,10 +441,16 @@ stacking_place() {
     | grep -nx "$(printf '0x%x' "$1")" | cut -d: -f1
 }
 
-# The tray icon: the prompter's window that carries the embedding
-# protocol's property and is embedded in another program's window (Qt gives
-# the panel the property too).
+# The tray icon: the prompter's XEmbed icon, or under xfwm4 also the
+# StatusNotifier item it registered with Xfce's panel.
 tray_icon() {
+  xembed_tray_icon || { [[ "$WM" == xfwm4 ]] && xfce4_panel_icon; }
+}
+
+# The prompter's window that carries the embedding protocol's property and
+# is embedded in another program's window (Qt gives the panel the property
+# too).
+xembed_tray_icon() {
   local window root
   root="$(xwininfo -root | awk '/Window id:/ {print $4}')"
   for window in $(xdotool search --onlyvisible --pid "$QUILLORA_PID" 2>/dev/null); do
@@ -416,11 +461,72 @@ tray_icon() {
   return 1
 }
 
-# Starts a real XEmbed tray (trayer) in the top right corner; TRAY is its
-# process.
+# Starts a real tray in the top right corner; TRAY is its process. Under
+# xfwm4 that is Xfce's own panel with its notification area (which hosts
+# StatusNotifier items and XEmbed icons), with its settings daemon on the
+# test's bus and its configuration in the test's home; elsewhere trayer,
+# an XEmbed tray.
 start_tray() {
+  if [[ "$WM" == xfwm4 ]]; then
+    start_xfce4_panel
+    return
+  fi
   trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
     >>"$WORK/trayer.log" 2>&1 &
   TRAY=$!
   PIDS+=($TRAY)
+}
+
+start_xfce4_panel() {
+  local channels="$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+  if [[ ! -f "$channels/xfce4-panel.xml" ]]; then
+    mkdir -p "$channels"
+    cp "$(dirname "${BASH_SOURCE[0]}")/xfce4-panel.xml" "$channels/"
+  fi
+  if [[ -z "${XFCONFD:-}" ]]; then
+    /usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd >>"$WORK/trayer.log" 2>&1 &
+    XFCONFD=$!
+    PIDS+=($XFCONFD)
+    wait_until bus_has org.xfce.Xfconf || fail "xfconfd did not start: $(cat "$WORK/trayer.log")"
+  fi
+  xfce4-panel --sm-client-disable >>"$WORK/trayer.log" 2>&1 &
+  TRAY=$!
+  PIDS+=($TRAY)
+}
+
+# Stops the tray started last and waits until it has gone. Xfce's panel is
+# asked to quit as its session would ask it (a SIGTERM can leave it hung
+# in its own exit); one that stays anyway is killed.
+stop_tray() {
+  if [[ "$WM" == xfwm4 ]]; then
+    xfce4-panel --quit >>"$WORK/trayer.log" 2>&1 || kill "$TRAY" 2>/dev/null || true
+  else
+    kill "$TRAY" 2>/dev/null || true
+  fi
+  wait_until eval '! kill -0 "$TRAY" 2>/dev/null' || kill -KILL "$TRAY" 2>/dev/null || true
+  wait "$TRAY" 2>/dev/null || true
+}
+
+# Whether a name is on the test's bus.
+bus_has() {
+  dbus-send --session --dest=org.freedesktop.DBus --print-reply /org/freedesktop/DBus \
+    org.freedesktop.DBus.ListNames 2>/dev/null | grep -q "string \"$1\""
+}
+
+# The window of Xfce's notification area (the plugin runs in a process of
+# its own under the panel), once a StatusNotifier item is registered with
+# the panel: the prompter's, as nothing else in the test makes one.
+xfce4_panel_icon() {
+  local plugin window
+  [[ -n "${TRAY:-}" ]] && kill -0 "$TRAY" 2>/dev/null || return 1
+  dbus-send --session --dest=org.kde.StatusNotifierWatcher --print-reply /StatusNotifierWatcher \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+    string:RegisteredStatusNotifierItems 2>/dev/null | grep -q 'string ":' || return 1
+  for plugin in $(pgrep -P "$TRAY"); do
+    for window in $(xdotool search --onlyvisible --pid "$plugin" 2>/dev/null); do
+      echo "$window"
+      return 0
+    done
+  done
+  return 1
 }

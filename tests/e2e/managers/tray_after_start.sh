@@ -26,8 +26,7 @@ for start in first again; do
   sleep 0.5 # not a double click
   click_at $((ix + 8)) $((iy + 8))
   wait_for_map_state "$panel" IsViewable
-  kill "$TRAY"
-  wait "$TRAY" 2>/dev/null || true
+  stop_tray
   wait_until eval '! tray_icon >/dev/null' || fail "$WM: the icon stayed after the tray went"
 done
 

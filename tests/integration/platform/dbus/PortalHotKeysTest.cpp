@@ -114,6 +114,10 @@ TEST(HotKeyHelp, NamesTheBoundKeysAndWhyTheOthersAreMissing)
 
 class PortalHotKeysTest : public Sandbox {
 protected:
+    // The tests fire the answer timeout themselves; a loaded machine must
+    // not fire it for them while the stand-in portal is still answering.
+    static constexpr int kPatientAnswerMs = 120000;
+
     void SetUp() override
     {
         Sandbox::SetUp();
@@ -122,7 +126,8 @@ protected:
         // portal of the private bus, each on a connection of its own.
         platform::HotKeyService::setFactory([this] {
             auto service = std::make_unique<PortalHotKeyService>(
-                bus->connect(QStringLiteral("prompter%1").arg(++connections)), appId, fallback);
+                bus->connect(QStringLiteral("prompter%1").arg(++connections)), appId, fallback,
+                kPatientAnswerMs);
             last = service.get();
             return service;
         });
@@ -141,9 +146,11 @@ protected:
     }
     static QStringList statusLines(StdErrCapture& err) { return err.lines({"atajos "}); }
     static QStringList traceLines(StdErrCapture& err) { return err.lines({"hotkey ", "  tras: "}); }
+    // A bound for a loaded machine, not a speed goal: the line comes as soon
+    // as the portal has answered.
     static bool waitForStatus(StdErrCapture& err)
     {
-        return QTest::qWaitFor([&] { return !statusLines(err).isEmpty(); }, 5000);
+        return QTest::qWaitFor([&] { return !statusLines(err).isEmpty(); }, 30000);
     }
     QString help(const App& app) const
     {
@@ -245,7 +252,8 @@ TEST_F(PortalHotKeysTest, OnlyWhatThePortalListsWithKeysCountsAndTheHelpSaysWhy)
         startPortal(c.options);
         StdErrCapture err;
         const auto app = launch();
-        ASSERT_TRUE(waitForStatus(err)) << c.options.join(u' ').toStdString();
+        ASSERT_TRUE(waitForStatus(err)) << c.options.join(u' ').toStdString() << "\n"
+                                        << portal->lines().join(u'\n').toStdString();
         EXPECT_EQ(statusLines(err), QStringList{c.line});
         const QString text = help(*app);
         EXPECT_TRUE(text.startsWith(c.helpStart)) << text.toStdString();
@@ -286,7 +294,7 @@ TEST_F(PortalHotKeysTest, ASlowAnswerIsReportedWhenItArrives)
         << "the help opened meanwhile says the desktop has not answered";
     ASSERT_NE(answerTimer(), nullptr);
     EXPECT_TRUE(answerTimer()->isActive());
-    EXPECT_EQ(answerTimer()->interval(), PortalHotKeyService::kAnswerTimeoutMs);
+    EXPECT_EQ(answerTimer()->interval(), kPatientAnswerMs);
 
     portal->command(QStringLiteral("answer partial"));
     ASSERT_TRUE(waitForStatus(err));

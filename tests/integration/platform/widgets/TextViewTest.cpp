@@ -190,6 +190,63 @@ TEST_F(TextViewTest, TheScrollOffsetIsExactAndTheScrollBarFollowsRounded)
     EXPECT_NEAR(view->scrollOffset(), 40.0, 1e-9);
 }
 
+TEST_F(TextViewTest, ADeferredScrollBarIsInLineWheneverAnythingReadsIt)
+{
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("línea %1\n").arg(i);
+    view->setPlainText(text);
+    QApplication::processEvents(); // the layout sets the scroll bar's range
+    ASSERT_GT(view->verticalScrollBar()->maximum(), 330);
+    view->setReadOnly(true); // reading: what playback defers it in
+    view->setScrollBarDeferred(true);
+    view->setScrollOffset(200.25);
+    EXPECT_EQ(view->scrollOffset(), 200.25);
+
+    // A click selects under the pointer at the offset shown, which Qt finds
+    // from the scroll bar.
+    const QPoint click(40, 60);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, click);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 200);
+    const double y = 200.25 + click.y() - view->textOrigin().y();
+    int expectedLine = -1;
+    const QList<LineFragment> lines = view->lineFragments();
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].lineRect.top() <= y && y < lines[i].lineRect.bottom())
+            expectedLine = i;
+    ASSERT_GE(expectedLine, 5);
+    EXPECT_EQ(view->textCursor().blockNumber(), expectedLine);
+
+    view->setScrollOffset(321.5);
+    view->setScrollBarDeferred(false);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 322);
+    view->setScrollBarDeferred(true);
+    view->setScrollOffset(100.5);
+    view->setReadOnly(false);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 101) << "editing scrolls by the bar";
+}
+
+TEST_F(TextViewTest, AShrinkingRangeClampsTheOffsetWhetherTheScrollBarIsDeferredOrNot)
+{
+    for (const bool deferred : {false, true}) {
+        SCOPED_TRACE(deferred ? "deferred" : "in line");
+        view->setPlainText(QString(60, u'\n'));
+        view->setReadOnly(true);
+        view->setScrollBarDeferred(deferred);
+        const double bottom = view->frameHeight() - view->visibleHeight();
+        view->setScrollOffset(bottom);
+        QSignalSpy moved(view, &TextView::scrollOffsetChanged);
+        view->replaceText({0, 30}, QString()); // shorter: the offset is past the new end
+        view->frameHeight();                   // lays it out
+        const int maximum = view->verticalScrollBar()->maximum();
+        ASSERT_LT(maximum, bottom);
+        EXPECT_EQ(view->scrollOffset(), maximum);
+        EXPECT_GE(moved.count(), 1);
+        view->setScrollBarDeferred(false);
+        EXPECT_EQ(view->verticalScrollBar()->value(), maximum);
+    }
+}
+
 TEST_F(TextViewTest, TheFrameCoversTheTextAndTheInsetsButNeverLessThanTheVisibleArea)
 {
     view->setPlainText(QStringLiteral("una línea"));

@@ -99,6 +99,34 @@ TEST(RequestBook, FollowsARequestThePortalPutElsewhere)
     EXPECT_EQ(answers, 2);
 }
 
+TEST(RequestBook, AnAnswerReadBeforeItsReplyWaitsForThePathTheReplyNames)
+{
+    RequestBook book;
+    QStringList answered;
+    book.expect(QStringLiteral("/predicted"), [&](uint response, const QVariantMap& results) {
+        answered << QStringLiteral("%1 %2").arg(response).arg(results.value("x").toString());
+    });
+    // The answer at the portal's own path comes first, then the reply.
+    EXPECT_FALSE(book.answer(QStringLiteral("/actual"), Cancelled, {{"x", "y"}}));
+    EXPECT_TRUE(answered.isEmpty());
+    book.moved(QStringLiteral("/predicted"), QStringLiteral("/actual"));
+    EXPECT_EQ(answered, QStringList{QStringLiteral("1 y")});
+    EXPECT_EQ(book.size(), 0);
+
+    // Only the last few unclaimed answers are kept, and each is used once.
+    for (int i = 0; i < 20; ++i)
+        book.answer(QStringLiteral("/stray%1").arg(i), Success, {});
+    book.expect(QStringLiteral("/p1"), [&](uint, const QVariantMap&) { answered << "old"; });
+    book.moved(QStringLiteral("/p1"), QStringLiteral("/stray0"));
+    book.expect(QStringLiteral("/p2"), [&](uint, const QVariantMap&) { answered << "new"; });
+    book.moved(QStringLiteral("/p2"), QStringLiteral("/stray19"));
+    book.expect(QStringLiteral("/p3"), [&](uint, const QVariantMap&) { answered << "again"; });
+    book.moved(QStringLiteral("/p3"), QStringLiteral("/stray19"));
+    EXPECT_EQ(answered, (QStringList{QStringLiteral("1 y"), QStringLiteral("new")}));
+    EXPECT_TRUE(book.waiting(QStringLiteral("/stray0")));
+    EXPECT_TRUE(book.waiting(QStringLiteral("/stray19")));
+}
+
 TEST(RequestBook, AnAnswerMayMakeTheNextRequest)
 {
     RequestBook book;

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Under Xfce (xfwm4 and its panel), with the panel already up when the
+# prompter starts, the icon is a StatusNotifier item hosted by the panel's
+# notification area: a click on it hides and shows the panel, and when the
+# panel restarts the item is registered with it again and still works.
+QUILLORA_WM=xfwm4
+source "$(dirname "$0")/lib/x11.bash"
+
+registered_items() {
+  dbus-send --session --dest=org.kde.StatusNotifierWatcher --print-reply /StatusNotifierWatcher \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+    string:RegisteredStatusNotifierItems 2>/dev/null | grep -c 'string ":' || true
+}
+
+start_x
+ensure_bus
+use_home
+start_tray
+wait_until bus_has org.kde.StatusNotifierWatcher || fail "the panel offers no StatusNotifier watcher: $(cat "$WORK/trayer.log")"
+start_quillora
+panel="$(wait_for_window Quillora)"
+
+for start in first again; do
+  wait_until output_is 1 registered_items || fail "no item registered with the panel that started $start"
+  ! xembed_tray_icon >/dev/null || fail "an XEmbed icon as well as the item"
+  wait_until xfce4_panel_icon >/dev/null || fail "no notification area in the panel"
+  # The panel lays the item out once it has read it: a click that lands
+  # before does nothing, so it is tried again.
+  for _ in $(seq 5); do
+    read -r ix iy <<<"$(window_origin "$(xfce4_panel_icon)")"
+    click_at $((ix + 8)) $((iy + 8))
+    wait_up_to 2 has_map_state "$panel" IsUnMapped && break
+    sleep 0.5 # not a double click
+  done
+  wait_for_map_state "$panel" IsUnMapped
+  sleep 0.5 # not a double click
+  click_at $((ix + 8)) $((iy + 8))
+  wait_for_map_state "$panel" IsViewable
+  [[ $start == again ]] && break
+  stop_tray
+  wait_until eval '! bus_has org.kde.StatusNotifierWatcher' || fail "the panel's watcher stayed"
+  start_tray
+done
+
+kill -0 "$QUILLORA_PID" || fail "the prompter exited"
+stop_tray
+echo "1 passed, 0 failed"
