@@ -1,12 +1,12 @@
 #include "app/App.h"
 #include "app/Globals.h"
+#include "platform/dbus/SessionBus.h"
 #include "platform/dbus/SingleInstance.h"
 #include "platform/system/Signals.h"
 #include "platform/system/StdErr.h"
 #include "testmodes/TestModes.h"
 
 #include <QApplication>
-#include <QDBusConnection>
 #include <QTimer>
 
 namespace {
@@ -64,7 +64,7 @@ int main(int argc, char** argv)
                              &App::present);
             // Without a session bus there is no remote control, and nothing
             // else changes.
-            delegate.startRemoteControl(QDBusConnection::sessionBus());
+            delegate.startRemoteControl(platform::sessionBus());
         }
     });
     return application.exec();

@@ -6,6 +6,7 @@
 #include "platform/HotKeyService.h"
 #include "platform/TrayWatch.h"
 #include "platform/dbus/Mpris.h"
+#include "platform/dbus/SessionBus.h"
 #include "platform/system/StdErr.h"
 #include "platform/system/Translations.h"
 #include "platform/widgets/Anchors.h"
@@ -21,7 +22,6 @@
 #include "ui/MiniMap.h"
 
 #include <QApplication>
-#include <QDBusConnection>
 #include <QKeyEvent>
 #include <QSystemTrayIcon>
 
@@ -202,7 +202,7 @@ void App::applicationDidFinishLaunching(const QStringList& arguments)
     // have one later (at login the tray may start after the prompter). Test
     // runs stand apart from the user's prompter and show none.
     if (!testMode) {
-        trayWatch = new platform::TrayWatch(QDBusConnection::sessionBus(), this);
+        trayWatch = new platform::TrayWatch(platform::sessionBus(), this);
         connect(trayWatch, &platform::TrayWatch::xembedTrayChanged, this,
                 [this] { trayChanged(false); });
         connect(trayWatch, &platform::TrayWatch::statusNotifierWatcherAppeared, this,

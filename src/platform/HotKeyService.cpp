@@ -1,10 +1,10 @@
 #include "platform/HotKeyService.h"
 
 #include "platform/dbus/PortalHotKeyService.h"
+#include "platform/dbus/SessionBus.h"
 #include "platform/x11/X11.h"
 #include "platform/x11/XcbHotKeyService.h"
 
-#include <QDBusConnection>
 #include <QGuiApplication>
 #include <algorithm>
 
@@ -105,12 +105,12 @@ std::unique_ptr<HotKeyService> HotKeyService::create()
         return factoryOverride()();
     const bool wayland = isWaylandSession();
     // The bus is asked only on a Wayland session.
-    const bool portal = wayland && PortalHotKeyService::portalOnBus(QDBusConnection::sessionBus());
+    const bool portal = wayland && PortalHotKeyService::portalOnBus(sessionBus());
     switch (chooseHotKeySystem(wayland, portal, x11::connection() != nullptr)) {
     case HotKeySystem::Portal:
         // The desktop entry is named after the application id.
         return std::make_unique<PortalHotKeyService>(
-            QDBusConnection::sessionBus(), QGuiApplication::desktopFileName(), &x11OrNone);
+            sessionBus(), QGuiApplication::desktopFileName(), &x11OrNone);
     case HotKeySystem::X11: return x11OrNone();
     case HotKeySystem::None: break;
     }

@@ -10,23 +10,19 @@
 #include "support/FullDisk.h"
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"
+#include "support/SystemFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <functional>
-#include <sys/stat.h>
 
 class FaultTest : public Sandbox {
 protected:
     QString onDisk(const QString& path) const { return QString::fromUtf8(readFile(path)); }
     // Which file is at the path: a save replaces it with another.
-    static ino_t inode(const QString& path)
-    {
-        struct stat info {};
-        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
-    }
+    static quint64 inode(const QString& path) { return fileIdAt(path); }
 };
 
 TEST_F(FaultTest, AFullDiskKeepsThePreviousScriptAndSettingsAndTheNextWriteCarriesEverything)
@@ -208,7 +204,7 @@ TEST_F(FaultTest, AScriptLongerThanTheLimitIsKeptWholeBeforeTheFirstSaveShortens
     StdErrCapture err;
     const auto app = launch();
     EXPECT_EQ(app->tv->length(), 5000);
-    const ino_t before = inode(scriptPath());
+    const quint64 before = inode(scriptPath());
     app->edit->click();
     app->edit->click();
     EXPECT_EQ(inode(scriptPath()), before) << "leaving edit mode wrote nothing";
@@ -239,7 +235,7 @@ TEST_F(FaultTest, LeavingEditModeWithNoChangeWritesNothing)
                                 "dos"};
     for (const QByteArray& bytes : cases) {
         writeFile(scriptPath(), bytes);
-        const ino_t before = inode(scriptPath());
+        const quint64 before = inode(scriptPath());
         const auto app = launch();
         app->edit->click();
         app->edit->click();
@@ -260,8 +256,8 @@ TEST_F(FaultTest, FifosAndDevicesAreNeitherReadNorReplaced)
     // device node.
     QDir().mkpath(dataFolder());
     QDir().mkpath(QFileInfo(settingsPath()).path());
-    ASSERT_EQ(mkfifo(QFile::encodeName(scriptPath()).constData(), 0600), 0);
-    ASSERT_EQ(mkfifo(QFile::encodeName(settingsPath()).constData(), 0600), 0);
+    ASSERT_TRUE(makeFifo(scriptPath()));
+    ASSERT_TRUE(makeFifo(settingsPath()));
     {
         const auto app = launch();
         EXPECT_EQ(app->tv->string(), script_file::placeholder());
