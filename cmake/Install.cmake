@@ -11,6 +11,9 @@ install(FILES ${QUILLORA_DATA_DIR}/${QUILLORA_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${QUILLORA_DATA_DIR}/quillora.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The licence, where Debian looks for a package's (its copyright file, in
+# the machine-readable form).
+install(FILES ${QUILLORA_DATA_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillora)
 # The homepage in the metainfo is the product page, whose host is a build
 # setting.
 configure_file(${QUILLORA_DATA_DIR}/${QUILLORA_APP_ID}.metainfo.xml.in

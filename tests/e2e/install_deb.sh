@@ -57,6 +57,10 @@ metainfo="$root/usr/share/metainfo/app.quillora.Quillora.metainfo.xml"
 [[ -f "$desktop" ]] || fail "no desktop entry in the package"
 [[ -f "$metainfo" ]] || fail "no metainfo in the package"
 grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/quillora.svg" || fail "no SVG icon in the package"
+grep -qx 'License: GPL-3.0-or-later' "$root/usr/share/doc/quillora/copyright" \
+  || fail "no GPL-3.0-or-later copyright file in the package"
+grep -qF '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" \
+  || fail "the metainfo does not name the GPL-3.0-or-later licence"
 grep -qx 'Exec=quillora' "$desktop" || fail "desktop entry does not start quillora"
 grep -qx 'Icon=quillora' "$desktop" || fail "desktop entry does not name the quillora icon"
 
