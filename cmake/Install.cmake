@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Desktop integration and the Debian package. Everything installed besides
 # the binary: a desktop entry, the icon and the AppStream metainfo, under the
 # usual freedesktop.org folders of the prefix.

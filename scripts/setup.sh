@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Quillora needs to build, run and test on Debian 12, skipping
 # what is already there. Needs root (or sudo) only when something is missing.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Quillora and runs every test: first the normal build, then the same
 # suite under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer.
 # Pass --fast to skip the sanitizer run.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package made by CPack from the build under test: its files in
 # the freedesktop.org places, a valid desktop entry and metainfo, dependencies
 # taken from the linked libraries, and the installed prompter starting from

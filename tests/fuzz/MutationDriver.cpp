@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs a fuzz target without libFuzzer: every seed of a corpus folder as it
 // is, then a fixed number of inputs made from the seeds by seeded random
 // mutations (bytes flipped, inserted, removed or copied, and two seeds

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Presses and releases key chords through KWin's fake-input protocol, as a
 // keyboard would: the compositor's global shortcuts see them before any
 // window does. Usage: fake_input_keys ctrl+alt+p [ctrl+alt+t ...]

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Holds Control+Alt and one letter on the root window, as another program
 // that uses the combination would, until it is killed. Prints "grabbed" once
 // the X server has accepted the grab.
