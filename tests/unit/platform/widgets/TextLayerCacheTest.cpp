@@ -191,7 +191,7 @@ TEST(TextLayerCache, DrawsOnceAndIsReusedUntilTheOffsetLeavesTheLayersOrTheyAreI
     for (const Cache::Position covered : {Cache::Position{top, 0}, Cache::Position{top + 100, 3},
                                           Cache::Position{top + Cache::kMarginRows, 2}}) {
         EXPECT_FALSE(cache.prepare(covered, kSmall, Qt::transparent, draw)) << covered.row;
-        EXPECT_EQ(cache.sourceOffset(covered), QPointF(0, covered.row - top));
+        EXPECT_EQ(cache.sourceOffset(covered), QPointF(0, qreal(covered.row - top)));
     }
     EXPECT_EQ(cache.renders(), 1);
 
@@ -310,7 +310,7 @@ TEST(TextLayerCache, EachLayerStartsAQuarterPixelFurtherDownTheDocument)
     const qint64 top = cache.top();
     ASSERT_EQ(clips.size(), size_t(Cache::kPhases));
     for (int phase = 0; phase < Cache::kPhases; ++phase) {
-        EXPECT_DOUBLE_EQ(clips[size_t(phase)].top(), top + phase / 4.0);
+        EXPECT_DOUBLE_EQ(clips[size_t(phase)].top(), double(top) + phase / 4.0);
         EXPECT_EQ(clips[size_t(phase)].size(), QSizeF(100, 50 + Cache::kMarginRows));
         // The one-point bar covers row 210 - top - phase / 4 onwards: fully
         // in phase 0, three quarters and a quarter of two rows after.
