@@ -22,6 +22,7 @@ public:
                          BindingsHandler handler) override
     {
         std::vector<HotKeyBinding> bindings;
+        bindings.reserve(requests.size());
         for (const HotKeyRequest& request : requests)
             bindings.push_back({request.id, std::nullopt, HotKeyRefusal::Unsupported, {}});
         handler(bindings);
@@ -124,8 +125,11 @@ void HotKeyService::setFactory(Factory factory)
     factoryOverride() = std::move(factory);
 }
 
-void HotKeyService::registerHotKeys(const std::vector<HotKeyRequest>& requests,
-                                    BindingsHandler handler)
+// The handler is taken by value for the implementations that answer later
+// and keep it; this one answers at once.
+void HotKeyService::registerHotKeys(
+    const std::vector<HotKeyRequest>& requests,
+    BindingsHandler handler) // NOLINT(performance-unnecessary-value-param)
 {
     std::vector<HotKeyBinding> bindings;
     for (const HotKeyRequest& request : requests) {

@@ -49,7 +49,7 @@ namespace {
 QString setAside(const QString& path)
 {
     for (int n = 1; n < 1000; ++n) {
-        const QString name = Defaults::setAsideName(path, n);
+        QString name = Defaults::setAsideName(path, n);
         switch (platform::keepUnderNewName(path, name)) {
         case platform::KeepResult::Kept:
             // Under the old name it would be set aside again at every start.

@@ -184,7 +184,7 @@ QString keptCopyName(const QString& path, int n, QStringView why)
 QString keepCopy(const QString& path, QStringView why)
 {
     for (int n = 1; n < 1000; ++n) {
-        const QString name = keptCopyName(path, n, why);
+        QString name = keptCopyName(path, n, why);
         switch (platform::keepUnderNewName(path, name)) {
         case platform::KeepResult::Kept: return name;
         case platform::KeepResult::NameTaken: continue;
@@ -268,7 +268,7 @@ bool App::keepScriptBeforeSave()
     // longer than the view holds: keep it beside the script before the
     // first save replaces it, or do not save at all.
     const auto keep = [&](QStringView why, const QString& failure) {
-        const QString kept = script_file::keepCopy(file, why);
+        QString kept = script_file::keepCopy(file, why);
         if (kept.isEmpty())
             noteScriptSave(false, failure);
         return kept;

@@ -105,7 +105,7 @@ void App::buildBar()
     // part: never over the bar (the wells, the opacity slider) or the map.
     for (ColorWell* well : {wText, wBg}) {
         well->setDialogCover([this] {
-            const auto inWindow = [this](const QWidget* view) {
+            const auto inWindow = [](const QWidget* view) {
                 return QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size());
             };
             const QRect text = inWindow(scroll);

@@ -34,7 +34,7 @@ private:
 // Makes every controller launched while it lives use a fake service.
 class FakeHotKeys {
 public:
-    explicit FakeHotKeys(QSet<quint32> refused = {})
+    explicit FakeHotKeys(const QSet<quint32>& refused = {})
     {
         platform::HotKeyService::setFactory([this, refused] {
             auto service = std::make_unique<FakeHotKeyService>(refused);

@@ -122,6 +122,9 @@ int main(int argc, char** argv)
     for (const std::vector<uint32_t>& codes : chords) {
         for (const uint32_t code : codes)
             org_kde_kwin_fake_input_keyboard_key(globals.fakeInput, code, kPressed);
+        // Released in reverse. (std::views::reverse is beyond clang-tidy-14's
+        // reading of GCC 12's <ranges>.)
+        // NOLINTNEXTLINE(modernize-loop-convert)
         for (auto code = codes.rbegin(); code != codes.rend(); ++code)
             org_kde_kwin_fake_input_keyboard_key(globals.fakeInput, *code, kReleased);
     }

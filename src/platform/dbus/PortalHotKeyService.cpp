@@ -428,7 +428,7 @@ void PortalHotKeyService::onResponse(const QDBusMessage& message)
     const QVariantList arguments = message.arguments();
     if (arguments.size() < 2)
         return;
-    const QVariantMap results = qdbus_cast<QVariantMap>(arguments[1]);
+    const auto results = qdbus_cast<QVariantMap>(arguments[1]);
     m_book.answer(message.path(), arguments[0].toUInt(), results);
 }
 

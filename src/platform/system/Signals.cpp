@@ -21,7 +21,7 @@ int signalPipe[2] = {-1, -1};
 
 void onSignal(int number)
 {
-    const unsigned char byte = static_cast<unsigned char>(number);
+    const auto byte = static_cast<unsigned char>(number);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 

@@ -81,7 +81,7 @@ public:
                  const QRegion& region, QWidget* target, const std::optional<TextOverlay>& beneath,
                  const QList<TextOverlay>& overlays) override
     {
-        const xcb_window_t window = xcb_window_t(target->window()->internalWinId());
+        const auto window = xcb_window_t(target->window()->internalWinId());
         if (!window || !isOnServer(layers, position.phase) || !pictureForWindow(window))
             return false;
         keepOverlays(beneath, overlays);
