@@ -18,6 +18,8 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox xdotool x11-utils)
   # The formatter the tree is checked against, pinned to Debian 12's version.
   packages+=(clang-format-14)
+  # The static checks of scripts/tidy.sh, pinned the same way.
+  packages+=(clang-tidy-14)
   # A private session bus for the single-instance tests, and dbus-send to
   # ask it what is on it.
   packages+=(dbus-daemon dbus-bin)
