@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Real playback with the real clock and timer for five seconds: how far the
 // position ever is from speed × elapsed, and how regular the steps are.
 #include "bench/Scripts.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Instructions per playback step, counted by callgrind: repeatable whatever
 # else the machine is doing. Usage: bench/callgrind-step.sh [filter]
 # (build the benchmarks first: cmake --preset bench && cmake --build --preset bench)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What playback costs the whole machine: the prompter under Xvfb (a 4K
 # screen) with a window manager, a demo script of about 4,900 units at the
 # default style, playing at speed 40, at several panel sizes and at a device

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Desktop integration and the Debian package. Everything installed besides
 # the binary: a desktop entry, the icon and the AppStream metainfo, under the
 # usual freedesktop.org folders of the prefix.
@@ -11,6 +12,9 @@ install(FILES ${QUILLORA_DATA_DIR}/${QUILLORA_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${QUILLORA_DATA_DIR}/quillora.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The licence, where Debian looks for a package's (its copyright file, in
+# the machine-readable form).
+install(FILES ${QUILLORA_DATA_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillora)
 # The homepage in the metainfo is the product page, whose host is a build
 # setting.
 configure_file(${QUILLORA_DATA_DIR}/${QUILLORA_APP_ID}.metainfo.xml.in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every benchmark: the in-process ones (one playback step,
 # style, layout, load, save, the length check), the position accuracy of
 # real playback (on the offscreen platform and on Xvfb), and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Formats every C++ file of the tree with the clang-format of Debian 12
 # (clang-format-14, installed by setup.sh --test) and the style in
 # .clang-format. With --check, changes nothing and fails, naming the files,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Quillora and starts it. Arguments are passed to the prompter.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Quillora needs to build, run and test on Debian 12, skipping
 # what is already there. Needs root (or sudo) only when something is missing.
 set -euo pipefail
@@ -17,6 +18,8 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth openbox xdotool x11-utils)
   # The formatter the tree is checked against, pinned to Debian 12's version.
   packages+=(clang-format-14)
+  # The static checks of scripts/tidy.sh, pinned the same way.
+  packages+=(clang-tidy-14)
   # A private session bus for the single-instance tests, and dbus-send to
   # ask it what is on it.
   packages+=(dbus-daemon dbus-bin)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The long fault test kept out of the test command: ten minutes of playback
 # under Xvfb, checking that memory stays flat.
 set -euo pipefail

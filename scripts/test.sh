@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds Quillora and runs every test: first the normal build, then the same
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds Quillora and runs every test: the format check, the normal build
+# with its tests (the lint among them) and clang-tidy over it, then the same
 # suite under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer.
 # Pass --fast to skip the sanitizer run.
 set -euo pipefail
@@ -19,6 +21,7 @@ run_suite() {
 
 # The benchmarks are built (not run) so that they keep compiling.
 run_suite default -DQUILLORA_BUILD_BENCH=ON
+TIDY_JOBS="$jobs" scripts/tidy.sh build
 if [[ "${1:-}" != "--fast" ]]; then
   # Qt's own libraries are not built with the sanitizers: skip their
   # one-time allocations in the leak report, nothing of ours.

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/App.h"
 #include "app/Globals.h"
-#include "platform/dbus/BusName.h"
+#include "platform/dbus/SessionBus.h"
 #include "platform/dbus/SingleInstance.h"
 #include "platform/system/Signals.h"
 #include "platform/system/StdErr.h"

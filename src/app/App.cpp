@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/App.h"
 
 #include "app/Globals.h"
 #include "input/Menus.h"
 #include "platform/HotKeyService.h"
 #include "platform/TrayWatch.h"
-#include "platform/dbus/BusName.h"
+#include "platform/dbus/SessionBus.h"
 #include "platform/system/StdErr.h"
 #include "platform/system/Translations.h"
 #include "platform/widgets/Controls.h"

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/HotKeyService.h"
 
 #include "platform/dbus/PortalHotKeyService.h"
+#include "platform/dbus/SessionBus.h"
 #include "platform/x11/X11.h"
 #include "platform/x11/XcbHotKeyService.h"
 
-#include <QDBusConnection>
 #include <QGuiApplication>
 #include <algorithm>
 
@@ -20,6 +22,7 @@ public:
                          BindingsHandler handler) override
     {
         std::vector<HotKeyBinding> bindings;
+        bindings.reserve(requests.size());
         for (const HotKeyRequest& request : requests)
             bindings.push_back({request.id, std::nullopt, HotKeyRefusal::Unsupported, {}});
         handler(bindings);
@@ -105,12 +108,12 @@ std::unique_ptr<HotKeyService> HotKeyService::create()
         return factoryOverride()();
     const bool wayland = isWaylandSession();
     // The bus is asked only on a Wayland session.
-    const bool portal = wayland && PortalHotKeyService::portalOnBus(QDBusConnection::sessionBus());
+    const bool portal = wayland && PortalHotKeyService::portalOnBus(sessionBus());
     switch (chooseHotKeySystem(wayland, portal, x11::connection() != nullptr)) {
     case HotKeySystem::Portal:
         // The desktop entry is named after the application id.
         return std::make_unique<PortalHotKeyService>(
-            QDBusConnection::sessionBus(), QGuiApplication::desktopFileName(), &x11OrNone);
+            sessionBus(), QGuiApplication::desktopFileName(), &x11OrNone);
     case HotKeySystem::X11: return x11OrNone();
     case HotKeySystem::None: break;
     }
@@ -122,8 +125,11 @@ void HotKeyService::setFactory(Factory factory)
     factoryOverride() = std::move(factory);
 }
 
-void HotKeyService::registerHotKeys(const std::vector<HotKeyRequest>& requests,
-                                    BindingsHandler handler)
+// The handler is taken by value for the implementations that answer later
+// and keep it; this one answers at once.
+void HotKeyService::registerHotKeys(
+    const std::vector<HotKeyRequest>& requests,
+    BindingsHandler handler) // NOLINT(performance-unnecessary-value-param)
 {
     std::vector<HotKeyBinding> bindings;
     for (const HotKeyRequest& request : requests) {

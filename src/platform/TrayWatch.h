@@ -1,13 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QObject>
 #include <memory>
 
-class QAbstractNativeEventFilter;
 class QDBusConnection;
-class QDBusServiceWatcher;
 
 namespace platform {
+
+namespace x11 {
+class SelectionOwnerWatch;
+}
 
 // Tells when a system tray comes or goes while the prompter runs: on X11 the
 // owner of the XEmbed tray manager's selection (_NET_SYSTEM_TRAY_S0), on the
@@ -33,8 +37,7 @@ signals:
     void statusNotifierWatcherAppeared();
 
 private:
-    std::unique_ptr<QAbstractNativeEventFilter> m_filter;
-    QDBusServiceWatcher* m_busWatcher = nullptr;
+    std::unique_ptr<x11::SelectionOwnerWatch> m_trayManager;
     bool m_watching = false;
 };
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "storage/ColorRecord.h"
 
 #include <QRgba64>
@@ -36,7 +38,7 @@ std::optional<QColor> decode(const QByteArray& bytes)
         return std::nullopt;
     quint16 channels[4];
     for (int i = 0; i < 4; ++i)
-        channels[i] = qFromBigEndian<quint16>(bytes.constData() + 5 + 2 * i);
+        channels[i] = qFromBigEndian<quint16>(bytes.constData() + 5 + 2 * qsizetype(i));
     return QColor::fromRgba64(channels[0], channels[1], channels[2], channels[3]);
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "storage/ScriptFile.h"
 
 #include "platform/system/BaseDirectories.h"
@@ -179,7 +181,7 @@ QString keptCopyName(const QString& path, int n, QStringView why)
 QString keepCopy(const QString& path, QStringView why)
 {
     for (int n = 1; n < 1000; ++n) {
-        const QString name = keptCopyName(path, n, why);
+        QString name = keptCopyName(path, n, why);
         switch (platform::keepUnderNewName(path, name)) {
         case platform::KeepResult::Kept: return name;
         case platform::KeepResult::NameTaken: continue;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "storage/ScriptStore.h"
 
 #include "platform/system/StdErr.h"
@@ -26,7 +28,7 @@ bool ScriptStore::keepBeforeSave()
     // longer than the view holds: keep it beside the script before the
     // first save replaces it, or do not save at all.
     const auto keep = [&](QStringView why, const QString& failure) {
-        const QString kept = script_file::keepCopy(m_path, why);
+        QString kept = script_file::keepCopy(m_path, why);
         if (kept.isEmpty())
             emit saveFinished(false, failure);
         return kept;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "storage/Settings.h"
 
 #include "platform/system/BaseDirectories.h"
@@ -47,7 +49,7 @@ namespace {
 QString setAside(const QString& path)
 {
     for (int n = 1; n < 1000; ++n) {
-        const QString name = Settings::setAsideName(path, n);
+        QString name = Settings::setAsideName(path, n);
         switch (platform::keepUnderNewName(path, name)) {
         case platform::KeepResult::Kept:
             // Under the old name it would be set aside again at every start.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ui/ControlBar.h"
 
 #include "platform/widgets/Controls.h"
@@ -115,7 +117,7 @@ void ControlBar::build(const QWidget* scroll, const QWidget* mini)
     // part: never over the bar (the wells, the opacity slider) or the map.
     for (ColorButton* well : {m_textColorWell, m_backgroundColorWell}) {
         well->setDialogCover([this, scroll, mini] {
-            const auto inWindow = [this](const QWidget* view) {
+            const auto inWindow = [](const QWidget* view) {
                 return QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size());
             };
             const QRect text = inWindow(scroll);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Text dragged from another program's editor onto the script in edit mode,
 # through the X server's drag and drop: a drop that goes in whole is a move
 # (the other editor deletes its text), one that the length limit shortens is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # On a desktop, --help and --version answer in Spanish on standard output
 # and exit 0 at once: no window, no script, no settings, whatever other
 # options come with them.

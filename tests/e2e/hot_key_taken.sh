@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Control+Alt+T already held by another program: the prompter says so at
 # start, the other two hot keys still work, and the menu item does what the
 # taken hot key would have done.

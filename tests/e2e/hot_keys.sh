@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The three hot keys on a real X server, pressed while another program has
 # the keyboard, and what click-through does to real clicks.
 source "$(dirname "$0")/lib/x11.bash"

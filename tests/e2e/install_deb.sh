@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package made by CPack from the build under test: its files in
 # the freedesktop.org places, a valid desktop entry and metainfo, dependencies
 # taken from the linked libraries, and the installed prompter starting from
@@ -57,6 +58,10 @@ metainfo="$root/usr/share/metainfo/app.quillora.Quillora.metainfo.xml"
 [[ -f "$desktop" ]] || fail "no desktop entry in the package"
 [[ -f "$metainfo" ]] || fail "no metainfo in the package"
 grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/quillora.svg" || fail "no SVG icon in the package"
+grep -qx 'License: GPL-3.0-or-later' "$root/usr/share/doc/quillora/copyright" \
+  || fail "no GPL-3.0-or-later copyright file in the package"
+grep -qF '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" \
+  || fail "the metainfo does not name the GPL-3.0-or-later licence"
 grep -qx 'Exec=quillora' "$desktop" || fail "desktop entry does not start quillora"
 grep -qx 'Icon=quillora' "$desktop" || fail "desktop entry does not name the quillora icon"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The hot keys on Debian's own KDE Plasma Wayland stack, not on a stand-in:
 # KWin (with its built-in global shortcuts daemon and XWayland), the desktop
 # portal's frontend and KDE's backend, all on the test's private bus. The

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The prompter killed (SIGKILL) at random moments while the user types and
 # every keystroke is saved: afterwards the script file always holds one whole
 # earlier state of the text, never a mix and never nothing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop's media controls drive the prompter through MPRIS: playerctl
 # against the real binary on the test's own session bus.
 source "$(dirname "$0")/lib/x11.bash"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # No dead ends: a frame remembered off screen opens with its top strip on
 # screen, the keys work while clicks pass through, a minimised panel counts
 # as hidden, and the shortcuts help stays above the panel.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The panel on a real X server: mapped, kept above other windows, on every
 # workspace, with no title bar from the window manager.
 source "$(dirname "$0")/lib/x11.bash"

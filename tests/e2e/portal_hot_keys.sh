@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # On a Wayland session the hot keys come from the desktop portal's global
 # shortcuts, not from X11 grabs: here a stand-in portal on the test's own bus
 # binds two of the three, one of them on other keys. The status line and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Ended by a signal right after the panel was moved, the prompter still
 # stores the move and leaves with the status of that signal, also when the
 # signal comes before it has read the X server's news of the move (here the

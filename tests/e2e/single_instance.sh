@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One prompter per user: a second start brings the running panel back from
 # wherever it was left, even with every hot key taken by other programs, and
 # leaves at once without writing anything. Once over the session bus, once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # With no session bus and a runtime folder that cannot hold the lock (a full
 # disk), a second start still finds the running prompter, through the lock
 # and socket it took in its private cache folder, and leaves. Only when no

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command-line runs of the real binary: snapshot images on the offscreen
 # platform (no display at all) and on a real X server, the demo text, the
 # magenta test look, and what a snapshot run leaves alone.

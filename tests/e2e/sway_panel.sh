@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The panel under sway, through XWayland: it floats undecorated at the size
 # it asked for (sway centres floating windows, whatever position they ask),
 # a hot-key show does not re-tile it, and nothing is stored that the user

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The text layers kept on the X server as RENDER pictures: the window shows
 # the same pixels as when Qt paints every frame (the helper compares them),
 # on a plain X server and under a compositing manager, which redirects the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tray icon in a real XEmbed tray (trayer): a left click hides and shows
 # the panel, and its menu turns click-through on and quits.
 source "$(dirname "$0")/lib/x11.bash"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A Wayland session whose desktop portal has no global shortcuts, as on sway
 # and other wlroots desktops: Debian's own xdg-desktop-portal with no backend
 # that offers them. The prompter falls back on X11 grabs, which see the keys

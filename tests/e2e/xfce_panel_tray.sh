@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Under Xfce (xfwm4 and its panel), with the panel already up when the
 # prompter starts, the icon is a StatusNotifier item hosted by the panel's
 # notification area: a click on it hides and shows the panel, and when the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs a fuzz target without libFuzzer: every seed of a corpus folder as it
 // is, then a fixed number of inputs made from the seeds by seeded random
 // mutations (bytes flipped, inserted, removed or copied, and two seeds
@@ -28,7 +30,7 @@ QByteArray mutate(QByteArray input, const std::vector<QByteArray>& seeds, std::m
     for (int step = 0; step < steps; ++step) {
         const auto at = [&] { return input.isEmpty() ? 0 : qsizetype(random() % input.size()); };
         const char byte =
-            random() % 2 ? interesting[random() % interesting.size()] : char(random());
+            random() % 2 ? interesting[qsizetype(random() % interesting.size())] : char(random());
         switch (random() % 6) {
         case 0:
             if (!input.isEmpty())
@@ -47,12 +49,18 @@ QByteArray mutate(QByteArray input, const std::vector<QByteArray>& seeds, std::m
             break;
         case 4: {
             const QByteArray& other = seeds[random() % seeds.size()];
-            input = input.left(at()) + other.mid(other.isEmpty() ? 0 : random() % other.size());
+            input = input.left(at()) +
+                    other.mid(other.isEmpty() ? 0 : qsizetype(random() % other.size()));
             break;
         }
         default:
-            if (!input.isEmpty())
-                input[at()] ^= char(1u << (random() % 8));
+            if (!input.isEmpty()) {
+                // The bit is drawn before the place, as in a compound
+                // assignment, so that a seed makes the same mutations.
+                const char bit = char(1u << (random() % 8));
+                const qsizetype i = at();
+                input[i] = char(input[i] ^ bit);
+            }
             break;
         }
     }

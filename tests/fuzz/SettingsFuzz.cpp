@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The text that comes from outside at every start: the settings file and the
 // panel's frame stored in it. Whatever the bytes, parsing must not crash or
 // misbehave (the sanitizers watch), a parsed file written back must read

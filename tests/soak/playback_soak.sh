@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Ten minutes of playback under Xvfb, the script played to its end and
 # started again from the top over and over: the prompter's memory after the
 # last minute must be within 2 MiB of its memory after the first.

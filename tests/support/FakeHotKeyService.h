@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "platform/HotKeyService.h"
@@ -32,7 +34,7 @@ private:
 // Makes every controller launched while it lives use a fake service.
 class FakeHotKeys {
 public:
-    explicit FakeHotKeys(QSet<quint32> refused = {})
+    explicit FakeHotKeys(const QSet<quint32>& refused = {})
     {
         platform::HotKeyService::setFactory([this, refused] {
             auto service = std::make_unique<FakeHotKeyService>(refused);

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
+#include <QtGlobal>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -8,12 +11,12 @@
 // permissions, so a read-only folder is no fault at all in CI.)
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
+    explicit FileSizeLimit(qint64 bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_old);
         m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // fail with EFBIG, do not die
         rlimit limited = m_old;
-        limited.rlim_cur = bytes;
+        limited.rlim_cur = rlim_t(bytes);
         setrlimit(RLIMIT_FSIZE, &limited);
     }
     ~FileSizeLimit()

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Presses and releases key chords through KWin's fake-input protocol, as a
 // keyboard would: the compositor's global shortcuts see them before any
 // window does. Usage: fake_input_keys ctrl+alt+p [ctrl+alt+t ...]
@@ -145,6 +147,9 @@ int main(int argc, char** argv)
         }
         for (const uint32_t code : codes)
             org_kde_kwin_fake_input_keyboard_key(globals.fakeInput, code, kPressed);
+        // Released in reverse. (std::views::reverse is beyond clang-tidy-14's
+        // reading of GCC 12's <ranges>.)
+        // NOLINTNEXTLINE(modernize-loop-convert)
         for (auto code = codes.rbegin(); code != codes.rend(); ++code)
             org_kde_kwin_fake_input_keyboard_key(globals.fakeInput, *code, kReleased);
     }

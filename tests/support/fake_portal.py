@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A stand-in for the desktop portal's global shortcuts, for tests.
 
 Owns org.freedesktop.portal.Desktop on the session bus it is given

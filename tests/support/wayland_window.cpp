@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A plain Wayland window, for a test to put a native Wayland program in front
 // of the prompter. It says on standard output when it gets and loses the
 // keyboard ("focused", "unfocused") and every key it receives

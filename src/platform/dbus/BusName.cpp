@@ -1,13 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/dbus/BusName.h"
 
 #include <QDBusConnectionInterface>
 
 namespace platform {
-
-QDBusConnection sessionBus()
-{
-    return QDBusConnection::sessionBus();
-}
 
 BusNameClaim claimBusName(QDBusConnection& bus, const QString& name)
 {

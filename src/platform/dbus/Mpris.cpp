@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/dbus/Mpris.h"
 
 #include "platform/dbus/BusName.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/dbus/PortalHotKeyService.h"
 
 #include "platform/system/Clock.h"
@@ -426,7 +428,7 @@ void PortalHotKeyService::onResponse(const QDBusMessage& message)
     const QVariantList arguments = message.arguments();
     if (arguments.size() < 2)
         return;
-    const QVariantMap results = qdbus_cast<QVariantMap>(arguments[1]);
+    const auto results = qdbus_cast<QVariantMap>(arguments[1]);
     m_book.answer(message.path(), arguments[0].toUInt(), results);
 }
 

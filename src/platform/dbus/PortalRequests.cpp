@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/dbus/PortalRequests.h"
 
 #include <QChar>
@@ -117,7 +119,7 @@ std::vector<HotKeyBinding> bindingsFrom(const std::vector<HotKeyRequest>& reques
             response == Success ? HotKeyRefusal::NotAssigned : HotKeyRefusal::NotAllowed;
         if (response == Success) {
             if (const auto trigger = triggerOf(bound, requests[i].name))
-                bind(binding, *trigger, quintptr(i + 1));
+                bind(binding, *trigger, quintptr(i) + 1);
         }
         bindings.push_back(binding);
     }
@@ -139,7 +141,7 @@ void applyChanges(std::vector<HotKeyBinding>& bindings, const std::vector<HotKey
 {
     for (size_t i = 0; i < requests.size() && i < bindings.size(); ++i) {
         if (const auto trigger = triggerOf(changed, requests[i].name))
-            bind(bindings[i], *trigger, quintptr(i + 1));
+            bind(bindings[i], *trigger, quintptr(i) + 1);
     }
 }
 
@@ -150,7 +152,7 @@ QString RequestBook::nextToken()
 
 void RequestBook::expect(const QString& path, Answer answer)
 {
-    m_waiting.insert(path, std::move(answer));
+    m_waiting.emplace(path, std::move(answer));
 }
 
 void RequestBook::moved(const QString& predicted, const QString& actual)

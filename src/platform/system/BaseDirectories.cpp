@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/system/BaseDirectories.h"
 
 #include <QDir>
@@ -14,7 +16,7 @@ QString absoluteVariable(const char* name)
 
 QString baseDirectory(const char* variable, const QString& underHome)
 {
-    if (const QString set = absoluteVariable(variable); !set.isEmpty())
+    if (QString set = absoluteVariable(variable); !set.isEmpty())
         return set;
     const QString home = absoluteVariable("HOME");
     return home.isEmpty() ? QString() : QDir::cleanPath(home + u'/' + underHome);

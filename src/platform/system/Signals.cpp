@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/system/Signals.h"
 
 #include "platform/x11/X11.h"
@@ -19,7 +21,7 @@ int signalPipe[2] = {-1, -1};
 
 void onSignal(int number)
 {
-    const unsigned char byte = static_cast<unsigned char>(number);
+    const auto byte = static_cast<unsigned char>(number);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 

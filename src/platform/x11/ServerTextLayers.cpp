@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/x11/ServerTextLayers.h"
 
 #include "platform/x11/X11.h"
@@ -165,7 +167,7 @@ public:
                  const QRegion& region, QWidget* target, const std::optional<TextOverlay>& beneath,
                  const QList<TextOverlay>& overlays) override
     {
-        const xcb_window_t window = xcb_window_t(target->window()->internalWinId());
+        const auto window = xcb_window_t(target->window()->internalWinId());
         if (!window || !isOnServer(layers, position.phase) || !pictureForWindow(window))
             return false;
         keepOverlays(beneath, overlays);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Another program's plain text editor holding some text, all of it
 // selected, for dragging onto the prompter. Writes its text to FILE at start
 // and after every change, so a test sees what a drop made it delete; creates

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Holds Control+Alt and one letter on the root window, as another program
 // that uses the combination would, until it is killed. Prints "grabbed" once
 // the X server has accepted the grab.
@@ -12,7 +14,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s LETTER\n", argv[0]);
         return 2;
     }
-    const xcb_keysym_t keysym = xcb_keysym_t(argv[1][0] | 0x20); // the lower-case letter
+    const auto keysym = xcb_keysym_t(argv[1][0] | 0x20); // the lower-case letter
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         std::fprintf(stderr, "no X server\n");

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Run by text_layers_on_server.sh under Xvfb: the prompter's text view
 // showing its layers through the X server's RENDER pictures must give the
 // window the pixels that Qt's own painting gives it, at the device pixel

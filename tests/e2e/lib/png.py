@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the 8-bit, non-interlaced PNG images the prompter writes, with the
 standard library only, for the end-to-end checks of snapshot images.
 

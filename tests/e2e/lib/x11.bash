@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared set-up for end-to-end tests: a private X server with a window
 # manager, a fresh HOME, and cleanup of everything started.
 set -euo pipefail

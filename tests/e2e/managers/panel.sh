@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The panel under one of the window managers people use (QUILLORA_WM; ctest
 # runs this once for each): no decoration, floating at the frame it asked
 # for, above and on every workspace also after a dialog, shown by a hot key

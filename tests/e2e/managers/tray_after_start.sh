@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A tray that starts after the prompter (as at a login where the prompter
 # starts first) still gets the icon, and so does a tray that comes back
 # after it went; the icon works there.

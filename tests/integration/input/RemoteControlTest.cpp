@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "input/RemoteControl.h"
 
 #include "app/App.h"
@@ -207,7 +209,7 @@ TEST_F(RemoteControlTest, PositionIsTheTimeScrolledAtTheSpeed)
     for (int i = 0; i < 60; ++i)
         step(1.0 / 60);
     EXPECT_NEAR(position(*app), 40, 1e-6);
-    EXPECT_NEAR(remotePosition(), 1'000'000, 1);
+    EXPECT_NEAR(double(remotePosition()), 1'000'000, 1);
     call(kPlayer, QStringLiteral("Pause"));
     EXPECT_EQ(status(), QStringLiteral("Paused"));
 

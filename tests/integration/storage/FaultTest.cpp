@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/App.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Geometry.h"
@@ -10,23 +12,19 @@
 #include "support/FullDisk.h"
 #include "support/Sandbox.h"
 #include "support/StdErrCapture.h"
+#include "support/SystemFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <functional>
-#include <sys/stat.h>
 
 class FaultTest : public Sandbox {
 protected:
     QString onDisk(const QString& path) const { return QString::fromUtf8(readFile(path)); }
     // Which file is at the path: a save replaces it with another.
-    static ino_t inode(const QString& path)
-    {
-        struct stat info {};
-        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
-    }
+    static quint64 inode(const QString& path) { return fileIdAt(path); }
 };
 
 TEST_F(FaultTest, AFullDiskKeepsThePreviousScriptAndSettingsAndTheNextWriteCarriesEverything)
@@ -210,7 +208,7 @@ TEST_F(FaultTest, AScriptLongerThanTheLimitIsKeptWholeBeforeTheFirstSaveShortens
     StdErrCapture err;
     const auto app = launch();
     EXPECT_EQ(app->tv->length(), 5000);
-    const ino_t before = inode(scriptPath());
+    const quint64 before = inode(scriptPath());
     app->controlBar().editButton()->click();
     app->controlBar().editButton()->click();
     EXPECT_EQ(inode(scriptPath()), before) << "leaving edit mode wrote nothing";
@@ -241,7 +239,7 @@ TEST_F(FaultTest, LeavingEditModeWithNoChangeWritesNothing)
                                 "dos"};
     for (const QByteArray& bytes : cases) {
         writeFile(scriptPath(), bytes);
-        const ino_t before = inode(scriptPath());
+        const quint64 before = inode(scriptPath());
         const auto app = launch();
         app->controlBar().editButton()->click();
         app->controlBar().editButton()->click();
@@ -262,8 +260,8 @@ TEST_F(FaultTest, FifosAndDevicesAreNeitherReadNorReplaced)
     // device node.
     QDir().mkpath(dataFolder());
     QDir().mkpath(QFileInfo(settingsPath()).path());
-    ASSERT_EQ(mkfifo(QFile::encodeName(scriptPath()).constData(), 0600), 0);
-    ASSERT_EQ(mkfifo(QFile::encodeName(settingsPath()).constData(), 0600), 0);
+    ASSERT_TRUE(makeFifo(scriptPath()));
+    ASSERT_TRUE(makeFifo(settingsPath()));
     {
         const auto app = launch();
         EXPECT_EQ(app->tv->toPlainText(), script_file::placeholder());

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/App.h"
 #include "input/Menus.h"
 #include "platform/widgets/Views.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ui/MiniMap.h"
 
 #include "app/App.h"
@@ -38,7 +40,7 @@ QRegion redrawnBy(QWidget& strip, PaintRecorder& paints, const std::function<voi
     paints.clear();
     action();
     QApplication::processEvents();
-    const QRegion redrawn = paints.painted;
+    QRegion redrawn = paints.painted;
     const QImage after = strip.grab().toImage();
     for (int y = 0; y < after.height(); ++y)
         for (int x = 0; x < after.width(); ++x)
@@ -235,7 +237,7 @@ TEST_F(MiniMapTest, ATallBandMovingALittleRedrawsOnlyItsEnds)
                                          minimap::scaleFor(strip->height(), app->tv->frameHeight()),
                                          strip->width());
     ASSERT_GT(band.height(), 60);
-    const qint64 bandArea = qint64(std::ceil(band.width() + 2) * std::ceil(band.height() + 2));
+    const auto bandArea = qint64(std::ceil(band.width() + 2) * std::ceil(band.height() + 2));
     // Steps of playback, down and back up: every pixel that changed is
     // redrawn (redrawnBy checks), and no more than the band's two ends.
     for (const double step : {0.25, 1.0, 3.0, -1.0}) {

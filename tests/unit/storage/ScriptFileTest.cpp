@@ -1,14 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "storage/ScriptFile.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/FullDisk.h"
 #include "support/Sandbox.h"
+#include "support/SystemFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <sys/stat.h>
 
 using namespace script_file;
 
@@ -145,7 +147,7 @@ TEST_F(ScriptFileTest, OnlyARegularFileIsReadOrReplaced)
 {
     QDir().mkpath(dataFolder());
     // A FIFO would block an ordinary open for ever.
-    ASSERT_EQ(mkfifo(QFile::encodeName(scriptPath()).constData(), 0600), 0);
+    ASSERT_TRUE(makeFifo(scriptPath()));
     bool unreadable = true;
     EXPECT_EQ(read(scriptPath(), &unreadable), QString());
     EXPECT_FALSE(unreadable) << "nothing of it can be kept, or needs to be";

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "storage/Settings.h"
 
 #include "storage/SettingsFormat.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/widgets/TextView.h"
 
 #include "platform/widgets/ScrollView.h"
@@ -42,7 +44,7 @@ class TextViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scroll.reset(new ScrollView());
+        scroll = std::make_unique<ScrollView>();
         scroll->resize(400, 300);
         view = scroll->textView();
         view->setTextMargins(QSizeF(28, 40));

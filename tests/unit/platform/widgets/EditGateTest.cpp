@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/widgets/EditGate.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,7 @@ namespace {
 // A text with a length limit as its judge, the way the prompter limits the
 // script: a change that fits passes; one that does not is refused, or, when
 // some of it fits, the judge inserts that part itself and reports it.
-class LimitedText : public EditGate::Host {
+class LimitedText final : public EditGate::Host {
 public:
     struct Offer {
         TextRange range;
@@ -24,7 +26,8 @@ public:
         }
     };
 
-    explicit LimitedText(QString text, qsizetype limit = 1000) : text(std::move(text)), limit(limit)
+    explicit LimitedText(QString initial, qsizetype maximum = 1000)
+        : text(std::move(initial)), limit(maximum)
     {
     }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/widgets/TextLayerCache.h"
 
 #include <QPainter>
@@ -132,7 +134,7 @@ TEST(TextLayerCache, DrawnIntoASinkTheLayersArriveInStripsWithTheSamePixelsAndIn
     ASSERT_TRUE(whole.holdsImages());
 
     Cache streamed;
-    std::vector<QImage> received(size_t(Cache::kPhases));
+    std::vector<QImage> received(static_cast<size_t>(Cache::kPhases));
     int strips = 0;
     const Cache::RowSink sink = [&](int phase, int top, const QImage& rows) {
         ++strips;
@@ -189,7 +191,7 @@ TEST(TextLayerCache, DrawsOnceAndIsReusedUntilTheOffsetLeavesTheLayersOrTheyAreI
     for (const Cache::Position covered : {Cache::Position{top, 0}, Cache::Position{top + 100, 3},
                                           Cache::Position{top + Cache::kMarginRows, 2}}) {
         EXPECT_FALSE(cache.prepare(covered, kSmall, Qt::transparent, draw)) << covered.row;
-        EXPECT_EQ(cache.sourceOffset(covered), QPointF(0, covered.row - top));
+        EXPECT_EQ(cache.sourceOffset(covered), QPointF(0, qreal(covered.row - top)));
     }
     EXPECT_EQ(cache.renders(), 1);
 
@@ -246,7 +248,7 @@ TEST(TextLayerCache, LayersThatMoveDrawOnlyTheRowsTheyDidNotHold)
         const int height = moved.layerSize().height();
         ASSERT_EQ(clips.size(), size_t(Cache::kPhases)) << c.name;
         for (const QRectF& clip : clips)
-            EXPECT_LE(clip.height(), std::abs(by) + 2 * Cache::kStripPadRows) << c.name;
+            EXPECT_LE(clip.height(), std::abs(by) + 2 * qint64(Cache::kStripPadRows)) << c.name;
         Cache fresh;
         fresh.prepare({c.to, 0}, viewport, fill, draw);
         ASSERT_EQ(fresh.top(), moved.top());
@@ -259,7 +261,7 @@ TEST(TextLayerCache, LayersThatMoveDrawOnlyTheRowsTheyDidNotHold)
 
         // In a sink that holds the last drawing: told to shift, sent the rest.
         Cache streamed;
-        std::vector<QImage> held(size_t(Cache::kPhases));
+        std::vector<QImage> held(static_cast<size_t>(Cache::kPhases));
         const Cache::RowSink sink = [&](int phase, int top, const QImage& rows) {
             QImage& layer = held[size_t(phase)];
             if (layer.isNull())
@@ -308,7 +310,7 @@ TEST(TextLayerCache, EachLayerStartsAQuarterPixelFurtherDownTheDocument)
     const qint64 top = cache.top();
     ASSERT_EQ(clips.size(), size_t(Cache::kPhases));
     for (int phase = 0; phase < Cache::kPhases; ++phase) {
-        EXPECT_DOUBLE_EQ(clips[size_t(phase)].top(), top + phase / 4.0);
+        EXPECT_DOUBLE_EQ(clips[size_t(phase)].top(), double(top) + phase / 4.0);
         EXPECT_EQ(clips[size_t(phase)].size(), QSizeF(100, 50 + Cache::kMarginRows));
         // The one-point bar covers row 210 - top - phase / 4 onwards: fully
         // in phase 0, three quarters and a quarter of two rows after.
@@ -316,8 +318,8 @@ TEST(TextLayerCache, EachLayerStartsAQuarterPixelFurtherDownTheDocument)
         const QImage& layer = cache.layer(phase);
         const int alphaHere = qAlpha(layer.pixel(5, row));
         const int alphaAbove = qAlpha(layer.pixel(5, row - 1));
-        EXPECT_NEAR(alphaHere, 255 * (4 - phase) / 4, 2) << "phase " << phase;
-        EXPECT_NEAR(alphaAbove, 255 * phase / 4, 2) << "phase " << phase;
+        EXPECT_NEAR(alphaHere, 255.0 * (4 - phase) / 4, 2) << "phase " << phase;
+        EXPECT_NEAR(alphaAbove, 255.0 * phase / 4, 2) << "phase " << phase;
     }
 }
 

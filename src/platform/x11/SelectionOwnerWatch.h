@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class QAbstractNativeEventFilter;
+
+namespace platform::x11 {
+
+// Tells of every change of a selection's owner on the X server, also of an
+// owner whose client closes or whose window is destroyed.
+class SelectionOwnerWatch : public QObject {
+    Q_OBJECT
+
+public:
+    // Null where there is no X server or it lacks the XFixes extension.
+    static std::unique_ptr<SelectionOwnerWatch> start(const char* selection);
+    ~SelectionOwnerWatch() override;
+
+signals:
+    void ownerChanged();
+
+private:
+    SelectionOwnerWatch() = default;
+
+    std::unique_ptr<QAbstractNativeEventFilter> m_filter;
+};
+
+} // namespace platform::x11
