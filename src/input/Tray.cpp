@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/KeyPanel.h"
+#include "platform/TrayWatch.h"
 #include "platform/widgets/Symbols.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,9 @@
 // the window actions and quitting, nothing more.
 void App::buildTray()
 {
+    // Asked before the icon is made, as Qt asks when making it: a host
+    // that comes in between then gets a new icon, never none.
+    trayOnStatusNotifier = trayWatch && trayWatch->statusNotifierHostRegistered();
     tray = new QSystemTrayIcon(platform::applicationIcon(), panel);
     tray->setToolTip(QStringLiteral("Quillora"));
     // Made after the icon, so that it is destroyed after it too.
@@ -39,9 +43,14 @@ void App::buildTray()
 
 void App::trayChanged(bool newKindOfTray)
 {
-    if (tray && newKindOfTray) {
+    if (tray && newKindOfTray && !trayOnStatusNotifier) {
         // Qt decides at the icon's making whether it goes to a
-        // StatusNotifier host or an XEmbed tray: a new host gets a new icon.
+        // StatusNotifier host or an XEmbed tray: an icon made for XEmbed
+        // (or for no tray) is made again for the new host. An icon that is
+        // already an item Qt registers with a watcher that starts again by
+        // itself; a new icon as well would race that registration, and the
+        // old icon's, sent just before it goes, can leave the panel's
+        // watcher listing an item that is no longer there.
         delete tray->contextMenu();
         delete tray;
         tray = nullptr;

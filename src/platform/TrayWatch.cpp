@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <cstdlib>
 #include <xcb/xfixes.h>
 
@@ -50,7 +52,7 @@ private:
 
 } // namespace
 
-TrayWatch::TrayWatch(const QDBusConnection& bus, QObject* parent) : QObject(parent)
+TrayWatch::TrayWatch(const QDBusConnection& bus, QObject* parent) : QObject(parent), m_bus(bus)
 {
     if (xcb_connection_t* connection = x11::connection()) {
         const xcb_query_extension_reply_t* xfixes =
@@ -77,6 +79,23 @@ TrayWatch::TrayWatch(const QDBusConnection& bus, QObject* parent) : QObject(pare
                 &TrayWatch::statusNotifierWatcherAppeared);
         m_watching = true;
     }
+}
+
+bool TrayWatch::statusNotifierHostRegistered() const
+{
+    if (!m_bus.isConnected())
+        return false;
+    const QString watcher = QString::fromLatin1(kStatusNotifierWatcher);
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        watcher, QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << watcher << QStringLiteral("IsStatusNotifierHostRegistered");
+    // A panel that is starting answers at once; one that hangs must not
+    // hold the prompter up for long.
+    const QDBusMessage reply = m_bus.call(get, QDBus::Block, 2000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
 }
 
 TrayWatch::~TrayWatch()

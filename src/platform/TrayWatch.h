@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QObject>
 #include <memory>
 
 class QAbstractNativeEventFilter;
-class QDBusConnection;
 class QDBusServiceWatcher;
 
 namespace platform {
@@ -26,6 +26,11 @@ public:
     // a session bus to watch).
     bool watching() const { return m_watching; }
 
+    // Whether the bus's StatusNotifier watcher has a host to show items
+    // (false with no watcher, or no bus). An icon made now goes to that host
+    // rather than to an XEmbed tray.
+    bool statusNotifierHostRegistered() const;
+
 signals:
     // An XEmbed tray manager came, changed or went.
     void xembedTrayChanged();
@@ -33,6 +38,7 @@ signals:
     void statusNotifierWatcherAppeared();
 
 private:
+    QDBusConnection m_bus;
     std::unique_ptr<QAbstractNativeEventFilter> m_filter;
     QDBusServiceWatcher* m_busWatcher = nullptr;
     bool m_watching = false;
