@@ -147,7 +147,8 @@ public:
     // The tray icon and its menu, made at launch where the desktop has a
     // tray (never in test runs); null otherwise.
     QSystemTrayIcon* tray = nullptr;
-    // Whether the icon went to a StatusNotifier host when it was made.
+    // Whether a StatusNotifier host was there when the icon was made: a
+    // watcher that comes later then needs no new icon.
     bool trayOnStatusNotifier = false;
     void buildTray();
     // Watches for a tray that comes or goes after launch (outside test

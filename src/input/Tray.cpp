@@ -12,8 +12,8 @@
 // the window actions and quitting, nothing more.
 void App::buildTray()
 {
-    // Asked before the icon is made, as Qt asks when making it: a host
-    // that comes in between then gets a new icon, never none.
+    // Asked before the icon is made, as Qt asks when it chooses: a host
+    // that comes in between is told of later and gets a new icon, never none.
     trayOnStatusNotifier = trayWatch && trayWatch->statusNotifierHostRegistered();
     tray = new QSystemTrayIcon(platform::applicationIcon(), panel);
     tray->setToolTip(QStringLiteral("Quillora"));
@@ -44,13 +44,13 @@ void App::buildTray()
 void App::trayChanged(bool newKindOfTray)
 {
     if (tray && newKindOfTray && !trayOnStatusNotifier) {
-        // Qt decides at the icon's making whether it goes to a
-        // StatusNotifier host or an XEmbed tray: an icon made for XEmbed
-        // (or for no tray) is made again for the new host. An icon that is
-        // already an item Qt registers with a watcher that starts again by
-        // itself; a new icon as well would race that registration, and the
-        // old icon's, sent just before it goes, can leave the panel's
-        // watcher listing an item that is no longer there.
+        // Qt chooses between a StatusNotifier host and an XEmbed tray
+        // when it makes an icon (Qt 6.4 keeps its first choice for the
+        // process, newer ones choose again): an icon made with no host is
+        // made again for the new one. An icon that is an item Qt registers
+        // with each new watcher itself; making another would race that, and
+        // the old icon's registration, sent just before it goes, can leave
+        // the panel's watcher listing an item that is no longer there.
         delete tray->contextMenu();
         delete tray;
         tray = nullptr;
