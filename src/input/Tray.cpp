@@ -16,6 +16,9 @@ Tray::~Tray() = default;
 
 void Tray::buildTray()
 {
+    // Asked before the icon is made, as Qt asks when it chooses: a host
+    // that comes in between is told of later and gets a new icon, never none.
+    m_onStatusNotifier = m_watch && m_watch->statusNotifierHostRegistered();
     tray = new QSystemTrayIcon(platform::applicationIcon(), &m_window);
     tray->setToolTip(QStringLiteral("Quillora"));
     // Made after the icon, so that it is destroyed after it too.
@@ -47,6 +50,7 @@ void Tray::buildTray()
 
 void Tray::follow(platform::TrayWatch& watch)
 {
+    m_watch = &watch;
     connect(&watch, &platform::TrayWatch::xembedTrayChanged, this, [this] { trayChanged(false); });
     connect(&watch, &platform::TrayWatch::statusNotifierWatcherAppeared, this,
             [this] { trayChanged(true); });
@@ -72,9 +76,14 @@ void Tray::setClickThrough(bool on)
 
 void Tray::trayChanged(bool newKindOfTray)
 {
-    if (tray && newKindOfTray) {
-        // Qt decides at the icon's making whether it goes to a
-        // StatusNotifier host or an XEmbed tray: a new host gets a new icon.
+    if (tray && newKindOfTray && !m_onStatusNotifier) {
+        // Qt chooses between a StatusNotifier host and an XEmbed tray
+        // when it makes an icon (Qt 6.4 keeps its first choice for the
+        // process, newer ones choose again): an icon made with no host is
+        // made again for the new one. An icon that is an item Qt registers
+        // with each new watcher itself; making another would race that, and
+        // the old icon's registration, sent just before it goes, can leave
+        // the panel's watcher listing an item that is no longer there.
         delete tray->contextMenu();
         delete tray;
         tray = nullptr;

@@ -49,4 +49,8 @@ private:
     QWidget& m_window;
     QSystemTrayIcon* tray = nullptr; // the window's
     bool m_clickThrough = false;
+    platform::TrayWatch* m_watch = nullptr; // what follow() was given
+    // Whether a StatusNotifier host was there when the icon was made: a
+    // watcher that comes later then needs no new icon.
+    bool m_onStatusNotifier = false;
 };

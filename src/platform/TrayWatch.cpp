@@ -18,6 +18,12 @@ TrayWatch::TrayWatch(const QDBusConnection& bus, QObject* parent)
     if (watchForBusName(bus, QStringLiteral("org.kde.StatusNotifierWatcher"), this,
                         [this] { emit statusNotifierWatcherAppeared(); }))
         m_watching = true;
+    m_hostRegistered = [bus] { return platform::statusNotifierHostRegistered(bus); };
+}
+
+bool TrayWatch::statusNotifierHostRegistered() const
+{
+    return m_hostRegistered();
 }
 
 TrayWatch::~TrayWatch() = default;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class QDBusConnection;
@@ -30,6 +31,11 @@ public:
     // a session bus to watch).
     bool watching() const { return m_watching; }
 
+    // Whether the bus's StatusNotifier watcher has a host to show items
+    // (false with no watcher, or no bus). An icon made now goes to that host
+    // rather than to an XEmbed tray.
+    bool statusNotifierHostRegistered() const;
+
 signals:
     // An XEmbed tray manager came, changed or went.
     void xembedTrayChanged();
@@ -39,6 +45,7 @@ signals:
 private:
     std::unique_ptr<x11::SelectionOwnerWatch> m_trayManager;
     bool m_watching = false;
+    std::function<bool()> m_hostRegistered;
 };
 
 } // namespace platform

@@ -34,7 +34,7 @@ drop_case() {
   done
   script_length_is "$length" || fail "edit mode did not start for a script of $length"
 
-  "$QUILLORA_DRAG_SOURCE" "$dragged" "$WORK/source.txt" 2>>"$WORK/source.log" &
+  "$QUILLORA_DRAG_SOURCE" "$dragged" "$WORK/source.txt" >>"$WORK/source.log" 2>&1 &
   local source_pid=$!
   PIDS+=("$source_pid")
   source_window="$(wait_for_window fuente)"

@@ -28,7 +28,7 @@ wait "$QUILLORA_PID" 2>/dev/null || true
 rm -rf "$WORK/home"
 use_home
 export XDG_CACHE_HOME="$small/cache"
-"$QUILLORA_BIN" 2>"$WORK/stderr" &
+"$QUILLORA_BIN" >"$WORK/stdout" 2>"$WORK/stderr" &
 QUILLORA_PID=$!
 PIDS+=("$QUILLORA_PID")
 wait_for_window Quillora >/dev/null

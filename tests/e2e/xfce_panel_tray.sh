@@ -2,15 +2,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Under Xfce (xfwm4 and its panel), with the panel already up when the
 # prompter starts, the icon is a StatusNotifier item hosted by the panel's
-# notification area: a click on it hides and shows the panel, and when the
-# panel restarts the item is registered with it again and still works.
+# notification area: a click on it hides and shows the panel, and each time
+# the panel restarts the item is registered with it again, once, and still
+# works. (A registration that reaches the new watcher from an icon that is
+# already gone stays listed there for good.)
 QUILLORA_WM=xfwm4
 source "$(dirname "$0")/lib/x11.bash"
 
 registered_items() {
+  registered_item_list | grep -c 'string ":' || true
+}
+
+registered_item_list() {
   dbus-send --session --dest=org.kde.StatusNotifierWatcher --print-reply /StatusNotifierWatcher \
     org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
-    string:RegisteredStatusNotifierItems 2>/dev/null | grep -c 'string ":' || true
+    string:RegisteredStatusNotifierItems 2>/dev/null || true
 }
 
 start_x
@@ -21,8 +27,9 @@ wait_until bus_has org.kde.StatusNotifierWatcher || fail "the panel offers no St
 start_quillora
 panel="$(wait_for_window Quillora)"
 
-for start in first again; do
-  wait_until output_is 1 registered_items || fail "no item registered with the panel that started $start"
+for start in first again "a third time"; do
+  wait_until output_is 1 registered_items \
+    || fail "not one item registered with the panel that started $start: $(registered_item_list)"
   ! xembed_tray_icon >/dev/null || fail "an XEmbed icon as well as the item"
   wait_until xfce4_panel_icon >/dev/null || fail "no notification area in the panel"
   # The panel lays the item out once it has read it: a click that lands
@@ -37,7 +44,7 @@ for start in first again; do
   sleep 0.5 # not a double click
   click_at $((ix + 8)) $((iy + 8))
   wait_for_map_state "$panel" IsViewable
-  [[ $start == again ]] && break
+  [[ $start == "a third time" ]] && break
   stop_tray
   wait_until eval '! bus_has org.kde.StatusNotifierWatcher' || fail "the panel's watcher stayed"
   start_tray

@@ -16,12 +16,30 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus"
 
 # KEEP_WORK=1 keeps the folder (logs, the stderr) for a look after a failure.
 cleanup() {
-  local pid
   # (Before the X server and the bus go: Xfce's panel can hang without them.)
   if [[ -n "${TRAY:-}" ]] && kill -0 "$TRAY" 2>/dev/null; then stop_tray; fi
-  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  stop_processes "${PIDS[@]}"
   [[ -n "${KEEP_WORK:-}" ]] && echo "kept $WORK" >&2 || rm -rf "$WORK"
+}
+
+# Ends processes the test started: each is sent SIGTERM, and any still
+# there some five seconds later is killed. A program can hang in its own
+# exit (xfwm4 at times deadlocks in its SIGTERM handler), and the test must
+# end all the same, never waiting on one for good.
+stop_processes() {
+  local pid
+  for pid in "$@"; do kill "$pid" 2>/dev/null || true; done
+  if ! wait_up_to 5 none_running "$@"; then
+    for pid in "$@"; do kill -KILL "$pid" 2>/dev/null || true; done
+  fi
+  for pid in "$@"; do wait "$pid" 2>/dev/null || true; done
+}
+
+none_running() {
+  local pid
+  for pid in "$@"; do
+    ! kill -0 "$pid" 2>/dev/null || return 1
+  done
 }
 trap cleanup EXIT
 
@@ -183,10 +201,12 @@ use_home() {
   unset QT_QPA_PLATFORM
 }
 
-# Starts the prompter in a fresh HOME; its standard error goes to $WORK/stderr.
+# Starts the prompter in a fresh HOME; its standard error goes to
+# $WORK/stderr, its output to $WORK/stdout (never to the test's own, which
+# the test runner reads to its end).
 start_quillora() {
   use_home
-  "$QUILLORA_BIN" "$@" 2>"$WORK/stderr" &
+  "$QUILLORA_BIN" "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
   QUILLORA_PID=$!
   PIDS+=("$QUILLORA_PID")
 }
@@ -497,15 +517,21 @@ start_xfce4_panel() {
 
 # Stops the tray started last and waits until it has gone. Xfce's panel is
 # asked to quit as its session would ask it (a SIGTERM can leave it hung
-# in its own exit); one that stays anyway is killed.
+# in its own exit); one that stays anyway is killed, and so is a plugin
+# process of its that stays after it.
 stop_tray() {
+  local plugins=() pid
   if [[ "$WM" == xfwm4 ]]; then
+    mapfile -t plugins < <(pgrep -P "$TRAY" || true)
     xfce4-panel --quit >>"$WORK/trayer.log" 2>&1 || kill "$TRAY" 2>/dev/null || true
   else
     kill "$TRAY" 2>/dev/null || true
   fi
   wait_until eval '! kill -0 "$TRAY" 2>/dev/null' || kill -KILL "$TRAY" 2>/dev/null || true
   wait "$TRAY" 2>/dev/null || true
+  # (Not children of the test's: gone from the process list once they end.)
+  for pid in "${plugins[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait_up_to 5 none_running "${plugins[@]}" || kill -KILL "${plugins[@]}" 2>/dev/null || true
 }
 
 # Whether a name is on the test's bus.
