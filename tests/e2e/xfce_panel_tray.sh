@@ -32,18 +32,7 @@ for start in first again "a third time"; do
     || fail "not one item registered with the panel that started $start: $(registered_item_list)"
   ! xembed_tray_icon >/dev/null || fail "an XEmbed icon as well as the item"
   wait_until xfce4_panel_icon >/dev/null || fail "no notification area in the panel"
-  # The panel lays the item out once it has read it: a click that lands
-  # before does nothing, so it is tried again.
-  for _ in $(seq 5); do
-    read -r ix iy <<<"$(window_origin "$(xfce4_panel_icon)")"
-    click_at $((ix + 8)) $((iy + 8))
-    wait_up_to 2 has_map_state "$panel" IsUnMapped && break
-    sleep 0.5 # not a double click
-  done
-  wait_for_map_state "$panel" IsUnMapped
-  sleep 0.5 # not a double click
-  click_at $((ix + 8)) $((iy + 8))
-  wait_for_map_state "$panel" IsViewable
+  tray_click_hides_and_shows xfce4_panel_icon "$panel"
   [[ $start == "a third time" ]] && break
   stop_tray
   wait_until eval '! bus_has org.kde.StatusNotifierWatcher' || fail "the panel's watcher stayed"

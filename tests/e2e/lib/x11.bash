@@ -325,6 +325,24 @@ presses_behind() {
     | sed 's/root:(\(.*\))/\1/' || true
 }
 
+# Clicks the tray icon that the command icon_window prints the window of:
+# the panel hides, and a second click shows it again. The tray lays the icon
+# out once it has read it: a click that lands before does nothing, so the
+# first is tried again.
+tray_click_hides_and_shows() {
+  local icon_window="$1" panel="$2" ix iy
+  for _ in $(seq 5); do
+    read -r ix iy <<<"$(window_origin "$("$icon_window")")"
+    click_at $((ix + 8)) $((iy + 8))
+    wait_up_to 2 has_map_state "$panel" IsUnMapped && break
+    sleep 0.5 # not a double click
+  done
+  wait_for_map_state "$panel" IsUnMapped
+  sleep 0.5 # not a double click
+  click_at $((ix + 8)) $((iy + 8))
+  wait_for_map_state "$panel" IsViewable
+}
+
 # Clicks at a root position. A window behind that got the click records it.
 click_at() {
   # A synced move to where the pointer already is waits for a motion that

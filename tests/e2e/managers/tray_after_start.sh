@@ -15,18 +15,7 @@ sleep 1
 for start in first again; do
   start_tray
   wait_until tray_icon >/dev/null || fail "$WM: no icon in the tray that started $start: $(cat "$WORK/trayer.log")"
-  # The tray places the icon once it is embedded: a click that lands
-  # before does nothing, so it is tried again.
-  for _ in $(seq 5); do
-    read -r ix iy <<<"$(window_origin "$(tray_icon)")"
-    click_at $((ix + 8)) $((iy + 8))
-    wait_up_to 2 has_map_state "$panel" IsUnMapped && break
-    sleep 0.5 # not a double click
-  done
-  wait_for_map_state "$panel" IsUnMapped
-  sleep 0.5 # not a double click
-  click_at $((ix + 8)) $((iy + 8))
-  wait_for_map_state "$panel" IsViewable
+  tray_click_hides_and_shows tray_icon "$panel"
   stop_tray
   wait_until eval '! tray_icon >/dev/null' || fail "$WM: the icon stayed after the tray went"
 done
