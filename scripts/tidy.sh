@@ -41,11 +41,16 @@ log="$(mktemp -d)"
 trap 'rm -rf "$log"' EXIT
 export tidy build log
 # Each file's findings into a log of its own; a file with any is named.
+# A file whose check could not even be recorded (its log gone) fails the
+# run: no answer is never taken for "nothing found".
 printf '%s\n' "${files[@]}" |
   xargs -P "${TIDY_JOBS:-$(nproc)}" -I{} bash -c '
     out="$log/$(echo "{}" | tr / _).log"
-    "$tidy" -p "$build" --quiet --extra-arg=-Wno-sign-conversion "{}" >"$out" 2>&1 ||
+    if "$tidy" -p "$build" --quiet --extra-arg=-Wno-sign-conversion "{}" >"$out" 2>&1; then
+      echo "{}" >>"$log/checked"
+    else
       echo "{}" >>"$log/failed"
+    fi
   ' || true
 
 if [[ -s "$log/failed" ]]; then
@@ -54,6 +59,11 @@ if [[ -s "$log/failed" ]]; then
     grep -v '^[0-9]* warnings\? generated\.$' "$log/$(echo "$file" | tr / _).log" || true
   done < <(LC_ALL=C sort "$log/failed")
   echo "clang-tidy found something in $(wc -l <"$log/failed") file(s)." >&2
+  exit 1
+fi
+checked=$(wc -l 2>/dev/null <"$log/checked" || echo 0)
+if ((checked != ${#files[@]})); then
+  echo "clang-tidy answered for $checked of ${#files[@]} files: its logs in $log went missing." >&2
   exit 1
 fi
 echo "clang-tidy: ${#files[@]} files, nothing found."
