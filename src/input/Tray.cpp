@@ -36,8 +36,8 @@ void Tray::buildTray()
         emit clickThroughChosen();
     });
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Salir de Quillora")), &QAction::triggered, qApp,
-            &QCoreApplication::quit);
+    connect(menu->addAction(QStringLiteral("Salir de Quillora")), &QAction::triggered, this,
+            &Tray::quitChosen);
     tray->setContextMenu(menu);
     connect(tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
