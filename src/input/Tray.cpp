@@ -5,7 +5,6 @@
 #include "platform/TrayWatch.h"
 #include "platform/widgets/Symbols.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
