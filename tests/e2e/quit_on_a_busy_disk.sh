@@ -17,7 +17,9 @@ held_calls=fsync,fdatasync,unlink,unlinkat,rename,renameat,renameat2,link,linkat
 # (it ends with the prompter's status), QUILLORA_PID the prompter itself.
 start_quillora_on_busy_disk() {
   use_home
-  strace -f -qq -o "$WORK/strace.log" -e trace="$held_calls" -e inject="$held_calls":delay_enter=1000000 \
+  # (LeakSanitizer cannot run under ptrace; the sanitizer build's other
+  # tests look for leaks.)
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -o "$WORK/strace.log" -e trace="$held_calls" -e inject="$held_calls":delay_enter=1000000 \
     "$QUILLORA_BIN" >"$WORK/stdout" 2>"$WORK/stderr" &
   TRACER=$!
   PIDS+=("$TRACER")
