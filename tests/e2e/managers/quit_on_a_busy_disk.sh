@@ -9,7 +9,9 @@
 # holds every call that syncs, links, renames or removes a file for a
 # second. Whatever the prompter still did on the disk after its window went
 # would then be unfinished when the test looks, right as the window goes.
-source "$(dirname "$0")/lib/x11.bash"
+# (Under xfwm4 the tray is Xfce's panel, which draws the icon's menu itself:
+# the quit through the tray is tried under the others, in trayer.)
+source "$(dirname "$0")/../lib/x11.bash"
 
 held_calls=fsync,fdatasync,unlink,unlinkat,rename,renameat,renameat2,link,linkat
 
@@ -39,17 +41,21 @@ panel_gone() {
 }
 
 start_x
-start_bus
+ensure_bus
+use_home
 start_tray
 runtime_files="$XDG_RUNTIME_DIR/app.quillora.Quillora"
-for way in ctrl-q tray term; do
-  rm -rf "$WORK/home"
+ways=(ctrl-q tray term)
+[[ "$WM" == xfwm4 ]] && ways=(ctrl-q term)
+for way in "${ways[@]}"; do
+  # (The home's other files are the tray's.)
+  rm -rf "$XDG_CONFIG_HOME/Quillora" "$XDG_DATA_HOME/Quillora" "$XDG_CACHE_HOME/Quillora"
   start_quillora_on_busy_disk
   # (Each held call at the start takes its second too.)
-  wait_up_to 60 panel_shows || fail "$way: no panel: $(cat "$WORK/stderr")"
-  [[ -S "$runtime_files" && -e "$runtime_files.lock" ]] || fail "$way: no lock or socket in $XDG_RUNTIME_DIR"
+  wait_up_to 60 panel_shows || fail "$WM, $way: no panel: $(cat "$WORK/stderr")"
+  [[ -S "$runtime_files" && -e "$runtime_files.lock" ]] || fail "$WM, $way: no lock or socket in $XDG_RUNTIME_DIR"
   if [[ $way == tray ]]; then
-    wait_up_to 30 tray_icon >/dev/null || fail "no tray icon: $(cat "$WORK/trayer.log")"
+    wait_up_to 30 tray_icon >/dev/null || fail "$WM: no tray icon: $(cat "$WORK/trayer.log")"
     read -r ix iy <<<"$(window_origin "$(tray_icon)")"
   fi
 
@@ -61,23 +67,23 @@ for way in ctrl-q tray term; do
     ctrl-q) xdotool windowactivate --sync "$panel" key ctrl+q 2>/dev/null ;;
     tray)
       timeout 10 xdotool mousemove --sync $((ix + 8)) $((iy + 9)) click 3
-      wait_until popup_is_open || fail "the tray menu did not open"
+      wait_until popup_is_open || fail "$WM: the tray menu did not open"
       xdotool key Up Return
       ;;
     term) kill -TERM "$QUILLORA_PID" ;;
   esac
 
-  wait_up_to 30 panel_gone "$panel" || fail "$way: the panel stayed on screen"
+  wait_up_to 30 panel_gone "$panel" || fail "$WM, $way: the panel stayed on screen"
   # Right as the window goes, the disk has been done with.
   grep -qx 'QuilloraWin = "123 45 760 460"' "$XDG_CONFIG_HOME/Quillora/Quillora.conf" 2>/dev/null \
-    || fail "$way: the move was not on disk when the panel went: $(cat "$XDG_CONFIG_HOME/Quillora/Quillora.conf" 2>&1)"
+    || fail "$WM, $way: the move was not on disk when the panel went: $(cat "$XDG_CONFIG_HOME/Quillora/Quillora.conf" 2>&1)"
   leftovers="$(compgen -G "$runtime_files*" || true)"
-  [[ -z "$leftovers" ]] || fail "$way: still there when the panel went: $leftovers"
+  [[ -z "$leftovers" ]] || fail "$WM, $way: still there when the panel went: $leftovers"
 
   status=0
   wait "$TRACER" || status=$?
   expected=0
   [[ $way == term ]] && expected=143
-  [[ $status == "$expected" ]] || fail "$way: status $status: $(cat "$WORK/stderr")"
+  [[ $status == "$expected" ]] || fail "$WM, $way: status $status: $(cat "$WORK/stderr")"
 done
 echo "1 passed, 0 failed"
