@@ -40,6 +40,19 @@ panel_gone() {
   ! has_map_state "$1" IsViewable 2>/dev/null
 }
 
+# Opens the tray icon's menu and clicks its last item, Salir de Quillora.
+# (With the mouse: under a loaded kwin the menu may not have the keyboard
+# yet when the keys come.)
+quit_from_tray_menu() {
+  local ix="$1" iy="$2" menu mx my height
+  timeout 10 xdotool mousemove --sync $((ix + 8)) $((iy + 9)) click 3
+  wait_until popup_is_open || fail "$WM: the tray menu did not open"
+  menu="$(open_popup)"
+  read -r mx my <<<"$(window_origin "$menu")"
+  height="$(xwininfo -id "$menu" | awk '/Height:/ {print $2}')"
+  click_at $((mx + 30)) $((my + height - 8))
+}
+
 start_x
 ensure_bus
 use_home
@@ -65,11 +78,7 @@ for way in "${ways[@]}"; do
   timeout 10 xdotool windowmove --sync "$panel" 123 45
   case $way in
     ctrl-q) xdotool windowactivate --sync "$panel" key ctrl+q 2>/dev/null ;;
-    tray)
-      timeout 10 xdotool mousemove --sync $((ix + 8)) $((iy + 9)) click 3
-      wait_until popup_is_open || fail "$WM: the tray menu did not open"
-      xdotool key Up Return
-      ;;
+    tray) quit_from_tray_menu "$ix" "$iy" ;;
     term) kill -TERM "$QUILLORA_PID" ;;
   esac
 
