@@ -38,6 +38,9 @@ if [[ "${1:-}" == "--test" ]]; then
   # Xfce's panel as the tray under xfwm4 (XEmbed icons and StatusNotifier
   # items), with its settings daemon.
   packages+=(xfce4-panel xfconf)
+  # strace, which plays a busy disk for the quit test (it holds the
+  # prompter's file calls) and times the quit in bench/quit.sh.
+  packages+=(strace)
   # A compositing manager, as real desktops run, for bench/playback.sh.
   packages+=(xcompmgr)
   # The X server's count of a client's pixmaps and pictures (X-Resource),

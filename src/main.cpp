@@ -75,5 +75,12 @@ int main(int argc, char** argv)
             delegate.startRemoteControl(platform::sessionBus());
         }
     });
-    return application.exec();
+    const int status = application.exec();
+    // Whatever still touches the disk goes while the panel is on screen: the
+    // last move, then the single-instance lock and socket (a removal, too,
+    // can wait seconds on a busy disk). After the panel has gone, the
+    // process only lets go of the X server and the bus.
+    delegate.writeBeforeQuit();
+    instance.reset();
+    return status;
 }

@@ -134,7 +134,7 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
     panel->onKey = [app = QPointer<App>(this)](QKeyEvent* event) {
         return app && app->m_windowKeys && app->m_windowKeys->key(event);
     };
-    connect(panel, &PrompterWindow::willClose, this, &App::panelClosed);
+    connect(panel, &PrompterWindow::willClose, this, &App::quit);
     connect(panel, &PrompterWindow::frameSaved, saveNotice, &SaveNotice::noteSettingsWrite);
 
     // The root view and the background
@@ -197,6 +197,7 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
     connect(m_menus, &Menus::toggleBarChosen, m_controlBar, &ControlBar::toggleBar);
     connect(m_menus, &Menus::toggleVisibleChosen, this, &App::toggleVisible);
     connect(m_menus, &Menus::clickThroughChosen, this, &App::toggleClickThroughMode);
+    connect(m_menus, &Menus::quitChosen, this, &App::quit);
     connect(m_menus, &Menus::bannerChanged, this, &App::layoutAll);
     m_menus->buildMenu();
     WindowKeys::Prompter keys{
@@ -221,6 +222,7 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
     connect(m_tray, &Tray::toggleVisibleChosen, this, &App::toggleVisible);
     connect(m_tray, &Tray::togglePlayChosen, this, &App::showAndPlayOrPause);
     connect(m_tray, &Tray::clickThroughChosen, this, &App::toggleClickThroughMode);
+    connect(m_tray, &Tray::quitChosen, this, &App::quit);
     connect(m_tray, &Tray::changed, this, &App::showHotKeysInTexts);
     connect(this, &App::clickThroughChanged, m_tray, &Tray::setClickThrough);
     if (m_runPolicy.joinsSession())
@@ -277,7 +279,7 @@ bool App::startRemoteControl(const QDBusConnection& bus)
         .speed = [this] { return playback().speed(); },
         .maximumPosition = [this] { return playback().maximumPosition(); },
         .present = [this] { bringBack(); },
-        .quit = [this] { panelClosed(); },
+        .quit = [this] { quit(); },
         .togglePlay = [this] { playback().toggle(); },
         .pause = [this] { playback().pause(); },
         .showAndTogglePlay = [this] { showAndPlayOrPause(); },

@@ -86,7 +86,14 @@ public:
     bool applicationShouldTerminateAfterLastWindowClosed() const;
 
     // --- Window modes ---
-    void panelClosed();
+    // Ends the run with the panel still on screen: what the quit writes
+    // goes before the window does (see writeBeforeQuit).
+    void quit();
+    // Writes what is still pending (the panel's last move) while the panel
+    // is on screen. The process calls it once the event loop has ended,
+    // before the window goes: once it has gone nothing waits on the disk,
+    // which on a busy machine can take seconds.
+    void writeBeforeQuit();
     void toggleInvisible();
     // Hides the panel (pausing first) or shows it without activating it.
     void toggleVisible();

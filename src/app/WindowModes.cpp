@@ -11,9 +11,18 @@
 
 #include <QCoreApplication>
 
-void App::panelClosed()
+void App::quit()
 {
-    QCoreApplication::quit();
+    // quit() would first close every window, so the panel would vanish and
+    // the process would go on writing without one; exit() ends the loop
+    // and leaves the panel to the teardown, after the writes.
+    QCoreApplication::exit(0);
+}
+
+void App::writeBeforeQuit()
+{
+    if (panel)
+        panel->saveFrameNow();
 }
 
 void App::toggleInvisible()

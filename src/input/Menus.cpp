@@ -338,7 +338,7 @@ void Menus::buildMenu()
     // Each title marks the letter that opens it with Alt.
     QMenu* appMenu = menuBar->addMenu(u'&' + QCoreApplication::applicationName());
     addItem(appMenu, QStringLiteral("Salir de Quillora"), QKeySequence(Qt::CTRL | Qt::Key_Q),
-            [] { QCoreApplication::quit(); });
+            [this] { emit quitChosen(); });
 
     QMenu* editMenu = menuBar->addMenu(QStringLiteral("&Edición"));
     // Each acts on the text view only when it can take the command now.

@@ -102,6 +102,7 @@ signals:
     void toggleBarChosen();
     void toggleVisibleChosen();
     void clickThroughChosen();
+    void quitChosen();
     // The banner's text changed, and with it its size.
     void bannerChanged();
 

@@ -5,7 +5,6 @@
 #include "platform/TrayWatch.h"
 #include "platform/widgets/Symbols.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -36,8 +35,8 @@ void Tray::buildTray()
         emit clickThroughChosen();
     });
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Salir de Quillora")), &QAction::triggered, qApp,
-            &QCoreApplication::quit);
+    connect(menu->addAction(QStringLiteral("Salir de Quillora")), &QAction::triggered, this,
+            &Tray::quitChosen);
     tray->setContextMenu(menu);
     connect(tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {

@@ -39,6 +39,7 @@ signals:
     void toggleVisibleChosen();
     void togglePlayChosen();
     void clickThroughChosen();
+    void quitChosen();
     // The icon was made, or went to another tray.
     void changed();
 

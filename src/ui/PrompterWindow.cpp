@@ -346,8 +346,11 @@ void PrompterWindow::mousePressEvent(QMouseEvent* event)
 
 void PrompterWindow::closeEvent(QCloseEvent* event)
 {
+    // Closing ends the run; the window stays until the process tears it
+    // down, after the last writes, so that nothing is left to wait for
+    // once it has gone from the screen.
+    event->ignore();
     emit willClose();
-    QWidget::closeEvent(event);
 }
 
 void PrompterWindow::resizeEvent(QResizeEvent* event)

@@ -74,7 +74,8 @@ public:
     WindowButtons* windowButtons() const { return m_buttons; }
 
 signals:
-    // The panel is closing (its close button, the window manager, close()).
+    // The panel is asked to close (its close button, the window manager,
+    // close()). It stays on screen: whoever listens ends the run.
     void willClose();
     // The panel's size changed.
     void didResize();

@@ -13,11 +13,15 @@
 #include "ui/MiniMap.h"
 #include "ui/PrompterWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -253,6 +257,43 @@ TEST_F(LaunchTest, ClosingThePanelQuits)
     QTimer::singleShot(0, app->panel, [&] { app->panel->close(); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // the panel did not quit
     EXPECT_EQ(QApplication::exec(), 0);
+}
+
+TEST_F(LaunchTest, EveryWayOutLeavesThePanelUpUntilThePendingMoveIsWritten)
+{
+    // The panel goes with the teardown, after the last writes: a quit that
+    // closed it first would leave the process writing without a window.
+    const auto action = [](const App& app, const QString& title) {
+        for (QAction* candidate : app.panel->findChildren<QAction*>()) {
+            if (candidate->text() == title)
+                return candidate;
+        }
+        return static_cast<QAction*>(nullptr);
+    };
+    const std::vector<std::pair<const char*, std::function<void(App&)>>> ways{
+        {"close", [](App& app) { app.panel->close(); }},
+        {"Ctrl+Q", [&](App& app) { action(app, QStringLiteral("Salir de Quillora"))->trigger(); }},
+        {"tray",
+         [](App& app) {
+             app.tray().buildTray();
+             app.tray().icon()->contextMenu()->actions().constLast()->trigger();
+         }},
+    };
+    int x = 30;
+    for (const auto& [way, leave] : ways) {
+        const auto app = launch();
+        x += 10; // a new place for each way
+        app->panel->setGeometry(QRect(x, 21, 700, 500));
+        const auto expected = std::optional<QString>(QStringLiteral("%1 21 700 500").arg(x));
+        QTimer::singleShot(0, app->panel, [&, leave = leave] { leave(*app); });
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // it did not quit
+        EXPECT_EQ(QApplication::exec(), 0) << way;
+        EXPECT_TRUE(app->panel->isVisible()) << way;
+        EXPECT_NE(Settings().text(QStringLiteral("QuilloraWin")), expected)
+            << way << ": not pending";
+        app->writeBeforeQuit();
+        EXPECT_EQ(Settings().text(QStringLiteral("QuilloraWin")), expected) << way;
+    }
 }
 
 TEST_F(LaunchTest, RelativeBaseDirectoriesAreIgnoredAndNoHomeMeansNoFiles)
