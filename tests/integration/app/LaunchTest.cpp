@@ -176,7 +176,7 @@ TEST_F(LaunchTest, ThePanelFloatsFramelessAndTranslucent)
     EXPECT_TRUE(panel->windowFlags() & Qt::NoDropShadowWindowHint);
     EXPECT_TRUE(panel->testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Quillora"));
-    EXPECT_EQ(panel->frame().size(), QSizeF(760, 460));
+    EXPECT_EQ(panel->size(), QSize(760, 460));
     EXPECT_EQ(panel->contentView()->size(), QSize(760, 460));
     EXPECT_FALSE(app->applicationShouldTerminateAfterLastWindowClosed());
 }
