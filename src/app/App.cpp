@@ -28,7 +28,10 @@
 
 namespace {
 
-constexpr QRectF kContentRect(400, 300, 760, 460);
+// Without a stored frame the panel opens 760 × 460, its bottom-left corner
+// 400 right of and 300 above the primary screen's.
+constexpr QPoint kFirstOffset(400, 300);
+constexpr QSize kFirstSize(760, 460);
 
 // The platform's orange for warnings.
 const QColor kSystemOrange = QColor(255, 149, 0);
@@ -128,8 +131,10 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
     m_runPolicy = RunPolicy(options);
 
     // The panel and its close notification
-    panel = new PrompterWindow(settingsStore, kContentRect,
-                               PrompterWindow::FrameButtons | PrompterWindow::ResizableEdges);
+    panel = new PrompterWindow(
+        settingsStore,
+        platform::placeFromBottomLeft(platform::primaryScreenGeometry(), kFirstOffset, kFirstSize),
+        PrompterWindow::FrameButtons | PrompterWindow::ResizableEdges);
     configurePanel();
     panel->onKey = [app = QPointer<App>(this)](QKeyEvent* event) {
         return app && app->m_windowKeys && app->m_windowKeys->key(event);
@@ -139,7 +144,7 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
 
     // The root view and the background
     auto* root = new QWidget;
-    root->setGeometry(QRect(QPoint(0, 0), platform::screenRectFromFrame(kContentRect).size()));
+    root->setGeometry(QRect(QPoint(0, 0), kFirstSize));
     panel->setContentView(root);
     configureBackground(root);
     bg->setParent(root);
@@ -247,9 +252,9 @@ TestModes::Panel App::testModesPanel()
                 controlBar().opacitySlider()->setValue(1.0);
                 applyStyle();
             },
-        .setFrame =
-            [this](const QRectF& frame) {
-                panel->setFrame(frame);
+        .place =
+            [this](const QRect& screenRect) {
+                panel->place(screenRect);
                 panel->update();
             },
         .setExcludedFromCapture = [this](bool on) { platform::setExcludedFromCapture(panel, on); },

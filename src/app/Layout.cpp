@@ -13,30 +13,29 @@
 
 void App::layoutAll()
 {
-    const QRectF bounds = platform::bounds(panel->contentView());
-    const double H = bounds.height();
+    const QSize content = panel->contentView()->size();
     // The two warnings take their text's natural size, kept top-left.
     banner->resize(banner->sizeHint());
     // The notice wraps within the text area.
     const int noticeWidth =
-        int(layout::noticeWidth(bounds.width(), showMap, saveNotice->naturalWidth()));
-    const layout::Frames frames =
-        layout::compute(bounds.width(), H, controlBar().isShown(), showMap, controlBar().height(),
-                        banner->width(), noticeWidth, saveNotice->heightForWidth(noticeWidth));
+        int(layout::noticeWidth(content.width(), showMap, saveNotice->naturalWidth()));
+    const layout::Frames frames = layout::compute(
+        content.width(), content.height(), controlBar().isShown(), showMap, controlBar().height(),
+        banner->width(), noticeWidth, saveNotice->heightForWidth(noticeWidth));
 
-    platform::setFrame(bg, frames.bg, H);
+    platform::setGeometry(bg, frames.bg);
     controlBar().view()->setHidden(frames.barHidden);
-    platform::setFrame(controlBar().view(), frames.bar, H);
-    platform::setFrame(scroll, frames.scroll, H);
+    platform::setGeometry(controlBar().view(), frames.bar);
+    platform::setGeometry(scroll, frames.scroll);
     mini->setHidden(frames.miniHidden);
-    platform::setFrame(mini, frames.mini, H);
+    platform::setGeometry(mini, frames.mini);
     mini->update();
-    platform::setFrame(editMode().counter(), frames.counter, H);
-    platform::setFrame(editMode().moreButton(), frames.moreBtn, H);
+    platform::setGeometry(editMode().counter(), frames.counter);
+    platform::setGeometry(editMode().moreButton(), frames.moreBtn);
     platform::shrinkFontToFit(editMode().moreButton(), frames.moreBtn.width());
     editMode().updateCounter();
-    platform::setFrame(banner, frames.banner, H);
-    platform::setFrame(saveNotice, frames.saveNotice, H);
+    platform::setGeometry(banner, frames.banner);
+    platform::setGeometry(saveNotice, frames.saveNotice);
     syncTextBackdrop();
 }
 

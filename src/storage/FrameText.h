@@ -7,7 +7,10 @@
 #include <optional>
 
 // How the panel's frame is stored in the settings: "x y width height", in
-// whole screen pixels.
+// whole pixels, the window's top-left corner in Qt screen coordinates (on
+// the virtual desktop, so a secondary screen's frame is stored as it is and
+// one left of or above the primary screen has negative numbers). This is
+// the form settings files have always held: it is not to change.
 namespace frame_text {
 
 QString format(const QRect& frame);

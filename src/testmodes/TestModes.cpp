@@ -3,6 +3,7 @@
 #include "testmodes/TestModes.h"
 
 #include "platform/system/Files.h"
+#include "platform/widgets/Geometry.h"
 #include "playback/Playback.h"
 
 #include <QBuffer>
@@ -57,7 +58,8 @@ void TestModes::setUpTestMode()
     m_panel.showTestLook();
 
     // A size change makes the panel resize, which lays everything out again.
-    m_panel.setFrame(test_modes::kTestFrame);
+    m_panel.place(platform::placeFromBottomLeft(platform::primaryScreenGeometry(),
+                                                test_modes::kTestOffset, test_modes::kTestSize));
 
     // Overrides the stored "invisible" setting for this run only.
     m_panel.setExcludedFromCapture(m_options.invisible);

@@ -5,7 +5,8 @@
 #include "testmodes/CommandLine.h"
 
 #include <QObject>
-#include <QRectF>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,8 +28,10 @@ inline constexpr int kScrollDelayMs = 1000;
 inline constexpr int kCaptureDelayMs = 500;
 // Where a snapshot scrolls to, before the scroll engine clamps it.
 inline constexpr double kSnapshotPosition = 900;
-// The panel's frame in a test run, unflipped against the primary screen.
-inline constexpr QRectF kTestFrame(200, 400, 600, 400);
+// The panel's frame in a test run: 600 × 400, its bottom-left corner 200
+// right of and 400 above the primary screen's.
+inline constexpr QPoint kTestOffset(200, 400);
+inline constexpr QSize kTestSize(600, 400);
 
 // Sixteen numbered paragraphs, one empty line between them, none after the
 // last.
@@ -51,7 +54,8 @@ public:
     struct Panel {
         // An opaque magenta background, set from code so nothing is stored.
         std::function<void()> showTestLook;
-        std::function<void(const QRectF&)> setFrame;
+        // Moves and resizes the panel, in Qt screen coordinates.
+        std::function<void(const QRect&)> place;
         std::function<void(bool)> setExcludedFromCapture;
         std::function<void()> stopSavingFrame;
         // Shows text in the script's style; the script file never sees it.

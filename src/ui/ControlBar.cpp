@@ -62,7 +62,7 @@ Label* ControlBar::label(const QString& text, double x, double y, double width)
     auto* caption = new Label(text);
     caption->setFont(platform::systemFont(11));
     caption->setTextColor(kSecondaryLabel);
-    platform::setFrame(caption, QRectF(x, y, width, 16), m_height);
+    platform::setGeometry(caption, QRectF(x, y, width, 16));
     return caption;
 }
 
@@ -72,45 +72,44 @@ Slider* ControlBar::slider(double x, double y, double width, const settings::Num
     auto* control =
         new Slider(settings::read(m_settings, setting), setting.minimum, setting.maximum);
     connect(control, &Slider::activated, this, &ControlBar::styleEdited);
-    platform::setFrame(control, QRectF(x, y, width, 18), m_height);
+    platform::setGeometry(control, QRectF(x, y, width, 18));
     return control;
 }
 
 void ControlBar::build(const QWidget* scroll, const QWidget* mini)
 {
-    // Frames are in the bar's unflipped coordinates; the bar is always m_height
-    // high, so converting once against it keeps every control in place.
-    auto place = [this](QWidget* control, QRectF frame) {
-        platform::setFrame(control, frame, m_height);
-    };
+    // Rectangles are in the bar's own coordinates. They are set once: the
+    // bar is always m_height high and nothing in it follows a resize, so a
+    // bar narrower than the controls cuts off those on the right.
+    auto place = [](QWidget* control, QRectF rect) { platform::setGeometry(control, rect); };
     auto add = [this](QWidget* control) { control->setParent(m_view); };
 
     m_playButton = iconButton(QStringLiteral("play"), QStringLiteral("Play"), kPlayTip,
                               &ControlBar::playClicked, true);
-    place(m_playButton, {76, 52, 58, 46});
+    place(m_playButton, {76, 6, 58, 46});
     IconButton* toStartButton =
         iconButton(QStringLiteral("to-start"), QStringLiteral("Inicio"),
                    QStringLiteral("Volver al principio"), &ControlBar::toStartClicked);
-    place(toStartButton, {12, 52, 58, 46});
+    place(toStartButton, {12, 6, 58, 46});
     m_editButton = iconButton(QStringLiteral("pencil"), QStringLiteral("Guion"),
                               QStringLiteral("Editar guion"), &ControlBar::editClicked);
     m_editButton->setCheckable(true);
-    place(m_editButton, {140, 52, 58, 46});
+    place(m_editButton, {140, 6, 58, 46});
 
-    add(label(QStringLiteral("Velocidad"), 222, 80));
-    m_speedSlider = slider(222, 60, 140, settings::kSpeed);
-    add(label(QStringLiteral("Tamaño del texto"), 380, 80, 110));
-    m_sizeSlider = slider(380, 60, 140, settings::kSize);
-    add(label(QStringLiteral("Opacidad del fondo"), 538, 80, 120));
-    m_opacitySlider = slider(538, 60, 130, settings::kOpacity);
+    add(label(QStringLiteral("Velocidad"), 222, 8));
+    m_speedSlider = slider(222, 26, 140, settings::kSpeed);
+    add(label(QStringLiteral("Tamaño del texto"), 380, 8, 110));
+    m_sizeSlider = slider(380, 26, 140, settings::kSize);
+    add(label(QStringLiteral("Opacidad del fondo"), 538, 8, 120));
+    m_opacitySlider = slider(538, 26, 130, settings::kOpacity);
 
     m_textColorWell = new ColorButton;
-    place(m_textColorWell, {14, 8, 44, 24});
+    place(m_textColorWell, {14, 72, 44, 24});
     m_textColorWell->setColor(settings::read(m_settings, settings::kTextColor));
     m_textColorWell->setDialogTitle(QStringLiteral("Color texto"));
     connect(m_textColorWell, &ColorButton::activated, this, &ControlBar::styleEdited);
     m_backgroundColorWell = new ColorButton;
-    place(m_backgroundColorWell, {150, 8, 44, 24});
+    place(m_backgroundColorWell, {150, 72, 44, 24});
     m_backgroundColorWell->setColor(settings::read(m_settings, settings::kBgColor));
     m_backgroundColorWell->setDialogTitle(QStringLiteral("Color fondo"));
     // With no room beside the panel the dialog goes over the text's left
@@ -129,13 +128,13 @@ void ControlBar::build(const QWidget* scroll, const QWidget* mini)
         });
     }
     connect(m_backgroundColorWell, &ColorButton::activated, this, &ControlBar::styleEdited);
-    add(label(QStringLiteral("Color texto"), 64, 12, 80));
-    add(label(QStringLiteral("Color fondo"), 200, 12, 80));
+    add(label(QStringLiteral("Color texto"), 64, 76, 80));
+    add(label(QStringLiteral("Color fondo"), 200, 76, 80));
 
     m_mapCheckBox = new CheckBox(QStringLiteral("Mapa"));
     connect(m_mapCheckBox, &QAbstractButton::clicked, this, &ControlBar::mapClicked);
     m_mapCheckBox->setChecked(settings::read(m_settings, settings::kMap));
-    place(m_mapCheckBox, {684, 62, 70, 22});
+    place(m_mapCheckBox, {684, 20, 70, 22});
     add(m_mapCheckBox);
 
     m_captureCheckBox = new CheckBox(platform::captureControlLabel());
@@ -146,10 +145,10 @@ void ControlBar::build(const QWidget* scroll, const QWidget* mini)
     m_captureCheckBox->setChecked(settings::read(m_settings, settings::kInvisible));
     m_captureCheckBox->setEnabled(platform::canExcludeFromCapture());
     m_captureCheckBox->setToolTip(kCaptureTip);
-    place(m_captureCheckBox, {290, 10, 300, 22});
+    place(m_captureCheckBox, {290, 72, 300, 22});
     platform::shrinkFontToFit(m_captureCheckBox, 300);
 
-    Label* hint = label(QStringLiteral("Atajos: menú Ayuda"), 600, 12, 150);
+    Label* hint = label(QStringLiteral("Atajos: menú Ayuda"), 600, 76, 150);
 
     add(m_captureCheckBox);
     for (QWidget* control : std::initializer_list<QWidget*>{

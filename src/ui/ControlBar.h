@@ -17,7 +17,7 @@ class Label;
 class Slider;
 class QWidget;
 
-// The control bar along the panel's top: play, back to the start, edit; the
+// The control bar along the panel's bottom: play, back to the start, edit; the
 // speed, size and opacity sliders; the two colour wells; the map and capture
 // boxes. It owns its container view and the controls in it, and whether the
 // bar shows; what a control asks for it says with a signal.

@@ -30,23 +30,28 @@ Frames compute(double W, double H, bool barVisible, bool showMap, double barH, d
     const double m = showMap ? 54 : 0;
     Frames frames;
     frames.bg = QRectF(0, 0, W, H);
-    frames.bar = QRectF(0, 0, W, barH);
+    // Hidden, the bar keeps its place along the bottom.
+    frames.bar = QRectF(0, H - barH, W, barH);
     frames.barHidden = !barVisible;
-    // The text area has no lower bound on its height: under 126 points of
-    // content with the bar shown it is negative (Qt gets 0).
-    frames.scroll = QRectF(0, b, W - m, H - b - 22);
+    // The text area runs from under the 22-point top strip down to the bar.
+    // It has no lower bound on its height: under 126 points of content with
+    // the bar shown it is negative (Qt gets 0).
+    frames.scroll = QRectF(0, 22, W - m, H - b - 22);
     frames.miniHidden = !showMap;
-    frames.mini = QRectF(W - 48, b + 8, 40, std::max(H - b - 22 - 16, 40.0));
-    frames.counter = QRectF(24, b + 6, 190, 18);
-    frames.moreBtn = QRectF(220, b + 5, 330, 20);
-    frames.banner = QRectF((W - bannerWidth) * 0.5, H - 26, bannerWidth, 22);
+    // The map keeps 8 points clear of the text area's top and bottom, and
+    // is never under 40 points high: then it keeps to the bottom margin.
+    const double miniHeight = std::max(H - b - 22 - 16, 40.0);
+    frames.mini = QRectF(W - 48, H - b - 8 - miniHeight, 40, miniHeight);
+    // Over the text area's bottom edge, 6 and 5 points above it.
+    frames.counter = QRectF(24, H - b - 6 - 18, 190, 18);
+    frames.moreBtn = QRectF(220, H - b - 5 - 20, 330, 20);
+    frames.banner = QRectF((W - bannerWidth) * 0.5, 4, bannerWidth, 22);
     // Right under the top strip, where it leaves the banner and the menus
     // be; a notice of several lines grows downwards.
     const double noticeX =
         std::max(kNoticeMargin, std::min((W - saveNoticeWidth) * 0.5,
                                          textAreaRight(W, showMap) - saveNoticeWidth));
-    frames.saveNotice =
-        QRectF(noticeX, H - 28 - saveNoticeHeight, saveNoticeWidth, saveNoticeHeight);
+    frames.saveNotice = QRectF(noticeX, 28, saveNoticeWidth, saveNoticeHeight);
     return frames;
 }
 

@@ -4,8 +4,10 @@
 
 #include <QRectF>
 
-// Where every view of the panel goes, in the content view's unflipped
-// coordinates, for a content size and the two layout switches.
+// Where every view of the panel goes, in the content view's coordinates
+// (origin top-left, y down), for a content size and the two layout
+// switches: the banner and the menus' strip at the top, the text area under
+// it, the bar along the bottom.
 namespace layout {
 
 struct Frames {

@@ -37,12 +37,11 @@ QList<QRect> availableScreenAreas()
 
 } // namespace
 
-PrompterWindow::PrompterWindow(Settings& settings, const QRectF& contentRect,
-                               Decorations decorations)
+PrompterWindow::PrompterWindow(Settings& settings, const QRect& screenRect, Decorations decorations)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_settings(settings),
       m_decorations(decorations)
 {
-    setGeometry(platform::screenRectFromFrame(contentRect));
+    setGeometry(screenRect);
     m_frameSaveTimer.setSingleShot(true);
     m_frameSaveTimer.setInterval(kFrameSaveDelayMs);
     connect(&m_frameSaveTimer, &QTimer::timeout, this, &PrompterWindow::saveFrameNow);
@@ -183,14 +182,9 @@ void PrompterWindow::showAndActivate()
     activateWindow();
 }
 
-QRectF PrompterWindow::frame() const
+void PrompterWindow::place(const QRect& screenRect)
 {
-    return platform::frameFromScreenRect(geometry());
-}
-
-void PrompterWindow::setFrame(const QRectF& frame)
-{
-    setGeometry(platform::screenRectFromFrame(frame));
+    setGeometry(screenRect);
     // Asked for after the show: this is where the panel is to be.
     m_placement = geometry().topLeft();
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QPointer>
-#include <QRectF>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -29,9 +29,10 @@ public:
     };
     Q_DECLARE_FLAGS(Decorations, Decoration)
 
-    // contentRect is a screen frame, unflipped against the primary screen.
-    // The frame is kept in settings, which must outlive the window.
-    PrompterWindow(Settings& settings, const QRectF& contentRect, Decorations decorations);
+    // Opens at screenRect, in Qt screen coordinates, unless a stored frame
+    // says otherwise (setFrameSettingKey). The frame is kept in settings,
+    // which must outlive the window.
+    PrompterWindow(Settings& settings, const QRect& screenRect, Decorations decorations);
     ~PrompterWindow() override;
 
     // Offered every key press first; true means handled, and nothing else
@@ -62,9 +63,9 @@ public:
     // The same, and gives it the keyboard.
     void showAndActivate();
 
-    // The frame on screen, unflipped against the primary screen.
-    QRectF frame() const;
-    void setFrame(const QRectF& frame);
+    // Moves and resizes a panel already shown, in Qt screen coordinates:
+    // from now on this is where it is to be.
+    void place(const QRect& screenRect);
 
     // Writes a pending frame change now instead of when its timer fires.
     void saveFrameNow();

@@ -123,9 +123,10 @@ kill "$pid"
 [[ -z "$(ls -A "$WORK/run")" ]] || fail "--snapshot without a path wrote $(ls -A "$WORK/run")"
 echo "ok: --snapshot without a path keeps running"
 
-# On a real X server: the test frame is where it was asked for, unflipped
-# against the 1024-pixel-high screen, the test run quits by itself, and a
-# snapshot comes out as on the offscreen platform.
+# On a real X server: the test frame is where it was asked for, its
+# bottom-left corner 400 above that of the 1024-pixel-high screen (so its
+# top at 224), the test run quits by itself, and a snapshot comes out as on
+# the offscreen platform.
 start_x
 fresh_home
 start_quillora --test-magenta
@@ -145,7 +146,7 @@ kill -0 "$QUILLORA_PID" 2>/dev/null && fail "--test-magenta did not quit by itse
 status=0
 wait "$QUILLORA_PID" || status=$?
 [[ $status -eq 0 ]] || fail "--test-magenta exited with status $status"
-echo "ok: --test-magenta on X11: frame 600 x 400 at (200, 400), quits by itself"
+echo "ok: --test-magenta on X11: frame 600 x 400 at (200, 224), quits by itself"
 
 fresh_home
 status=0

@@ -2,76 +2,32 @@
 
 #include "platform/widgets/Geometry.h"
 
-#include <QVariant>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
 namespace platform {
 
-namespace {
-
-constexpr const char* kRequestedFrame = "quilloraRequestedFrame";
-constexpr const char* kAppliedGeometry = "quilloraAppliedGeometry";
-
-double parentHeightOf(const QWidget* view)
+void setGeometry(QWidget* view, const QRectF& rect)
 {
-    return view->parentWidget() ? view->parentWidget()->height() : 0.0;
+    const int left = qRound(rect.left());
+    const int top = qRound(rect.top());
+    const int right = qRound(rect.left() + qMax(0.0, rect.width()));
+    const int bottom = qRound(rect.top() + qMax(0.0, rect.height()));
+    view->setGeometry(QRect(QPoint(left, top), QSize(right - left, bottom - top)));
 }
 
-QRect toWidgetGeometry(const QRectF& qtRect)
+QRect primaryScreenGeometry()
 {
-    // Widget geometry is integral; round the edges, not the size, so that
-    // neighbouring frames stay adjacent.
-    const int left = qRound(qtRect.left());
-    const int top = qRound(qtRect.top());
-    const int right = qRound(qtRect.left() + qMax(0.0, qtRect.width()));
-    const int bottom = qRound(qtRect.top() + qMax(0.0, qtRect.height()));
-    return QRect(QPoint(left, top), QSize(right - left, bottom - top));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
 }
 
-} // namespace
-
-QRectF unflip(const QRectF& frame, double parentHeight)
+QRect placeFromBottomLeft(const QRect& screen, const QPoint& offset, const QSize& size)
 {
-    return QRectF(frame.x(), parentHeight - (frame.y() + frame.height()), frame.width(),
-                  frame.height());
-}
-
-QRectF flip(const QRectF& qtRect, double parentHeight)
-{
-    // The conversion is its own inverse.
-    return unflip(qtRect, parentHeight);
-}
-
-void setFrame(QWidget* view, const QRectF& frame, double parentHeight)
-{
-    const QRect geometry = toWidgetGeometry(unflip(frame, parentHeight));
-    view->setGeometry(geometry);
-    view->setProperty(kRequestedFrame, frame);
-    view->setProperty(kAppliedGeometry, geometry);
-}
-
-void setFrame(QWidget* view, const QRectF& frame)
-{
-    setFrame(view, frame, parentHeightOf(view));
-}
-
-QRectF frame(const QWidget* view)
-{
-    const QVariant applied = view->property(kAppliedGeometry);
-    if (applied.isValid() && applied.toRect() == view->geometry()) {
-        const QRectF requested = view->property(kRequestedFrame).toRectF();
-        // Still where setFrame put it: answer the exact frame, unless the
-        // parent has changed height since (then the bottom offset moved).
-        if (toWidgetGeometry(unflip(requested, parentHeightOf(view))) == view->geometry())
-            return requested;
-    }
-    return flip(QRectF(view->geometry()), parentHeightOf(view));
-}
-
-QRectF bounds(const QWidget* view)
-{
-    return QRectF(0, 0, view->width(), view->height());
+    const int bottom = screen.y() + screen.height() - offset.y();
+    return {QPoint(screen.x() + offset.x(), bottom - size.height()), size};
 }
 
 std::optional<QRect> reachableFrame(const QRect& frame, const QList<QRect>& screens,

@@ -8,34 +8,28 @@
 
 class QWidget;
 
-// Frames in Quillora are written unflipped, as the layout tables give them:
-// origin at the parent's bottom-left corner, y growing upwards. Qt widgets
-// are flipped (origin top-left). This is the one place that converts.
+// Every rectangle in Quillora is in Qt's coordinates: a view's geometry in
+// its parent and a window's on the virtual desktop, origin at the top-left
+// corner, y growing downwards.
 namespace platform {
 
-// The Qt rectangle (top-left origin) of an unflipped frame inside a parent
-// of the given height: qtY = parentHeight - (y + height).
-QRectF unflip(const QRectF& frame, double parentHeight);
+// Places a view at a rectangle of its parent. Widget geometry is whole
+// pixels: the edges are rounded, not the size, so that neighbouring views
+// stay adjacent. A layout may compute a negative width or height for a
+// parent too small to hold it; Qt cannot hold one, so it becomes 0 here,
+// with the top-left corner kept where it was computed.
+void setGeometry(QWidget* view, const QRectF& rect);
 
-// The unflipped frame of a Qt rectangle inside a parent of the given height.
-QRectF flip(const QRectF& qtRect, double parentHeight);
+// The primary screen's geometry on the virtual desktop; empty when there is
+// no screen.
+QRect primaryScreenGeometry();
 
-// Places a view at an unflipped frame inside a parent of the given height.
-// Qt cannot hold a negative size, so a negative width or height is clamped
-// to 0 here, at the Qt boundary only; frame() still answers the frame that
-// was asked for.
-void setFrame(QWidget* view, const QRectF& frame, double parentHeight);
-
-// The same, against the view's current parent height (0 without a parent).
-void setFrame(QWidget* view, const QRectF& frame);
-
-// The view's unflipped frame in its parent: the one last set with setFrame
-// while the view still sits where that call put it, otherwise the frame
-// derived from the view's Qt geometry.
-QRectF frame(const QWidget* view);
-
-// The unflipped frame of a view's own bounds: (0, 0, width, height).
-QRectF bounds(const QWidget* view);
+// Where a window of the given size goes on a screen when it is placed by
+// its bottom-left corner: offset.x() right of the screen's left edge and
+// offset.y() above its bottom edge. The panel's first frame and its test
+// frame are placed so, keeping their distance from the bottom of whatever
+// screen there is.
+QRect placeFromBottomLeft(const QRect& screen, const QPoint& offset, const QSize& size);
 
 // Where a window frame remembered from an earlier run opens, given the
 // available areas of the screens there are now. The frame is kept as it is

@@ -2,13 +2,10 @@
 
 #include "platform/x11/WindowSystem.h"
 
-#include "platform/widgets/Geometry.h"
 #include "platform/x11/X11.h"
 
 #include <QByteArray>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -164,12 +161,6 @@ xcb_window_t userTimeWindow(xcb_connection_t* connection, xcb_window_t window)
         std::free(reply);
     }
     return found;
-}
-
-double primaryScreenHeight()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 0.0;
 }
 
 // The atoms that put a window on every workspace; nothing where the server
@@ -403,16 +394,6 @@ WindowManagerSupport windowManagerSupport()
     if (managerName == "wlroots wm")
         return {.aboveAndSticky = false, .clicksThrough = false};
     return {};
-}
-
-QRect screenRectFromFrame(const QRectF& frame)
-{
-    return unflip(frame, primaryScreenHeight()).toRect();
-}
-
-QRectF frameFromScreenRect(const QRect& rect)
-{
-    return flip(QRectF(rect), primaryScreenHeight());
 }
 
 } // namespace platform

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QRect>
-#include <QRectF>
 #include <functional>
 #include <optional>
 
@@ -71,11 +70,5 @@ struct WindowManagerSupport {
     bool clicksThrough = true;
 };
 WindowManagerSupport windowManagerSupport();
-
-// Screen frames are unflipped against the primary screen, like view frames
-// against their parent. These convert a frame to a Qt screen rectangle and
-// back.
-QRect screenRectFromFrame(const QRectF& frame);
-QRectF frameFromScreenRect(const QRect& rect);
 
 } // namespace platform

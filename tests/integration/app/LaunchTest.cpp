@@ -180,7 +180,7 @@ TEST_F(LaunchTest, ThePanelFloatsFramelessAndTranslucent)
     EXPECT_TRUE(panel->windowFlags() & Qt::NoDropShadowWindowHint);
     EXPECT_TRUE(panel->testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Quillora"));
-    EXPECT_EQ(panel->frame().size(), QSizeF(760, 460));
+    EXPECT_EQ(panel->size(), QSize(760, 460));
     EXPECT_EQ(panel->contentView()->size(), QSize(760, 460));
     EXPECT_FALSE(app->applicationShouldTerminateAfterLastWindowClosed());
 }
@@ -221,6 +221,27 @@ TEST_F(LaunchTest, ThePanelReopensWhereItWasLeft)
     }
     const auto app = launch();
     EXPECT_EQ(app->panel->geometry(), moved);
+}
+
+TEST_F(LaunchTest, TheStoredFrameIsTheWindowsScreenGeometryAsWrittenByEarlierVersions)
+{
+    // A settings file as earlier versions wrote it: "x y width height" of
+    // the window's top-left corner and size on the virtual desktop.
+    QDir().mkpath(QFileInfo(settingsPath()).path());
+    writeFile(settingsPath(), "# Quillora settings\nQuilloraWin = \"37 21 700 500\"\n");
+    {
+        const auto app = launch();
+        EXPECT_EQ(app->panel->geometry(), QRect(37, 21, 700, 500));
+        app->panel->setGeometry(60, 80, 720, 440);
+        app->panel->saveFrameNow();
+    }
+    EXPECT_TRUE(readFile(settingsPath()).contains("QuilloraWin = \"60 80 720 440\"\n"))
+        << readFile(settingsPath()).toStdString();
+
+    // Without one, the panel opens with its bottom-left corner 400 right of
+    // and 300 above that of the offscreen platform's 800 x 800 screen.
+    QFile::remove(settingsPath());
+    EXPECT_EQ(launch()->panel->geometry(), QRect(400, 40, 760, 460));
 }
 
 TEST_F(LaunchTest, AFrameLeftOffScreenOpensOnScreenAndStaysStoredAsItWas)

@@ -3,7 +3,6 @@
 #include "app/App.h"
 #include "input/HotKeys.h"
 #include "platform/widgets/Controls.h"
-#include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "platform/widgets/WindowButtons.h"
@@ -210,7 +209,7 @@ TEST_F(MenusTest, TheBannerFollowsBindingsThatChangeLater)
     EXPECT_EQ(app->menus().clickThroughItem()->text(),
               QStringLiteral("Clics a través  Ctrl+Mayús+C"));
     app->toggleClickThroughMode();
-    EXPECT_NEAR(platform::frame(app->banner).center().x(), app->panel->width() / 2.0, 0.5)
+    EXPECT_NEAR(QRectF(app->banner->geometry()).center().x(), app->panel->width() / 2.0, 0.5)
         << "laid out again for its new width";
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "platform/widgets/Controls.h"
-#include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "storage/ColorRecord.h"
@@ -93,10 +92,10 @@ TEST_F(FaultTest, AFailedSaveShowsItsReasonUntilASaveSucceedsAndLosesNothing)
     EXPECT_EQ(err.lines({QStringLiteral("no se puede guardar el guion")}),
               QStringList{QStringLiteral("no se puede guardar el guion: el disco está lleno")})
         << "one line for four failed saves";
-    const QRectF notice = platform::frame(app->saveNotice);
+    const QRectF notice(app->saveNotice->geometry());
     EXPECT_NEAR(notice.center().x(), 380, 0.5);
     EXPECT_GE(notice.width(), app->saveNotice->sizeHint().width()) << "the whole text shows";
-    EXPECT_FALSE(notice.intersects(platform::frame(app->banner)));
+    EXPECT_FALSE(notice.intersects(QRectF(app->banner->geometry())));
 
     disk.release();
     QTest::keyClicks(app->tv, QStringLiteral(" tres"));
@@ -359,9 +358,9 @@ TEST_F(FaultTest, AFailingScriptAndFailingSettingsShowALineEachUntilTheirOwnWrit
     app->storeStyleValues();
     EXPECT_EQ(notice(),
               script + "falta la carpeta de datos\n" + settings + "falta la carpeta de datos");
-    const QRectF twoLines = platform::frame(app->saveNotice);
+    const QRectF twoLines(app->saveNotice->geometry());
     EXPECT_GE(twoLines.height(), 2 * QFontMetricsF(app->saveNotice->font()).lineSpacing());
-    EXPECT_FALSE(twoLines.intersects(platform::frame(app->banner)));
+    EXPECT_FALSE(twoLines.intersects(QRectF(app->banner->geometry())));
 
     // The settings can be written again: their line goes, the script's stays.
     QFile::remove(blocked);

@@ -4,7 +4,6 @@
 
 #include "app/App.h"
 #include "platform/widgets/Controls.h"
-#include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "platform/x11/WindowSystem.h"
@@ -52,10 +51,12 @@ TEST_F(TestModesTest, TestModeGivesAnOpaqueMagentaPanelAtTheTestFrameAndStoresOn
     EXPECT_EQ(app->controlBar().opacitySlider()->value(), 1.0);
     EXPECT_EQ(app->bg->fillColor(), kMagenta) << "the style was applied";
 
-    EXPECT_EQ(app->panel->frame(), test_modes::kTestFrame);
+    // Its bottom-left corner 200 right of and 400 above the bottom-left
+    // corner of the offscreen platform's 800 × 800 screen.
+    EXPECT_EQ(app->panel->geometry(), QRect(200, 0, 600, 400));
     EXPECT_EQ(app->panel->contentView()->size(), QSize(600, 400));
     EXPECT_EQ(app->controlBar().view()->width(), 600) << "the resize laid the views out again";
-    EXPECT_EQ(platform::frame(app->bg), QRectF(0, 0, 600, 400));
+    EXPECT_EQ(app->bg->geometry(), QRect(0, 0, 600, 400));
 
     app->panel->saveFrameNow();
     EXPECT_EQ(storedKeys(), QStringList{QStringLiteral("QuilloraWin")})
@@ -136,7 +137,7 @@ TEST_F(TestModesTest, WithoutTheTestOptionTheLookAndFrameAreTheUsers)
         {QStringLiteral("--invisible"), QStringLiteral("--snapshot"), QStringLiteral("out.png")});
     EXPECT_EQ(app->controlBar().backgroundColorButton()->color(), QColor(Qt::black));
     EXPECT_EQ(app->controlBar().opacitySlider()->value(), 0.35);
-    EXPECT_EQ(app->panel->frame().size(), QSizeF(760, 460));
+    EXPECT_EQ(app->panel->size(), QSize(760, 460));
 }
 
 TEST_F(TestModesTest, OnlyATestRunRemembersWhereThePanelWasMoved)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "ui/Layout.h"
+
 #include "app/App.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
@@ -11,44 +14,64 @@
 #include <QDir>
 #include <QImage>
 #include <QTest>
+#include <functional>
 
 class LayoutTest : public Sandbox {};
 
-TEST_F(LayoutTest, ThePanelIsLaidOutAtLaunchAndOnEveryResize)
+namespace {
+
+// Where a view set to the rectangle ends up: whole pixels, no negative size.
+QRect placed(const QRectF& rect)
 {
-    const auto app = launch();
-    EXPECT_EQ(platform::frame(app->scroll), QRectF(0, 104, 706, 334));
-    EXPECT_EQ(platform::frame(app->mini), QRectF(712, 112, 40, 318));
-    EXPECT_EQ(platform::frame(app->editMode().counter()), QRectF(24, 110, 190, 18));
-    const QRectF banner = platform::frame(app->banner);
-    EXPECT_EQ(banner.y(), 434);
-    EXPECT_EQ(banner.height(), 22);
-    EXPECT_NEAR(banner.center().x(), 380, 0.5);
-    EXPECT_GT(banner.width(), 100);
-    // In Qt's top-down terms the text area starts 22 points below the top.
-    EXPECT_EQ(app->scroll->geometry(), QRect(0, 22, 706, 334));
-
-    app->panel->resize(600, 150);
-    EXPECT_EQ(platform::frame(app->scroll), QRectF(0, 104, 546, 24));
-    EXPECT_EQ(platform::frame(app->mini), QRectF(552, 112, 40, 40));
-    EXPECT_EQ(platform::frame(app->controlBar().view()), QRectF(0, 0, 600, 104));
-
-    app->panel->resize(600, 100);
-    EXPECT_EQ(platform::frame(app->scroll), QRectF(0, 104, 546, -26)) << "passed on as computed";
-    EXPECT_EQ(app->scroll->height(), 0) << "Qt gets no negative height";
+    QWidget probe;
+    platform::setGeometry(&probe, rect);
+    return probe.geometry();
 }
 
-TEST_F(LayoutTest, TogglingTheBarTwiceRestoresTheLayout)
+} // namespace
+
+// The frames themselves are the unit test's table; this one follows the
+// panel through what a user does to it and checks that every view is where
+// the layout puts it, each time.
+TEST_F(LayoutTest, EveryChangeOfSizeOrSwitchLaysThePanelOutAgain)
 {
     const auto app = launch();
-    const QRectF scroll = platform::frame(app->scroll);
-    app->controlBar().toggleBar();
-    EXPECT_TRUE(app->controlBar().view()->isHidden());
-    EXPECT_EQ(platform::frame(app->scroll), QRectF(0, 0, 706, 438));
-    EXPECT_EQ(platform::frame(app->controlBar().view()), QRectF(0, 0, 760, 104));
-    app->controlBar().toggleBar();
-    EXPECT_FALSE(app->controlBar().view()->isHidden());
-    EXPECT_EQ(platform::frame(app->scroll), scroll);
+    struct Step {
+        const char* name;
+        std::function<void()> action;
+        QSize content;
+        bool bar, map;
+        int scrollHeight;
+    };
+    // One step a row.
+    // clang-format off
+    const Step steps[] = {
+        {"at launch", [] {}, {760, 460}, true, true, 334},
+        {"narrower and low", [&] { app->panel->resize(600, 150); }, {600, 150}, true, true, 24},
+        // Qt gets no negative height.
+        {"too low for the text", [&] { app->panel->resize(600, 100); }, {600, 100}, true, true, 0},
+        {"first size again", [&] { app->panel->resize(760, 460); }, {760, 460}, true, true, 334},
+        {"bar hidden", [&] { app->controlBar().toggleBar(); }, {760, 460}, false, true, 438},
+        {"bar shown again", [&] { app->controlBar().toggleBar(); }, {760, 460}, true, true, 334},
+        {"map off", [&] { app->controlBar().mapCheckBox()->click(); }, {760, 460}, true, false, 334},
+    };
+    // clang-format on
+    for (const Step& step : steps) {
+        step.action();
+        ASSERT_EQ(app->panel->contentView()->size(), step.content) << step.name;
+        const layout::Frames f = layout::compute(step.content.width(), step.content.height(),
+                                                 step.bar, step.map, 104, app->banner->width());
+        EXPECT_EQ(app->bg->geometry(), placed(f.bg)) << step.name;
+        EXPECT_EQ(app->controlBar().view()->geometry(), placed(f.bar)) << step.name;
+        EXPECT_EQ(app->controlBar().view()->isHidden(), !step.bar) << step.name;
+        EXPECT_EQ(app->scroll->geometry(), placed(f.scroll)) << step.name;
+        EXPECT_EQ(app->scroll->height(), step.scrollHeight) << step.name;
+        EXPECT_EQ(app->mini->geometry(), placed(f.mini)) << step.name;
+        EXPECT_EQ(app->mini->isHidden(), !step.map) << step.name;
+        EXPECT_EQ(app->editMode().counter()->geometry(), placed(f.counter)) << step.name;
+        EXPECT_EQ(app->editMode().moreButton()->geometry(), placed(f.moreBtn)) << step.name;
+        EXPECT_EQ(app->banner->geometry(), placed(f.banner)) << step.name;
+    }
 }
 
 TEST_F(LayoutTest, ANoticeWrapsWithinTheTextAreaOfANarrowPanel)
@@ -60,15 +83,15 @@ TEST_F(LayoutTest, ANoticeWrapsWithinTheTextAreaOfANarrowPanel)
     ASSERT_FALSE(app->saveNotice->isHidden());
     for (const int width : {760, 400, 300}) {
         app->panel->resize(width, 460);
-        const QRectF notice = platform::frame(app->saveNotice);
-        const QRectF mini = platform::frame(app->mini);
+        const QRectF notice(app->saveNotice->geometry());
+        const QRectF mini(app->mini->geometry());
         EXPECT_GE(notice.left(), 0) << width;
         EXPECT_LE(notice.right(), mini.left()) << width << ": never under the map";
         EXPECT_GE(notice.height(), app->saveNotice->heightForWidth(int(notice.width())))
             << width << ": every wrapped line shows";
-        EXPECT_FALSE(notice.intersects(platform::frame(app->banner))) << width;
+        EXPECT_FALSE(notice.intersects(QRectF(app->banner->geometry()))) << width;
     }
-    EXPECT_GE(platform::frame(app->saveNotice).height(),
+    EXPECT_GE(QRectF(app->saveNotice->geometry()).height(),
               4 * QFontMetricsF(app->saveNotice->font()).lineSpacing())
         << "two lines that wrap at 300 points";
 }

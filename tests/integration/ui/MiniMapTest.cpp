@@ -4,7 +4,6 @@
 
 #include "app/App.h"
 #include "platform/widgets/Controls.h"
-#include "platform/widgets/Geometry.h"
 #include "platform/widgets/ScrollView.h"
 #include "storage/Settings.h"
 #include "support/FakeClock.h"
@@ -141,7 +140,7 @@ TEST_F(MiniMapTest, TurningTheMapOffHidesItWidensTheTextAndIsRemembered)
         QTest::mouseClick(app->controlBar().mapCheckBox(), Qt::LeftButton, {}, QPoint(8, 11));
         EXPECT_FALSE(app->showMap);
         EXPECT_TRUE(app->mini->isHidden());
-        EXPECT_EQ(platform::frame(app->scroll).width(), 760);
+        EXPECT_EQ(app->scroll->width(), 760);
         EXPECT_EQ(Settings().boolean(QStringLiteral("map")), false);
     }
     const auto app = launch();

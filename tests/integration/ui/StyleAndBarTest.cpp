@@ -165,26 +165,26 @@ TEST_F(StyleAndBarTest, ControlsSitAtTheirFramesInTheirOrder)
     const auto app = launch();
     struct Row {
         QString text;
-        QRectF frame;
+        QRect geometry; // in the bar
     };
     // Back to front, as the bar draws them.
     const Row rows[] = {
-        {QStringLiteral("Velocidad"), {222, 80, 70, 16}},
-        {QStringLiteral("Tamaño del texto"), {380, 80, 110, 16}},
-        {QStringLiteral("Opacidad del fondo"), {538, 80, 120, 16}},
-        {QStringLiteral("Color texto"), {64, 12, 80, 16}},
-        {QStringLiteral("Color fondo"), {200, 12, 80, 16}},
-        {QStringLiteral("Mapa"), {684, 62, 70, 22}},
-        {platform::captureControlLabel(), {290, 10, 300, 22}},
-        {QStringLiteral("Play"), {76, 52, 58, 46}},
-        {QStringLiteral("Inicio"), {12, 52, 58, 46}},
-        {QStringLiteral("Guion"), {140, 52, 58, 46}},
-        {QStringLiteral("speed"), {222, 60, 140, 18}},
-        {QStringLiteral("size"), {380, 60, 140, 18}},
-        {QStringLiteral("opacity"), {538, 60, 130, 18}},
-        {QStringLiteral("text colour"), {14, 8, 44, 24}},
-        {QStringLiteral("background colour"), {150, 8, 44, 24}},
-        {QStringLiteral("Atajos: menú Ayuda"), {600, 12, 150, 16}},
+        {QStringLiteral("Velocidad"), {222, 8, 70, 16}},
+        {QStringLiteral("Tamaño del texto"), {380, 8, 110, 16}},
+        {QStringLiteral("Opacidad del fondo"), {538, 8, 120, 16}},
+        {QStringLiteral("Color texto"), {64, 76, 80, 16}},
+        {QStringLiteral("Color fondo"), {200, 76, 80, 16}},
+        {QStringLiteral("Mapa"), {684, 20, 70, 22}},
+        {platform::captureControlLabel(), {290, 72, 300, 22}},
+        {QStringLiteral("Play"), {76, 6, 58, 46}},
+        {QStringLiteral("Inicio"), {12, 6, 58, 46}},
+        {QStringLiteral("Guion"), {140, 6, 58, 46}},
+        {QStringLiteral("speed"), {222, 26, 140, 18}},
+        {QStringLiteral("size"), {380, 26, 140, 18}},
+        {QStringLiteral("opacity"), {538, 26, 130, 18}},
+        {QStringLiteral("text colour"), {14, 72, 44, 24}},
+        {QStringLiteral("background colour"), {150, 72, 44, 24}},
+        {QStringLiteral("Atajos: menú Ayuda"), {600, 76, 150, 16}},
     };
     const QList<QWidget*> children =
         app->controlBar().view()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -199,11 +199,11 @@ TEST_F(StyleAndBarTest, ControlsSitAtTheirFramesInTheirOrder)
         QWidget* control = children[i];
         const QString name = unnamed.value(control, textOf(control));
         EXPECT_EQ(name, rows[i].text) << "position " << i;
-        EXPECT_EQ(platform::frame(control), rows[i].frame) << rows[i].text.toStdString();
+        EXPECT_EQ(control->geometry(), rows[i].geometry) << rows[i].text.toStdString();
     }
     // Resizing the panel moves nothing inside the bar.
     app->panel->resize(600, 300);
-    EXPECT_EQ(platform::frame(app->controlBar().playButton()), QRectF(76, 52, 58, 46));
+    EXPECT_EQ(app->controlBar().playButton()->geometry(), QRect(76, 6, 58, 46));
 }
 
 TEST_F(StyleAndBarTest, ButtonsCarryTheirSymbolsTipsAndKinds)

@@ -30,3 +30,21 @@ TEST(FrameText, ParsesOnlyFourWholeNumbersInTheWindowSystemsRange)
         }
     }
 }
+
+TEST(FrameText, WritesTheWindowsScreenGeometryAsItStands)
+{
+    struct Case {
+        const char* name;
+        QRect frame;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"on the primary screen", {400, 264, 760, 460}, "400 264 760 460"},
+        {"on a secondary screen right of it", {1680, 320, 760, 460}, "1680 320 760 460"},
+        {"on a screen left of and above it", {-1520, -760, 760, 460}, "-1520 -760 760 460"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frame_text::format(c.frame), QString::fromLatin1(c.text)) << c.name;
+        EXPECT_EQ(frame_text::parse(QString::fromLatin1(c.text)), c.frame) << c.name;
+    }
+}

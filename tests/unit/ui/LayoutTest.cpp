@@ -12,19 +12,21 @@ TEST(Layout, FramesFollowTheContentSizeAndTheSwitches)
         bool bar, map;
         QRectF bar_, scroll, mini, counter, moreBtn;
     };
-    // One case a row.
+    // One case a row; the content view's origin is its top-left corner.
     // clang-format off
     const Case cases[] = {
-        {"bar and map", 760, 460, true, true, {0, 0, 760, 104}, {0, 104, 706, 334},
-         {712, 112, 40, 318}, {24, 110, 190, 18}, {220, 109, 330, 20}},
-        {"bar hidden", 760, 460, false, true, {0, 0, 760, 104}, {0, 0, 706, 438},
-         {712, 8, 40, 422}, {24, 6, 190, 18}, {220, 5, 330, 20}},
-        {"map hidden", 760, 460, true, false, {0, 0, 760, 104}, {0, 104, 760, 334},
-         {712, 112, 40, 318}, {24, 110, 190, 18}, {220, 109, 330, 20}},
-        {"content height 150", 760, 150, true, true, {0, 0, 760, 104}, {0, 104, 706, 24},
-         {712, 112, 40, 40}, {24, 110, 190, 18}, {220, 109, 330, 20}},
-        {"content height 100", 760, 100, true, true, {0, 0, 760, 104}, {0, 104, 706, -26},
-         {712, 112, 40, 40}, {24, 110, 190, 18}, {220, 109, 330, 20}},
+        {"bar and map", 760, 460, true, true, {0, 356, 760, 104}, {0, 22, 706, 334},
+         {712, 30, 40, 318}, {24, 332, 190, 18}, {220, 331, 330, 20}},
+        {"bar hidden", 760, 460, false, true, {0, 356, 760, 104}, {0, 22, 706, 438},
+         {712, 30, 40, 422}, {24, 436, 190, 18}, {220, 435, 330, 20}},
+        {"map hidden", 760, 460, true, false, {0, 356, 760, 104}, {0, 22, 760, 334},
+         {712, 30, 40, 318}, {24, 332, 190, 18}, {220, 331, 330, 20}},
+        {"content height 150", 760, 150, true, true, {0, 46, 760, 104}, {0, 22, 706, 24},
+         {712, -2, 40, 40}, {24, 22, 190, 18}, {220, 21, 330, 20}},
+        {"narrower, 600 x 150", 600, 150, true, true, {0, 46, 600, 104}, {0, 22, 546, 24},
+         {552, -2, 40, 40}, {24, 22, 190, 18}, {220, 21, 330, 20}},
+        {"content height 100", 760, 100, true, true, {0, -4, 760, 104}, {0, 22, 706, -26},
+         {712, -52, 40, 40}, {24, -28, 190, 18}, {220, -29, 330, 20}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -37,7 +39,7 @@ TEST(Layout, FramesFollowTheContentSizeAndTheSwitches)
         EXPECT_EQ(f.miniHidden, !c.map) << c.name;
         EXPECT_EQ(f.counter, c.counter) << c.name;
         EXPECT_EQ(f.moreBtn, c.moreBtn) << c.name;
-        EXPECT_EQ(f.banner, QRectF((c.W - 300) / 2, c.H - 26, 300, 22)) << c.name;
+        EXPECT_EQ(f.banner, QRectF((c.W - 300) / 2, 4, 300, 22)) << c.name;
     }
 }
 
@@ -65,7 +67,7 @@ TEST(Layout, TheSaveNoticeStaysWithinTheTextAreaClearOfTheMap)
         const double width = layout::noticeWidth(c.W, c.map, c.natural);
         EXPECT_EQ(width, c.width) << c.W << " " << c.natural;
         const layout::Frames f = layout::compute(c.W, 460, true, c.map, 104, 300, width, 40);
-        EXPECT_EQ(f.saveNotice, QRectF(c.x, 460 - 28 - 40, c.width, 40)) << c.W << " " << c.natural;
+        EXPECT_EQ(f.saveNotice, QRectF(c.x, 28, c.width, 40)) << c.W << " " << c.natural;
         if (c.map && c.W > 100) {
             EXPECT_LE(f.saveNotice.right(), f.mini.left()) << "never under the map";
         }

@@ -6,43 +6,72 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-TEST(Geometry, UnflipConvertsAgainstTheParentHeight)
+TEST(Geometry, AViewGetsWholePixelsAndNoNegativeSize)
 {
     struct Case {
-        QRectF frame;
-        double parentHeight;
-        QRectF qt;
+        const char* name;
+        QRectF rect;
+        QRect geometry;
     };
     const Case cases[] = {
-        {{0, 0, 760, 104}, 460, {0, 356, 760, 104}},
-        {{0, 104, 706, 334}, 460, {0, 22, 706, 334}},
-        {{712, 112, 40, 318}, 460, {712, 30, 40, 318}},
-        {{10, 20, 30, 40}, 0, {10, -60, 30, 40}},
+        {"whole pixels as they are", {0, 22, 706, 334}, {0, 22, 706, 334}},
+        {"edges rounded, not the size", {229.5, 4, 300.2, 22}, {230, 4, 300, 22}},
+        {"a half-pixel width keeps the left edge", {10.4, 0, 0.5, 10}, {10, 0, 1, 10}},
+        {"negative height: 0, the top kept", {0, 22, 546, -26}, {0, 22, 546, 0}},
+        {"negative width: 0, the left kept", {552, 30, -40, 40}, {552, 30, 0, 40}},
+        {"left of and above the parent", {-12.6, -8, 20, 20}, {-13, -8, 20, 20}},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(platform::unflip(c.frame, c.parentHeight), c.qt);
-        EXPECT_EQ(platform::flip(c.qt, c.parentHeight), c.frame);
-    }
-}
-
-TEST(Geometry, SetFrameKeepsTheRequestedFrameAndClampsOnlyForQt)
-{
     QWidget parent;
     parent.resize(760, 150);
     QWidget child(&parent);
+    // Shown, the child keeps whatever size it is given: only a widget not
+    // created yet has Qt clamp a negative one.
+    parent.show();
+    for (const Case& c : cases) {
+        platform::setGeometry(&child, c.rect);
+        EXPECT_EQ(child.geometry(), c.geometry) << c.name;
+    }
+}
 
-    platform::setFrame(&child, QRectF(0, 104, 706, 24));
-    EXPECT_EQ(child.geometry(), QRect(0, 22, 706, 24));
-    EXPECT_EQ(platform::frame(&child), QRectF(0, 104, 706, 24));
-
-    // A negative height cannot reach Qt; the frame still says what was asked.
-    platform::setFrame(&child, QRectF(0, 104, 706, -10));
-    EXPECT_EQ(child.height(), 0);
-    EXPECT_EQ(platform::frame(&child), QRectF(0, 104, 706, -10));
-
-    // Moved by other means, the frame follows the widget.
-    child.setGeometry(0, 50, 100, 100);
-    EXPECT_EQ(platform::frame(&child), QRectF(0, 0, 100, 100));
+TEST(Geometry, AWindowPlacedByItsBottomLeftCornerKeepsItsDistanceFromTheScreensBottom)
+{
+    const QSize panel(760, 460);
+    struct Case {
+        const char* name;
+        QRect screen;
+        QPoint offset;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {"a 1024-pixel-high screen", {0, 0, 1280, 1024}, {400, 300}, {400, 264, 760, 460}},
+        {"a 1080-pixel-high screen", {0, 0, 1920, 1080}, {400, 300}, {400, 320, 760, 460}},
+        {"the test frame", {0, 0, 1280, 1024}, {200, 400}, {200, 224, 600, 400}},
+        {"a secondary screen right of the first",
+         {1280, 0, 1920, 1080},
+         {400, 300},
+         {1680, 320, 760, 460}},
+        {"a screen below the first", {0, 1024, 1280, 800}, {400, 300}, {400, 1064, 760, 460}},
+        {"a screen left of and above the origin",
+         {-1920, -1080, 1920, 1080},
+         {400, 300},
+         {-1520, -760, 760, 460}},
+        {"a screen too low for the offset: above its top",
+         {0, 0, 800, 600},
+         {400, 300},
+         {400, -160, 760, 460}},
+        {"a negative offset: below the screen",
+         {0, 0, 1280, 1024},
+         {-10, -40},
+         {-10, 604, 760, 460}},
+        {"no screen", {}, {400, 300}, {400, -760, 760, 460}},
+    };
+    for (const Case& c : cases) {
+        const QSize size = c.placed.size();
+        EXPECT_EQ(platform::placeFromBottomLeft(c.screen, c.offset, size), c.placed) << c.name;
+    }
+    EXPECT_EQ(platform::placeFromBottomLeft({0, 0, 800, 800}, {400, 300}, panel).bottom(),
+              800 - 300 - 1)
+        << "the window's last row is 300 rows above the screen's last";
 }
 
 TEST(Geometry, AFrameFromAnEarlierRunOpensWithItsTopStripOnAScreen)
