@@ -6,7 +6,6 @@
 #include "platform/dbus/Mpris.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
-#include "playback/ScrollEngine.h"
 #include "support/FakeClock.h"
 #include "support/PrivateBus.h"
 #include "support/Sandbox.h"
@@ -62,8 +61,7 @@ double position(const App& app)
 
 double maximum(const App& app)
 {
-    return scroll_engine::maximumPosition(app.tv->frameHeight(),
-                                          app.scroll->visibleRect().height());
+    return std::max(app.tv->frameHeight() - app.scroll->visibleRect().height(), 0.0);
 }
 
 QVariantMap mapOf(const QVariant& value)
