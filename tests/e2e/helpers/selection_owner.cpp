@@ -21,8 +21,8 @@ int main(int argc, char** argv)
     }
     const auto length = uint16_t(std::strlen(argv[1]));
     // Only an atom that exists can name an owned selection.
-    auto* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, length, argv[1]),
-                                       nullptr);
+    auto* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, length, argv[1]), nullptr);
     xcb_window_t owner = XCB_NONE;
     if (atom && atom->atom != XCB_ATOM_NONE) {
         if (auto* reply = xcb_get_selection_owner_reply(
