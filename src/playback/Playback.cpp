@@ -5,11 +5,20 @@
 #include "platform/system/Clock.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/TextView.h"
-#include "playback/ScrollEngine.h"
 #include "storage/SettingsTable.h"
 
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// The timer's period; the step measures real elapsed time, so the exact
+// rate (62.5 Hz for 16 ms) does not change the speed on screen.
+constexpr std::chrono::milliseconds kStepInterval{16};
+
+} // namespace
 
 Playback::Playback(ScrollView& scroll, QObject* parent)
     : QObject(parent), m_scroll(scroll), m_speed(settings::kSpeed.fallback)
@@ -19,8 +28,8 @@ Playback::Playback(ScrollView& scroll, QObject* parent)
 double Playback::maximumPosition() const
 {
     const TextView* document = m_scroll.textView();
-    return scroll_engine::maximumPosition(document ? document->frameHeight() : 0.0,
-                                          m_scroll.visibleRect().height());
+    const double documentHeight = document ? document->frameHeight() : 0.0;
+    return std::max(documentHeight - m_scroll.visibleRect().height(), 0.0);
 }
 
 void Playback::play()
@@ -52,7 +61,7 @@ void Playback::toggle()
     delete m_timer;
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setInterval(scroll_engine::kStepInterval);
+    m_timer->setInterval(kStepInterval);
     connect(m_timer, &QTimer::timeout, m_timer,
             [playback = QPointer<Playback>(this), previous = platform::mediaTime()]() mutable {
                 if (!playback)
@@ -68,8 +77,7 @@ void Playback::toggle()
 void Playback::move(double distance)
 {
     const double maximum = maximumPosition();
-    const double position =
-        scroll_engine::clampPosition(m_scroll.visibleRect().y() + distance, maximum);
+    const double position = std::clamp(m_scroll.visibleRect().y() + distance, 0.0, maximum);
     m_scroll.scrollToY(position);
     m_scroll.updateScrollBar();
     // The end test uses the clamped position, so a short text stops on the
@@ -80,7 +88,7 @@ void Playback::move(double distance)
 
 void Playback::scrollTo(double position)
 {
-    m_scroll.scrollToY(scroll_engine::clampPosition(position, maximumPosition()));
+    m_scroll.scrollToY(std::clamp(position, 0.0, maximumPosition()));
     m_scroll.updateScrollBar();
     emit jumped();
 }

@@ -181,12 +181,38 @@ keyboard_kept() {
   esac
 }
 
+# The prompter's state as its trace lines tell it, followed through the
+# presses below, and the hot key each chord is.
+visible=true through=false playing=false
+declare -A HOT_KEY=([ctrl+alt+t]=1 [ctrl+alt+p]=2 [ctrl+alt+c]=3)
+state_line() { echo "visible=$visible clickThrough=$through playing=$playing"; }
+toggled() { [[ "$1" == true ]] && echo false || echo true; }
+
+# What a hot key does: 1 hides, pausing, or shows; 2 plays or pauses; 3
+# turns click-through on or off, with its banner. On a hidden panel, 2 and 3
+# show it and play, or turn click-through on.
+act() {
+  case "$1" in
+    1) if $visible; then visible=false playing=false; else visible=true; fi ;;
+    2) if $visible; then playing="$(toggled "$playing")"; else visible=true playing=true; fi ;;
+    3) if $visible; then through="$(toggled "$through")"; else visible=true through=true; fi ;;
+  esac
+}
+
 # Presses key chords through KWin and checks all the trace lines the
-# prompter writes for them (two per action) once the last is in. A press
-# that acted twice shows as lines out of their order, or more of them.
+# prompter writes for them (two per hot key: the state before, and after)
+# once the last is in. A press that acted twice shows as lines out of their
+# order, or more of them.
 keys_do() {
-  local expected="$1" seen count
-  shift
+  local expected="" chord key seen count
+  for chord in "$@"; do
+    key="${HOT_KEY[$chord]:-}"
+    [[ -n "$key" ]] || continue
+    expected+="hotkey $key -> $(state_line)"$'\n'
+    act "$key"
+    expected+="  tras: $(state_line) banner=$through"$'\n'
+  done
+  expected="${expected%$'\n'}"
   seen="$(wc -l <"$WORK/stderr")"
   "$QUILLORA_FAKE_INPUT_KEYS" "$@" >"$WORK/keys.out" 2>&1 || fail "the keys were not pressed: $(cat "$WORK/keys.out")"
   count="$(wc -l <<<"$expected")"
@@ -200,15 +226,9 @@ $(logs "$WORK/stderr" "$WORK/frontend.log" "$WORK/backend.log")"
 
 # Control+Alt+P plays, Control+Alt+T hides and pauses, and shows again;
 # each is followed by another, whose lines come next.
-keys_do 'hotkey 2 -> visible=true clickThrough=false playing=false
-  tras: visible=true clickThrough=false playing=true banner=false
-hotkey 1 -> visible=true clickThrough=false playing=true
-  tras: visible=false clickThrough=false playing=false banner=false' ctrl+alt+p ctrl+alt+t
+keys_do ctrl+alt+p ctrl+alt+t
 wait_for_map_state "$panel" IsUnMapped
-keys_do 'hotkey 1 -> visible=false clickThrough=false playing=false
-  tras: visible=true clickThrough=false playing=false banner=false
-hotkey 2 -> visible=true clickThrough=false playing=false
-  tras: visible=true clickThrough=false playing=true banner=false' ctrl+alt+t ctrl+alt+p
+keys_do ctrl+alt+t ctrl+alt+p
 wait_for_map_state "$panel" IsViewable
 
 # Click-through under KWin's XWayland: a click through KWin's own pointer
@@ -234,12 +254,10 @@ kwin_click_stays_in_panel $((px + 560)) $((py + 11)) || fail "a click on the pan
 # it first.
 timeout 10 xdotool windowactivate --sync "$BEHIND" >/dev/null 2>&1 || true
 wait_until keyboard_kept || fail "the window behind did not get the keyboard back after the clicks"
-keys_do 'hotkey 3 -> visible=true clickThrough=false playing=true
-  tras: visible=true clickThrough=true playing=true banner=true' ctrl+alt+c
+keys_do ctrl+alt+c
 wait_until kwin_click_reaches_behind $((px + 560)) $((py + 11)) \
   || fail "under KWin's XWayland a click through the panel did not reach the window behind"
-keys_do 'hotkey 3 -> visible=true clickThrough=true playing=true
-  tras: visible=true clickThrough=false playing=true banner=false' ctrl+alt+c
+keys_do ctrl+alt+c
 wait_until kwin_click_stays_in_panel $((px + 560)) $((py + 11)) \
   || fail "the click still went behind the panel after click-through ended"
 timeout 10 xdotool windowactivate --sync "$BEHIND" >/dev/null 2>&1 || true
@@ -281,18 +299,10 @@ wayland_window_kept_keyboard() {
 }
 # The evdev codes of T, P and C.
 BOUND_LETTERS='20|25|46'
-keys_do 'hotkey 2 -> visible=true clickThrough=false playing=true
-  tras: visible=true clickThrough=false playing=false banner=false
-hotkey 1 -> visible=true clickThrough=false playing=false
-  tras: visible=false clickThrough=false playing=false banner=false' ctrl+alt+p ctrl+alt+t
+keys_do ctrl+alt+p ctrl+alt+t
 wait_for_map_state "$panel" IsUnMapped
 # And the third key, on and off, after the panel is back.
-keys_do 'hotkey 1 -> visible=false clickThrough=false playing=false
-  tras: visible=true clickThrough=false playing=false banner=false
-hotkey 3 -> visible=true clickThrough=false playing=false
-  tras: visible=true clickThrough=true playing=false banner=true
-hotkey 3 -> visible=true clickThrough=true playing=false
-  tras: visible=true clickThrough=false playing=false banner=false' ctrl+alt+t ctrl+alt+c ctrl+alt+c
+keys_do ctrl+alt+t ctrl+alt+c ctrl+alt+c
 wait_for_map_state "$panel" IsViewable
 
 # KDE's backend, which holds the shortcuts, goes away and comes back while
@@ -305,12 +315,7 @@ start_backend
 wait_up_to 30 eval '[ "$(grep -cxF "atajos: registrados de nuevo: 3/3" "$WORK/stderr")" -gt "$rebound" ]' \
   || fail "the keys were not bound again after the backend came back:
 $(logs "$WORK/stderr" "$WORK/frontend.log" "$WORK/backend.log")"
-keys_do 'hotkey 2 -> visible=true clickThrough=false playing=false
-  tras: visible=true clickThrough=false playing=true banner=false
-hotkey 1 -> visible=true clickThrough=false playing=true
-  tras: visible=false clickThrough=false playing=false banner=false
-hotkey 1 -> visible=false clickThrough=false playing=false
-  tras: visible=true clickThrough=false playing=false banner=false' ctrl+alt+p ctrl+alt+t ctrl+alt+t
+keys_do ctrl+alt+p ctrl+alt+t ctrl+alt+t
 wait_for_map_state "$panel" IsViewable
 
 # The user gives "Mostrar u ocultar" other keys in the desktop's settings,
@@ -321,11 +326,10 @@ dbus-send --session --print-reply --dest=org.kde.kglobalaccel /kglobalaccel \
   org.kde.KGlobalAccel.setForeignShortcut array:string:quillora,mostrar,quillora,Mostrar \
   array:int32:$((0x04000000 | 0x08000000 | 0x59)) >"$WORK/rebind.out" 2>&1 \
   || fail "kglobalaccel did not take the new keys: $(cat "$WORK/rebind.out")"
+HOT_KEY[ctrl+alt+y]=1
+unset 'HOT_KEY[ctrl+alt+t]'
 BOUND_LETTERS='21|25|46'
-keys_do 'hotkey 1 -> visible=true clickThrough=false playing=false
-  tras: visible=false clickThrough=false playing=false banner=false
-hotkey 1 -> visible=false clickThrough=false playing=false
-  tras: visible=true clickThrough=false playing=false banner=false' ctrl+alt+t ctrl+alt+y ctrl+alt+y
+keys_do ctrl+alt+t ctrl+alt+y ctrl+alt+y
 grep -qx 'key 20 1' "$WORK/window.out" || fail "Ctrl+Alt+T did not reach the Wayland window: $(cat "$WORK/window.out")"
 wait_for_map_state "$panel" IsViewable
 # The help, from the fourth menu, names the keys the desktop has now. Under

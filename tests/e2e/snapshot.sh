@@ -112,12 +112,16 @@ run_headless --snapshot missing/out.png
 [[ ! -e "$WORK/run/missing" ]] || fail "a snapshot into a missing folder created something"
 echo "ok: a path into a missing folder writes nothing and quits"
 
-# Without a path there is no snapshot: the prompter stays in test mode.
+# Without a path there is no snapshot: the prompter stays in test mode. A
+# snapshot run started after it has quit by itself when it is looked at.
 fresh_home
 (cd "$WORK/run" && QT_QPA_PLATFORM=offscreen exec "$QUILLORA_BIN" --snapshot) 2>>"$WORK/stderr" &
 pid=$!
 PIDS+=("$pid")
-sleep 3
+mkdir "$WORK/beside"
+(cd "$WORK/beside" && QT_QPA_PLATFORM=offscreen timeout "$BOUND" "$QUILLORA_BIN" --snapshot beside.png) \
+  2>>"$WORK/stderr" || fail "the snapshot run beside it did not quit by itself"
+[[ -f "$WORK/beside/beside.png" ]] || fail "the snapshot run beside it wrote no image"
 kill -0 "$pid" 2>/dev/null || fail "--snapshot without a path quit"
 kill "$pid"
 [[ -z "$(ls -A "$WORK/run")" ]] || fail "--snapshot without a path wrote $(ls -A "$WORK/run")"
@@ -131,18 +135,13 @@ start_x
 fresh_home
 start_quillora --test-magenta
 window="$(wait_for_window Quillora)"
-for _ in $(seq 100); do
-  geometry="$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
-    /Width:/ {w=$2} /Height:/ {h=$2} END {print x","y" "w"x"h}')"
-  [[ "$geometry" == "200,224 600x400" ]] && break
-  sleep 0.05
-done
-[[ "$geometry" == "200,224 600x400" ]] || fail "the test frame is $geometry"
-for _ in $(seq 300); do
-  kill -0 "$QUILLORA_PID" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$QUILLORA_PID" 2>/dev/null && fail "--test-magenta did not quit by itself within 30s"
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x","y" "w"x"h}'
+}
+wait_up_to 5 output_is "200,224 600x400" geometry "$window" \
+  || fail "the test frame is $(geometry "$window")"
+wait_up_to 30 none_running "$QUILLORA_PID" || fail "--test-magenta did not quit by itself within 30s"
 status=0
 wait "$QUILLORA_PID" || status=$?
 [[ $status -eq 0 ]] || fail "--test-magenta exited with status $status"

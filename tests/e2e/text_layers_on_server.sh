@@ -9,6 +9,7 @@
 XVFB_SCREEN=3840x2160x24
 source "$(dirname "$0")/lib/x11.bash"
 : "${QUILLORA_LAYER_PIXELS:?the path of the layer_pixels helper}"
+: "${QUILLORA_SELECTION_OWNER:?the path of the selection_owner helper}"
 
 compare() {
   local name="$1"
@@ -32,10 +33,14 @@ compare_all() {
 }
 
 start_x
+! "$QUILLORA_SELECTION_OWNER" _NET_WM_CM_S0 >/dev/null || fail "$WM composites the screen already"
 compare_all "no compositor"
 gives_back
 xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
 PIDS+=($!)
-sleep 1
-kill -0 "${PIDS[-1]}" 2>/dev/null || fail "xcompmgr did not start: $(cat "$WORK/xcompmgr.log")"
+# A compositing manager owns the screen's compositing selection while it
+# composites it.
+wait_until "$QUILLORA_SELECTION_OWNER" _NET_WM_CM_S0 >/dev/null \
+  || fail "xcompmgr did not start: $(cat "$WORK/xcompmgr.log")"
+kill -0 "${PIDS[-1]}" 2>/dev/null || fail "xcompmgr ended: $(cat "$WORK/xcompmgr.log")"
 compare_all "xcompmgr"

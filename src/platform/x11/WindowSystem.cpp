@@ -163,21 +163,27 @@ xcb_window_t userTimeWindow(xcb_connection_t* connection, xcb_window_t window)
     return found;
 }
 
-// The atoms that put a window on every workspace; nothing where the server
-// cannot name one of them.
-struct WorkspaceAtoms {
+// A window to put on every workspace, with the atoms that do it; nothing
+// off X11 or where the server cannot name one of them.
+struct WorkspaceTarget {
+    xcb_connection_t* connection;
+    xcb_window_t id;
     xcb_atom_t desktop, state, sticky;
 };
 
-std::optional<WorkspaceAtoms> workspaceAtoms(xcb_connection_t* connection)
+std::optional<WorkspaceTarget> workspaceTarget(QWidget* window)
 {
-    const WorkspaceAtoms atoms{x11::internAtom(connection, "_NET_WM_DESKTOP"),
-                               x11::internAtom(connection, "_NET_WM_STATE"),
-                               x11::internAtom(connection, "_NET_WM_STATE_STICKY")};
-    if (atoms.desktop == XCB_ATOM_NONE || atoms.state == XCB_ATOM_NONE ||
-        atoms.sticky == XCB_ATOM_NONE)
+    xcb_connection_t* connection = x11::connection();
+    if (!connection || !window)
         return std::nullopt;
-    return atoms;
+    const WorkspaceTarget target{connection, xcb_window_t(window->winId()),
+                                 x11::internAtom(connection, "_NET_WM_DESKTOP"),
+                                 x11::internAtom(connection, "_NET_WM_STATE"),
+                                 x11::internAtom(connection, "_NET_WM_STATE_STICKY")};
+    if (target.desktop == XCB_ATOM_NONE || target.state == XCB_ATOM_NONE ||
+        target.sticky == XCB_ATOM_NONE)
+        return std::nullopt;
+    return target;
 }
 
 } // namespace
@@ -189,14 +195,10 @@ bool isX11()
 
 void setOnAllWorkspaces(QWidget* window)
 {
-    xcb_connection_t* connection = x11::connection();
-    if (!connection || !window)
+    const auto target = workspaceTarget(window);
+    if (!target)
         return;
-    const auto id = xcb_window_t(window->winId());
-    const auto atoms = workspaceAtoms(connection);
-    if (!atoms)
-        return;
-    const auto [desktop, state, sticky] = *atoms;
+    const auto [connection, id, desktop, state, sticky] = *target;
     const uint32_t allDesktops = 0xFFFFFFFF;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1,
                         &allDesktops);
@@ -208,14 +210,12 @@ void setOnAllWorkspaces(QWidget* window)
 
 void keepOnAllWorkspaces(QWidget* window)
 {
-    xcb_connection_t* connection = x11::connection();
-    if (!connection || !window || !window->windowHandle() || !window->isVisible())
+    if (!window || !window->windowHandle() || !window->isVisible())
         return;
-    const auto id = xcb_window_t(window->winId());
-    const auto atoms = workspaceAtoms(connection);
-    if (!atoms)
+    const auto target = workspaceTarget(window);
+    if (!target)
         return;
-    const auto [desktop, state, sticky] = *atoms;
+    const auto [connection, id, desktop, state, sticky] = *target;
     const xcb_window_t root = x11::rootWindow(connection);
     // A mapped window's properties belong to the window manager; it is
     // asked through the root window (source indication 1: an application).

@@ -158,9 +158,8 @@ TEST_F(LayerPixels, TheServerShowsWhatQtPaints)
         const QSize wanted(int(sides[0].toInt() / ratio), int(sides[1].toInt() / ratio));
         app->panel->move(0, 0);
         app->panel->resize(wanted);
-        for (int i = 0; i < 200 && app->panel->size() != wanted; ++i)
-            QTest::qWait(10);
-        ASSERT_EQ(app->panel->size(), wanted) << "the window manager let the panel grow";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app->panel->size() == wanted; }, 2000))
+            << "the window manager let the panel grow";
     }
     settle();
     std::printf("panel %dx%d at ratio %g\n", int(app->panel->width() * ratio),

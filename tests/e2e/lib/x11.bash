@@ -151,21 +151,19 @@ wm_supports() {
 # before it has finished starting; a window mapped in between can be left
 # unmapped for good, so the tests wait until a probe window is managed.
 window_manager_manages() {
-  local probe window managed=1
+  local probe managed=0
   xev -geometry 10x10+0+0 -name probe -event structure >/dev/null 2>&1 &
   probe=$!
-  for _ in $(seq 20); do
-    window="$(xdotool search --onlyvisible --name '^probe$' 2>/dev/null | head -1 || true)"
-    if [[ -n "$window" ]] && xprop -root _NET_CLIENT_LIST | grep -q "$(printf '0x%x' "$window")"; then
-      managed=0
-      break
-    fi
-    sleep 0.05
-  done
+  wait_up_to 1 probe_managed || managed=1
   kill "$probe" 2>/dev/null
   wait "$probe" 2>/dev/null || true
   wait_until eval '[[ -z "$(xdotool search --name "^probe\$" 2>/dev/null)" ]]'
   return $managed
+}
+
+probe_managed() {
+  local window
+  window="$(visible_window probe)" && xprop -root _NET_CLIENT_LIST | grep -q "$(printf '0x%x' "$window")"
 }
 
 x_server_ready() {
@@ -230,18 +228,16 @@ home_listing() {
   find "$HOME" -printf '%P %s %T@\n' | sort
 }
 
+# Prints the id of a mapped window of the given name; fails if none shows.
+visible_window() {
+  local ids
+  ids="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true)"
+  [[ -n "$ids" ]] && echo "${ids%%$'\n'*}"
+}
+
 # Waits for a mapped window of the given name and prints its id.
 wait_for_window() {
-  local name="$1" id
-  for _ in $(seq 200); do
-    id="$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -1 || true)"
-    if [[ -n "$id" ]]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "no visible window named $name"
+  wait_until visible_window "$1" || fail "no visible window named $1"
 }
 
 # Polls until a command succeeds, for at most about the given seconds.

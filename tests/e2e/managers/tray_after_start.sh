@@ -9,7 +9,11 @@ start_x
 ensure_bus
 start_quillora
 panel="$(wait_for_window Quillora)"
-sleep 1
+# The prompter settles its icon at start before it shows the panel and then
+# offers its player on the bus; once it has, and the window manager has taken
+# on a window mapped after, a window it made for an icon would show here.
+wait_until bus_has org.mpris.MediaPlayer2.quillora || fail "$WM: the prompter's start did not end"
+wait_until window_manager_manages || fail "$WM: takes on no window"
 ! tray_icon >/dev/null || fail "$WM: an icon with no tray"
 
 for start in first again; do

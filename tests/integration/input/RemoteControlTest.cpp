@@ -6,7 +6,6 @@
 #include "platform/dbus/Mpris.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
-#include "playback/ScrollEngine.h"
 #include "support/FakeClock.h"
 #include "support/PrivateBus.h"
 #include "support/Sandbox.h"
@@ -34,6 +33,10 @@ const QString kRoot = QStringLiteral("org.mpris.MediaPlayer2");
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kTrack = QStringLiteral("/app/quillora/Quillora/script");
+// The test's own signal, sent after the prompter's.
+const QString kMarkPath = QStringLiteral("/test");
+const QString kMarkInterface = QStringLiteral("app.quillora.Test");
+const QString kMark = QStringLiteral("Mark");
 
 // Every signal the player sends, as it arrives.
 class SignalLog : public QObject {
@@ -62,8 +65,7 @@ double position(const App& app)
 
 double maximum(const App& app)
 {
-    return scroll_engine::maximumPosition(app.tv->frameHeight(),
-                                          app.scroll->visibleRect().height());
+    return std::max(app.tv->frameHeight() - app.scroll->visibleRect().height(), 0.0);
 }
 
 QVariantMap mapOf(const QVariant& value)
@@ -90,6 +92,8 @@ protected:
             ASSERT_TRUE(client->connect(kService, kPath,
                                         member == u"Seeked" ? kPlayer : kProperties, member, &log,
                                         SLOT(received(QDBusMessage))));
+        ASSERT_TRUE(client->connect(kService, kMarkPath, kMarkInterface, kMark, &log,
+                                    SLOT(received(QDBusMessage))));
     }
     void TearDown() override
     {
@@ -126,12 +130,15 @@ protected:
     {
         return property(kPlayer, QStringLiteral("Position")).toLongLong();
     }
-    // Lets signals in flight arrive: they were sent before the answer to
-    // this call, and are handed to the log from the event loop.
+    // Lets signals in flight arrive. A connection sends in order and the
+    // client takes in order, so once a mark sent now on the prompter's
+    // connection is in the log, so is everything the prompter sent before.
     void settle()
     {
-        call(kProperties, QStringLiteral("Get"), {kRoot, QStringLiteral("Identity")});
-        QTest::qWait(50);
+        const qsizetype marks = log.named(kMark).size();
+        QDBusConnection(QStringLiteral("prompter"))
+            .send(QDBusMessage::createSignal(kMarkPath, kMarkInterface, kMark));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log.named(kMark).size() > marks; }, 5000));
     }
     void step(double dt)
     {

@@ -6,81 +6,58 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// The options a command line turns on, as bits, so that a case reads as one line.
+enum Option : unsigned {
+    kHelp = 1,
+    kVersion = 2,
+    kTestMagenta = 4,
+    kSnapshot = 8,
+    kDemo = 16,
+    kInvisible = 32,
+};
+
+} // namespace
+
 TEST(CommandLine, ReadsEachOptionOnlyAsAWholeArgument)
 {
     struct Case {
-        QStringList arguments;
-        bool help, version, testMagenta, snapshot, demo, invisible;
-        std::optional<QString> path;
+        // The arguments after the program's name, split at spaces.
+        const char* arguments;
+        unsigned options;
+        const char* path; // the snapshot's, or null for none
     };
-    const QString snapshot = QStringLiteral("--snapshot");
     const Case cases[] = {
-        {{}, false, false, false, false, false, false, std::nullopt},
-        {{QStringLiteral("--help")}, true, false, false, false, false, false, std::nullopt},
-        {{QStringLiteral("-h")}, true, false, false, false, false, false, std::nullopt},
-        {{QStringLiteral("-v")}, false, true, false, false, false, false, std::nullopt},
-        {{QStringLiteral("--x"), QStringLiteral("--test-magenta"), QStringLiteral("--invisible")},
-         false,
-         false,
-         true,
-         false,
-         false,
-         true,
-         std::nullopt},
-        {{snapshot, QStringLiteral("out.png"), QStringLiteral("--demo")},
-         false,
-         false,
-         false,
-         true,
-         true,
-         false,
-         QStringLiteral("out.png")},
+        {"", 0, nullptr},
+        {"--help", kHelp, nullptr},
+        {"-h", kHelp, nullptr},
+        {"-v", kVersion, nullptr},
+        {"--x --test-magenta --invisible", kTestMagenta | kInvisible, nullptr},
+        {"--snapshot out.png --demo", kSnapshot | kDemo, "out.png"},
         // The path is the next argument as it stands, and still an option.
-        {{snapshot, QStringLiteral("--demo")},
-         false,
-         false,
-         false,
-         true,
-         true,
-         false,
-         QStringLiteral("--demo")},
-        {{QStringLiteral("--demo"), snapshot},
-         false,
-         false,
-         false,
-         true,
-         true,
-         false,
-         std::nullopt},
-        {{QStringLiteral("--snapshot=out.png")},
-         false,
-         false,
-         false,
-         false,
-         false,
-         false,
-         std::nullopt},
-        {{QStringLiteral("--TEST-MAGENTA"), QStringLiteral("--Help")},
-         false,
-         false,
-         false,
-         false,
-         false,
-         false,
-         std::nullopt},
+        {"--snapshot --demo", kSnapshot | kDemo, "--demo"},
+        {"--demo --snapshot", kSnapshot | kDemo, nullptr},
+        {"--snapshot=out.png", 0, nullptr},
+        {"--TEST-MAGENTA --Help", 0, nullptr},
     };
     for (const Case& c : cases) {
+        const QStringList arguments =
+            QString::fromLatin1(c.arguments).split(u' ', Qt::SkipEmptyParts);
         const CommandLine options =
-            parseCommandLine(QStringList{QStringLiteral("quillora")} + c.arguments);
-        const std::string named = c.arguments.join(u' ').toStdString();
-        EXPECT_EQ(options.help, c.help) << named;
-        EXPECT_EQ(options.version, c.version) << named;
-        EXPECT_EQ(options.testMagenta, c.testMagenta) << named;
-        EXPECT_EQ(options.snapshot, c.snapshot) << named;
-        EXPECT_EQ(options.demo, c.demo) << named;
-        EXPECT_EQ(options.invisible, c.invisible) << named;
-        EXPECT_EQ(options.snapshotPath, c.path) << named;
-        EXPECT_EQ(RunPolicy(options).isTestRun(), c.testMagenta || c.snapshot) << named;
+            parseCommandLine(QStringList{QStringLiteral("quillora")} + arguments);
+        const std::string named = c.arguments;
+        const auto on = [&c](Option option) { return (c.options & option) != 0; };
+        EXPECT_EQ(options.help, on(kHelp)) << named;
+        EXPECT_EQ(options.version, on(kVersion)) << named;
+        EXPECT_EQ(options.testMagenta, on(kTestMagenta)) << named;
+        EXPECT_EQ(options.snapshot, on(kSnapshot)) << named;
+        EXPECT_EQ(options.demo, on(kDemo)) << named;
+        EXPECT_EQ(options.invisible, on(kInvisible)) << named;
+        const std::optional<QString> path =
+            c.path ? std::optional(QString::fromLatin1(c.path)) : std::nullopt;
+        EXPECT_EQ(options.snapshotPath, path) << named;
+        EXPECT_EQ(RunPolicy(options).isTestRun(), on(kTestMagenta) || on(kSnapshot)) << named;
     }
 }
 
