@@ -77,6 +77,13 @@ public:
     Label* const banner;             // fixed: click-through warning
     bool showMap;                    // from the "map" setting
 
+    // --- The parts the controller made itself ---
+    const Settings& settings() const { return settingsStore; }
+    PrompterWindow* window() const { return panel; }
+    MiniMap* miniMap() const { return mini; }
+    // The fill behind the text, in the style's background colour.
+    FillView* background() const { return bg; }
+
     // --- Application delegate ---
     // Runs the launch sequence once, with the process's options.
     void applicationDidFinishLaunching(const CommandLine& options);
@@ -92,6 +99,9 @@ public:
     void toggleVisible();
     // Flips click-through, its banner and the panel's mouse transparency.
     void toggleClickThroughMode();
+    bool isClickThrough() const { return clickThrough; }
+    // Shown over the text while clicks pass through.
+    Label* clickThroughBanner() const { return banner; }
     // Brings the panel to the front if it is not on screen, without
     // activating it, and plays or pauses.
     void showAndPlayOrPause();
@@ -163,6 +173,8 @@ public:
 
     // --- Mini map ---
     void toggleMap();
+    // Whether the map shows, from the "map" setting and its check box.
+    bool showsMap() const { return showMap; }
 
     // --- Test modes ---
     // Made at launch from the options; it sets up only the runs they ask

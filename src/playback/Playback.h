@@ -34,6 +34,8 @@ public:
     void toStart();
     // The largest scroll position the text has now.
     double maximumPosition() const;
+    // The scroll view it moves, which holds the script's text view.
+    ScrollView* scrollView() const { return &m_scroll; }
 
 signals:
     void playingChanged(bool playing);

@@ -123,7 +123,7 @@ void PrompterWindow::stopSavingFrame()
     m_frameSaveTimer.stop();
 }
 
-void PrompterWindow::frameChanged()
+void PrompterWindow::scheduleFrameSave()
 {
     if (!m_frameKey.isEmpty())
         m_frameSaveTimer.start();
@@ -355,7 +355,7 @@ void PrompterWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_contentView)
         m_contentView->setGeometry(rect());
-    frameChanged();
+    scheduleFrameSave();
     emit didResize();
 }
 
@@ -370,5 +370,5 @@ void PrompterWindow::moveEvent(QMoveEvent* event)
             return;
         m_correcting = false;
     }
-    frameChanged();
+    scheduleFrameSave();
 }

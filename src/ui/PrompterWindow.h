@@ -93,7 +93,7 @@ private:
     Qt::Edges resizeEdgesAt(QPoint position) const;
     void watchNativeWindow();
     void restoreAndRaise();
-    void frameChanged();
+    void scheduleFrameSave();
     // Puts a panel just shown back where it asked to be, if the window
     // manager left it elsewhere.
     void keepPlacement();

@@ -169,15 +169,15 @@ TEST_F(LaunchTest, TestModeComesFromWholeArguments)
 TEST_F(LaunchTest, ThePanelFloatsFramelessAndTranslucent)
 {
     const auto app = launch();
-    PrompterWindow* panel = app->panel;
-    EXPECT_TRUE(panel->isVisible());
-    EXPECT_TRUE(panel->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(panel->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_TRUE(panel->windowFlags() & Qt::NoDropShadowWindowHint);
-    EXPECT_TRUE(panel->testAttribute(Qt::WA_TranslucentBackground));
-    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Quillora"));
-    EXPECT_EQ(panel->frame().size(), QSizeF(760, 460));
-    EXPECT_EQ(panel->contentView()->size(), QSize(760, 460));
+    PrompterWindow* window = app->panel;
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::NoDropShadowWindowHint);
+    EXPECT_TRUE(window->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillora"));
+    EXPECT_EQ(window->frame().size(), QSizeF(760, 460));
+    EXPECT_EQ(window->contentView()->size(), QSize(760, 460));
     EXPECT_FALSE(app->applicationShouldTerminateAfterLastWindowClosed());
 }
 

@@ -72,19 +72,19 @@ TEST_F(WindowModesTest, ClickThroughAndVisibilityAreIndependent)
 TEST_F(WindowModesTest, AMinimisedPanelCountsAsHiddenAndComesBackRestored)
 {
     const auto app = launch();
-    PrompterWindow* panel = app->panel;
+    PrompterWindow* window = app->panel;
     const std::function<void()> shows[] = {
         [&] { app->toggleVisible(); },
         [&] { app->hotKey(2); },
         [&] { app->toggleClickThroughMode(); },
     };
     for (const auto& show : shows) {
-        panel->showMinimized();
-        ASSERT_TRUE(panel->isVisible()) << "Qt calls a minimised window visible";
-        EXPECT_FALSE(panel->isOnScreen());
+        window->showMinimized();
+        ASSERT_TRUE(window->isVisible()) << "Qt calls a minimised window visible";
+        EXPECT_FALSE(window->isOnScreen());
         show();
-        EXPECT_TRUE(panel->isOnScreen());
-        EXPECT_FALSE(panel->isMinimized());
+        EXPECT_TRUE(window->isOnScreen());
+        EXPECT_FALSE(window->isMinimized());
     }
     EXPECT_TRUE(app->playback().isPlaying()) << "the play hot key played as it showed the panel";
 }

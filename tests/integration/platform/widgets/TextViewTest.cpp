@@ -44,13 +44,13 @@ class TextViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scroll = std::make_unique<ScrollView>();
-        scroll->resize(400, 300);
-        view = scroll->textView();
+        scrollView = std::make_unique<ScrollView>();
+        scrollView->resize(400, 300);
+        view = scrollView->textView();
         view->setTextMargins(QSizeF(28, 40));
         view->setEditPolicy(&policy);
         policy.watch(view);
-        scroll->show();
+        scrollView->show();
     }
     void startEditing(const QString& text)
     {
@@ -62,7 +62,7 @@ protected:
         view->setTextCursor(cursor);
     }
 
-    std::unique_ptr<ScrollView> scroll;
+    std::unique_ptr<ScrollView> scrollView;
     TextView* view = nullptr;
     RecordingPolicy policy;
 };
@@ -179,7 +179,7 @@ TEST_F(TextViewTest, TheScrollOffsetIsExactAndTheScrollBarFollowsRounded)
     view->setScrollOffset(12.75);
     EXPECT_EQ(view->scrollOffset(), 12.75);
     EXPECT_EQ(view->verticalScrollBar()->value(), 13);
-    EXPECT_EQ(scroll->visibleRect(), QRectF(0, 12.75, 400, 300));
+    EXPECT_EQ(scrollView->visibleRect(), QRectF(0, 12.75, 400, 300));
     view->setScrollOffset(12.75);
     EXPECT_EQ(moved.count(), 1) << "no move, no notification";
 
