@@ -67,30 +67,30 @@ public:
 
     // --- Stored properties, in declaration (and initialisation) order ---
     // "Fixed" ones are set at construction and never replaced.
-    Settings settingsStore;          // fixed: the settings database
-    PrompterWindow* panel = nullptr; // the prompter window
-    ScrollView* scroll = nullptr;    // holds the text view
-    TextView* tv = nullptr;          // shows the script
-    FillView* bg;                    // background behind the text
-    MiniMap* const mini;             // fixed: the overview strip
-    bool clickThrough = false;       // clicks pass to the window behind
-    Label* const banner;             // fixed: click-through warning
-    bool showMap;                    // from the "map" setting
+    Settings m_settings;                // fixed: the settings database
+    PrompterWindow* m_window = nullptr; // the prompter window
+    ScrollView* m_scrollView = nullptr; // holds the text view
+    TextView* m_textView = nullptr;     // shows the script
+    FillView* m_background;             // background behind the text
+    MiniMap* const m_miniMap;           // fixed: the overview strip
+    bool m_clickThrough = false;        // clicks pass to the window behind
+    Label* const m_banner;              // fixed: click-through warning
+    bool m_showsMap;                    // from the "map" setting
 
     // --- The parts the controller made itself ---
-    const Settings& settings() const { return settingsStore; }
-    PrompterWindow* window() const { return panel; }
-    MiniMap* miniMap() const { return mini; }
+    const Settings& settings() const { return m_settings; }
+    PrompterWindow* window() const { return m_window; }
+    MiniMap* miniMap() const { return m_miniMap; }
     // The fill behind the text, in the style's background colour.
-    FillView* background() const { return bg; }
+    FillView* background() const { return m_background; }
 
     // --- Application delegate ---
     // Runs the launch sequence once, with the process's options.
-    void applicationDidFinishLaunching(const CommandLine& options);
+    void launch(const CommandLine& options);
     // What this run does differently, set at launch: a test run stands
     // apart from the user's prompter.
     const RunPolicy& runPolicy() const { return m_runPolicy; }
-    bool applicationShouldTerminateAfterLastWindowClosed() const;
+    bool quitOnLastWindowClosed() const;
 
     // --- Window modes ---
     void panelClosed();
@@ -99,9 +99,9 @@ public:
     void toggleVisible();
     // Flips click-through, its banner and the panel's mouse transparency.
     void toggleClickThroughMode();
-    bool isClickThrough() const { return clickThrough; }
+    bool isClickThrough() const { return m_clickThrough; }
     // Shown over the text while clicks pass through.
-    Label* clickThroughBanner() const { return banner; }
+    Label* clickThroughBanner() const { return m_banner; }
     // Brings the panel to the front if it is not on screen, without
     // activating it, and plays or pauses.
     void showAndPlayOrPause();
@@ -147,8 +147,8 @@ public:
     ScriptStore& script() const { return *m_script; }
     // Shown, with the reason, from a save that failed until one succeeds;
     // the same for the settings; and lines for the rest of the session.
-    SaveNotice* const saveNotice;
-    // Writes settings through settingsStore and tells the notice how it went.
+    SaveNotice* const m_saveNotice;
+    // Writes settings through m_settings and tells the notice how it went.
     void store(const QList<std::pair<QString, QVariant>>& values);
     // Shows at start the notice of a script or settings path that no write
     // can use.
@@ -174,7 +174,7 @@ public:
     // --- Mini map ---
     void toggleMap();
     // Whether the map shows, from the "map" setting and its check box.
-    bool showsMap() const { return showMap; }
+    bool showsMap() const { return m_showsMap; }
 
     // --- Test modes ---
     // Made at launch from the options; it sets up only the runs they ask

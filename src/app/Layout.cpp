@@ -13,37 +13,37 @@
 
 void App::layoutAll()
 {
-    const QRectF bounds = platform::bounds(panel->contentView());
+    const QRectF bounds = platform::bounds(m_window->centralWidget());
     const double H = bounds.height();
     // The two warnings take their text's natural size, kept top-left.
-    banner->resize(banner->sizeHint());
+    m_banner->resize(m_banner->sizeHint());
     // The notice wraps within the text area.
     const int noticeWidth =
-        int(layout::noticeWidth(bounds.width(), showMap, saveNotice->naturalWidth()));
-    const layout::Frames frames =
-        layout::compute(bounds.width(), H, controlBar().isShown(), showMap, controlBar().height(),
-                        banner->width(), noticeWidth, saveNotice->heightForWidth(noticeWidth));
+        int(layout::noticeWidth(bounds.width(), m_showsMap, m_saveNotice->naturalWidth()));
+    const layout::Frames frames = layout::compute(
+        bounds.width(), H, controlBar().isShown(), m_showsMap, controlBar().height(),
+        m_banner->width(), noticeWidth, m_saveNotice->heightForWidth(noticeWidth));
 
-    platform::setFrame(bg, frames.bg, H);
+    platform::setFrame(m_background, frames.background, H);
     controlBar().view()->setHidden(frames.barHidden);
     platform::setFrame(controlBar().view(), frames.bar, H);
-    platform::setFrame(scroll, frames.scroll, H);
-    mini->setHidden(frames.miniHidden);
-    platform::setFrame(mini, frames.mini, H);
-    mini->update();
+    platform::setFrame(m_scrollView, frames.scrollView, H);
+    m_miniMap->setHidden(frames.miniMapHidden);
+    platform::setFrame(m_miniMap, frames.miniMap, H);
+    m_miniMap->update();
     platform::setFrame(editMode().counter(), frames.counter, H);
-    platform::setFrame(editMode().moreButton(), frames.moreBtn, H);
-    platform::shrinkFontToFit(editMode().moreButton(), frames.moreBtn.width());
+    platform::setFrame(editMode().moreButton(), frames.moreButton, H);
+    platform::shrinkFontToFit(editMode().moreButton(), frames.moreButton.width());
     editMode().updateCounter();
-    platform::setFrame(banner, frames.banner, H);
-    platform::setFrame(saveNotice, frames.saveNotice, H);
+    platform::setFrame(m_banner, frames.banner, H);
+    platform::setFrame(m_saveNotice, frames.saveNotice, H);
     syncTextBackdrop();
 }
 
 void App::toggleMap()
 {
-    showMap = controlBar().mapCheckBox()->isChecked();
+    m_showsMap = controlBar().mapCheckBox()->isChecked();
     if (runPolicy().storesChoices()) // a test run's choices are its own
-        store({settings::entry(settings::kMap, showMap)});
+        store({settings::entry(settings::kMap, m_showsMap)});
     layoutAll();
 }

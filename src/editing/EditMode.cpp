@@ -24,7 +24,7 @@ EditMode::EditMode(TextView& text, ScriptStore& script, Playback& playback, QWid
       m_savesEdits(savesEdits), m_counter(new Label)
 {
     m_text.setEditPolicy(this);
-    connect(&m_text, &TextView::textEdited, this, [this] { textDidChange(&m_text); });
+    connect(&m_text, &TextView::textEdited, this, [this] { followTextEdit(&m_text); });
     configureCounter();
     m_counter->setParent(&overlay);
     createMoreButton();
@@ -105,7 +105,7 @@ bool EditMode::allowsChange(TextView* view, TextRange range,
     return false;
 }
 
-void EditMode::textDidChange(TextView*)
+void EditMode::followTextEdit(TextView*)
 {
     if (!m_savesEdits)
         return;

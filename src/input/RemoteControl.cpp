@@ -138,8 +138,8 @@ bool RemoteControl::start(const QDBusConnection& bus)
     }
     auto notify = [this] { m_mpris->notifyChanged(); };
     connect(m_textView, &QTextEdit::textChanged, m_mpris.get(), notify);
-    connect(m_textView, &TextView::frameChanged, m_mpris.get(), notify);
-    connect(&m_window, &PrompterWindow::didResize, m_mpris.get(), notify);
+    connect(m_textView, &TextView::contentSizeChanged, m_mpris.get(), notify);
+    connect(&m_window, &PrompterWindow::resized, m_mpris.get(), notify);
     // Paused, any move may take the text to or from the top, which is the
     // difference between stopped and paused; steps are left alone.
     connect(m_scrollView, &ScrollView::visibleRectChanged, m_mpris.get(), [this] {

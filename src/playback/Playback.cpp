@@ -19,7 +19,7 @@ Playback::Playback(ScrollView& scroll, QObject* parent)
 double Playback::maximumPosition() const
 {
     const TextView* document = m_scroll.textView();
-    return scroll_engine::maximumPosition(document ? document->frameHeight() : 0.0,
+    return scroll_engine::maximumPosition(document ? document->contentHeight() : 0.0,
                                           m_scroll.visibleRect().height());
 }
 

@@ -23,22 +23,22 @@ double noticeWidth(double W, bool showMap, double naturalWidth)
     return std::clamp(naturalWidth, 0.0, std::max(0.0, textAreaRight(W, showMap) - kNoticeMargin));
 }
 
-Frames compute(double W, double H, bool barVisible, bool showMap, double barH, double bannerWidth,
-               double saveNoticeWidth, double saveNoticeHeight)
+Frames compute(double W, double H, bool barVisible, bool showMap, double barHeight,
+               double bannerWidth, double saveNoticeWidth, double saveNoticeHeight)
 {
-    const double b = barVisible ? barH : 0;
+    const double b = barVisible ? barHeight : 0;
     const double m = showMap ? 54 : 0;
     Frames frames;
-    frames.bg = QRectF(0, 0, W, H);
-    frames.bar = QRectF(0, 0, W, barH);
+    frames.background = QRectF(0, 0, W, H);
+    frames.bar = QRectF(0, 0, W, barHeight);
     frames.barHidden = !barVisible;
     // The text area has no lower bound on its height: under 126 points of
     // content with the bar shown it is negative (Qt gets 0).
-    frames.scroll = QRectF(0, b, W - m, H - b - 22);
-    frames.miniHidden = !showMap;
-    frames.mini = QRectF(W - 48, b + 8, 40, std::max(H - b - 22 - 16, 40.0));
+    frames.scrollView = QRectF(0, b, W - m, H - b - 22);
+    frames.miniMapHidden = !showMap;
+    frames.miniMap = QRectF(W - 48, b + 8, 40, std::max(H - b - 22 - 16, 40.0));
     frames.counter = QRectF(24, b + 6, 190, 18);
-    frames.moreBtn = QRectF(220, b + 5, 330, 20);
+    frames.moreButton = QRectF(220, b + 5, 330, 20);
     frames.banner = QRectF((W - bannerWidth) * 0.5, H - 26, bannerWidth, 22);
     // Right under the top strip, where it leaves the banner and the menus
     // be; a notice of several lines grows downwards.

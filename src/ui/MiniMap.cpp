@@ -24,16 +24,16 @@ QRectF bandFor(const QRectF& visible, double scale, double width)
     return QRectF(1, visible.y() * scale, width - 2, std::max(visible.height() * scale, 6.0));
 }
 
-Geometry compute(const QList<LineFragment>& fragments, double textTop, double documentHeight,
+Geometry compute(const QList<LaidOutLine>& fragments, double textTop, double documentHeight,
                  double width, double height, const QRectF& visible)
 {
     const double scale = scaleFor(height, documentHeight);
     const double markWidth = width - 8;
     Geometry geometry;
     geometry.marks.reserve(fragments.size());
-    for (const LineFragment& fragment : fragments) {
+    for (const LaidOutLine& fragment : fragments) {
         const QRectF& line = fragment.lineRect;
-        const QRectF& used = fragment.usedRect;
+        const QRectF& used = fragment.naturalTextRect;
         // Empty lines have almost no used width and leave a gap.
         if (used.width() < 2 || line.width() <= 0)
             continue;
@@ -141,14 +141,14 @@ void MiniMap::showScript(TextView* text, ScrollView* scroll, std::function<QColo
 MiniMap::MarkInputs MiniMap::markInputs() const
 {
     const TextView* text = m_text;
-    return {text->layoutRevision(), text->textOrigin().y(), text->frameHeight(), size(),
+    return {text->layoutRevision(), text->textOrigin().y(), text->contentHeight(), size(),
             markColor(m_textColor)};
 }
 
 QRectF MiniMap::currentBand() const
 {
     return onQuarterPixels(minimap::bandFor(m_scroll->visibleRect(),
-                                            minimap::scaleFor(height(), m_text->frameHeight()),
+                                            minimap::scaleFor(height(), m_text->contentHeight()),
                                             width()),
                            devicePixelRatioF());
 }
@@ -208,8 +208,8 @@ void MiniMap::paintEvent(QPaintEvent* event)
     const QRect rows = event->rect();
     const double slack = 2 / scale; // marks are rounded to whole pixels
     const minimap::Geometry geometry = minimap::compute(
-        text->lineFragments(rows.top() / scale - inputs.textTop - slack,
-                            (rows.bottom() + 1) / scale - inputs.textTop + slack),
+        text->laidOutLines(rows.top() / scale - inputs.textTop - slack,
+                           (rows.bottom() + 1) / scale - inputs.textTop + slack),
         inputs.textTop, inputs.documentHeight, width(), height(), m_scroll->visibleRect());
     // A part drawn from other inputs than the rest leaves the strip mixed:
     // only a whole paint tells the next redraw that all of it is current.
@@ -251,7 +251,7 @@ void MiniMap::go(QMouseEvent* event)
 {
     if (!m_text || !m_scroll)
         return;
-    const double target = minimap::targetFor(event->position().y(), height(), m_text->frameHeight(),
-                                             m_scroll->visibleRect().height());
+    const double target = minimap::targetFor(
+        event->position().y(), height(), m_text->contentHeight(), m_scroll->visibleRect().height());
     emit scrollRequested(target);
 }

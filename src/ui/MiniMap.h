@@ -14,7 +14,7 @@ class QPainter;
 class QRegion;
 class ScrollView;
 class TextView;
-struct LineFragment;
+struct LaidOutLine;
 
 // The arithmetic of the overview strip, from the text view's laid-out lines.
 namespace minimap {
@@ -28,7 +28,7 @@ struct Geometry {
 // container's top inside the text view; documentHeight: the text view's
 // frame height; width, height: the strip's size; visible: the visible
 // rectangle in text view coordinates.
-Geometry compute(const QList<LineFragment>& fragments, double textTop, double documentHeight,
+Geometry compute(const QList<LaidOutLine>& fragments, double textTop, double documentHeight,
                  double width, double height, const QRectF& visible);
 
 // Strip points per text view point.

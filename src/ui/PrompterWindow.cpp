@@ -129,9 +129,9 @@ void PrompterWindow::scheduleFrameSave()
         m_frameSaveTimer.start();
 }
 
-void PrompterWindow::setContentView(QWidget* view)
+void PrompterWindow::setCentralWidget(QWidget* view)
 {
-    m_contentView = view;
+    m_centralWidget = view;
     view->setParent(this);
     view->setGeometry(rect());
     view->show();
@@ -346,17 +346,17 @@ void PrompterWindow::mousePressEvent(QMouseEvent* event)
 
 void PrompterWindow::closeEvent(QCloseEvent* event)
 {
-    emit willClose();
+    emit aboutToClose();
     QWidget::closeEvent(event);
 }
 
 void PrompterWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_contentView)
-        m_contentView->setGeometry(rect());
+    if (m_centralWidget)
+        m_centralWidget->setGeometry(rect());
     scheduleFrameSave();
-    emit didResize();
+    emit resized();
 }
 
 void PrompterWindow::moveEvent(QMoveEvent* event)

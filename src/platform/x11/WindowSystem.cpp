@@ -24,7 +24,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kExcludedFromCapture = "quilloraExcludedFromCapture";
-constexpr const char* kIgnoresMouse = "quilloraIgnoresMouseEvents";
+constexpr const char* kTransparentForInput = "quilloraIgnoresMouseEvents";
 // The helpers below have no meta-object of their own (findChild would take
 // one for the other), so they are found by name.
 const QString kInputShapeOnMap = QStringLiteral("quilloraInputShapeOnMap");
@@ -63,7 +63,7 @@ protected:
         const bool appeared = m_window->isExposed() && !m_exposed;
         m_exposed = m_window->isExposed();
         xcb_connection_t* connection = x11::connection();
-        if (appeared && connection && ignoresMouseEvents(m_widget))
+        if (appeared && connection && isTransparentForInput(m_widget))
             setEmptyInputShape(connection, xcb_window_t(m_window->winId()));
         return false;
     }
@@ -343,9 +343,9 @@ bool isExcludedFromCapture(const QWidget* window)
     return window->property(kExcludedFromCapture).toBool();
 }
 
-void setIgnoresMouseEvents(QWidget* window, bool ignores)
+void setTransparentForInput(QWidget* window, bool ignores)
 {
-    window->setProperty(kIgnoresMouse, ignores);
+    window->setProperty(kTransparentForInput, ignores);
     xcb_connection_t* connection = x11::connection();
     if (!connection)
         return;
@@ -364,9 +364,9 @@ void setIgnoresMouseEvents(QWidget* window, bool ignores)
     xcb_flush(connection);
 }
 
-bool ignoresMouseEvents(const QWidget* window)
+bool isTransparentForInput(const QWidget* window)
 {
-    return window->property(kIgnoresMouse).toBool();
+    return window->property(kTransparentForInput).toBool();
 }
 
 WindowManagerSupport windowManagerSupport()

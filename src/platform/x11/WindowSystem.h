@@ -58,8 +58,8 @@ bool isExcludedFromCapture(const QWidget* window);
 // Click-through: while a top-level window ignores mouse events, every click
 // reaches whatever lies behind it, and the window keeps the keyboard when it
 // is active. Applies at once and keeps the window shown.
-void setIgnoresMouseEvents(QWidget* window, bool ignores);
-bool ignoresMouseEvents(const QWidget* window);
+void setTransparentForInput(QWidget* window, bool ignores);
+bool isTransparentForInput(const QWidget* window);
 
 // What the window manager does with what a window asks of it. An X server
 // under a wlroots compositor (sway) has no above or sticky state for its

@@ -88,7 +88,7 @@ TEST_F(HotKeysTest, EachIdDrivesItsAction)
 {
     FakeHotKeys hotKeys;
     const auto app = launch();
-    PrompterWindow* window = app->panel;
+    PrompterWindow* window = app->window();
 
     app->hotKey(2); // visible: only playback toggles
     EXPECT_TRUE(window->isVisible());
@@ -103,16 +103,16 @@ TEST_F(HotKeysTest, EachIdDrivesItsAction)
     EXPECT_TRUE(app->playback().isPlaying());
 
     app->hotKey(3);
-    EXPECT_TRUE(app->clickThrough);
-    EXPECT_FALSE(app->banner->isHidden());
+    EXPECT_TRUE(app->isClickThrough());
+    EXPECT_FALSE(app->clickThroughBanner()->isHidden());
     app->hotKey(3);
-    EXPECT_FALSE(app->clickThrough);
+    EXPECT_FALSE(app->isClickThrough());
 
     for (const int id : {0, 4, -1}) {
         app->hotKey(id);
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(app->playback().isPlaying());
-        EXPECT_FALSE(app->clickThrough);
+        EXPECT_FALSE(app->isClickThrough());
     }
 }
 

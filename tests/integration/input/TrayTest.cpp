@@ -47,7 +47,7 @@ TEST_F(TrayTest, EachItemDrivesItsAction)
 {
     const auto app = launch();
     app->tray().buildTray();
-    PrompterWindow* window = app->panel;
+    PrompterWindow* window = app->window();
 
     item(*app, "Mostrar/ocultar ventana")->trigger();
     EXPECT_FALSE(window->isOnScreen());
@@ -58,10 +58,10 @@ TEST_F(TrayTest, EachItemDrivesItsAction)
     // The check mark shows the state, whichever way it was changed.
     QAction* clicks = item(*app, "Clics a través");
     clicks->trigger();
-    EXPECT_TRUE(app->clickThrough);
+    EXPECT_TRUE(app->isClickThrough());
     EXPECT_TRUE(clicks->isChecked());
     app->hotKey(3);
-    EXPECT_FALSE(app->clickThrough);
+    EXPECT_FALSE(app->isClickThrough());
     EXPECT_FALSE(clicks->isChecked());
 
     // A left click shows or hides the panel; other clicks leave it be.

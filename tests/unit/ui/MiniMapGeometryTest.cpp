@@ -8,7 +8,7 @@
 namespace {
 
 // A container 400 wide; lines 20 high.
-LineFragment line(double y, double usedX, double usedWidth)
+LaidOutLine line(double y, double usedX, double usedWidth)
 {
     return {QRectF(0, y, 400, 20), QRectF(usedX, y, usedWidth, 20)};
 }
@@ -18,7 +18,7 @@ LineFragment line(double y, double usedX, double usedWidth)
 TEST(MiniMapGeometry, MarksFollowTheLinesAndBlankLinesLeaveGaps)
 {
     // Strip 40 × 100 for a text view 1000 high: scale 0.1; marks 32 wide.
-    const QList<LineFragment> fragments = {
+    const QList<LaidOutLine> fragments = {
         line(0, 100, 200), // centred
         line(20, 0, 1.5),  // blank: used width under 2
         line(40, 0, 400),  // full width
