@@ -4,6 +4,7 @@
 #include "editing/Counter.h"
 #include "platform/system/Sound.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "storage/ScriptFile.h"
 #include "support/Sandbox.h"

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "input/Menus.h"
+#include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "storage/ScriptFile.h"
 #include "support/HelpText.h"
