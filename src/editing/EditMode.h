@@ -56,7 +56,7 @@ private:
     void createMoreButton();
     void openFicha();
 
-    TextView& m_text;
+    TextView& m_textView;
     ScriptStore& m_script;
     Playback& m_playback;
     const bool m_savesEdits;

@@ -12,15 +12,15 @@
 #include <QTimer>
 
 Playback::Playback(ScrollView& scroll, QObject* parent)
-    : QObject(parent), m_scroll(scroll), m_speed(settings::kSpeed.fallback)
+    : QObject(parent), m_scrollView(scroll), m_speed(settings::kSpeed.fallback)
 {
 }
 
 double Playback::maximumPosition() const
 {
-    const TextView* document = m_scroll.textView();
+    const TextView* document = m_scrollView.textView();
     return scroll_engine::maximumPosition(document ? document->contentHeight() : 0.0,
-                                          m_scroll.visibleRect().height());
+                                          m_scrollView.visibleRect().height());
 }
 
 void Playback::play()
@@ -42,7 +42,7 @@ void Playback::toggle()
     if (m_timer)
         m_timer->stop();
     // Steps leave the hidden scroll bar to be brought in line when read.
-    if (TextView* text = m_scroll.textView())
+    if (TextView* text = m_scrollView.textView())
         text->setScrollBarDeferred(m_playing);
     if (!m_playing)
         return; // the stopped timer stays until the next start replaces it
@@ -69,9 +69,9 @@ void Playback::move(double distance)
 {
     const double maximum = maximumPosition();
     const double position =
-        scroll_engine::clampPosition(m_scroll.visibleRect().y() + distance, maximum);
-    m_scroll.scrollToY(position);
-    m_scroll.updateScrollBar();
+        scroll_engine::clampPosition(m_scrollView.visibleRect().y() + distance, maximum);
+    m_scrollView.scrollToY(position);
+    m_scrollView.updateScrollBar();
     // The end test uses the clamped position, so a short text stops on the
     // first step.
     if (position >= maximum && distance > 0 && m_playing)
@@ -80,14 +80,14 @@ void Playback::move(double distance)
 
 void Playback::scrollTo(double position)
 {
-    m_scroll.scrollToY(scroll_engine::clampPosition(position, maximumPosition()));
-    m_scroll.updateScrollBar();
+    m_scrollView.scrollToY(scroll_engine::clampPosition(position, maximumPosition()));
+    m_scrollView.updateScrollBar();
     emit jumped();
 }
 
 void Playback::toStart()
 {
-    m_scroll.scrollToY(0);
-    m_scroll.updateScrollBar();
+    m_scrollView.scrollToY(0);
+    m_scrollView.updateScrollBar();
     emit jumped();
 }

@@ -131,8 +131,8 @@ MiniMap::MiniMap(QWidget* parent) : QWidget(parent) {}
 
 void MiniMap::showScript(TextView* text, ScrollView* scroll, std::function<QColor()> textColor)
 {
-    m_text = text;
-    m_scroll = scroll;
+    m_textView = text;
+    m_scrollView = scroll;
     m_textColor = std::move(textColor);
     m_drawnFrom.reset();
     update();
@@ -140,22 +140,22 @@ void MiniMap::showScript(TextView* text, ScrollView* scroll, std::function<QColo
 
 MiniMap::MarkInputs MiniMap::markInputs() const
 {
-    const TextView* text = m_text;
+    const TextView* text = m_textView;
     return {text->layoutRevision(), text->textOrigin().y(), text->contentHeight(), size(),
             markColor(m_textColor)};
 }
 
 QRectF MiniMap::currentBand() const
 {
-    return onQuarterPixels(minimap::bandFor(m_scroll->visibleRect(),
-                                            minimap::scaleFor(height(), m_text->contentHeight()),
-                                            width()),
-                           devicePixelRatioF());
+    return onQuarterPixels(
+        minimap::bandFor(m_scrollView->visibleRect(),
+                         minimap::scaleFor(height(), m_textView->contentHeight()), width()),
+        devicePixelRatioF());
 }
 
 void MiniMap::redraw()
 {
-    if (!m_text || !m_scroll || m_drawnFrom != markInputs()) {
+    if (!m_textView || !m_scrollView || m_drawnFrom != markInputs()) {
         update();
         return;
     }
@@ -182,9 +182,9 @@ void MiniMap::redraw()
 
 void MiniMap::paintEvent(QPaintEvent* event)
 {
-    if (!m_text || !m_scroll)
+    if (!m_textView || !m_scrollView)
         return;
-    const TextView* text = m_text;
+    const TextView* text = m_textView;
     QPainter painter(this);
     // The strip repaints often while the script plays; its rounded backdrop only
     // changes with its size, so it is drawn once per size.
@@ -210,7 +210,7 @@ void MiniMap::paintEvent(QPaintEvent* event)
     const minimap::Geometry geometry = minimap::compute(
         text->laidOutLines(rows.top() / scale - inputs.textTop - slack,
                            (rows.bottom() + 1) / scale - inputs.textTop + slack),
-        inputs.textTop, inputs.documentHeight, width(), height(), m_scroll->visibleRect());
+        inputs.textTop, inputs.documentHeight, width(), height(), m_scrollView->visibleRect());
     // A part drawn from other inputs than the rest leaves the strip mixed:
     // only a whole paint tells the next redraw that all of it is current.
     if (rows.contains(rect()))
@@ -249,9 +249,10 @@ void MiniMap::mouseMoveEvent(QMouseEvent* event)
 
 void MiniMap::go(QMouseEvent* event)
 {
-    if (!m_text || !m_scroll)
+    if (!m_textView || !m_scrollView)
         return;
-    const double target = minimap::targetFor(
-        event->position().y(), height(), m_text->contentHeight(), m_scroll->visibleRect().height());
+    const double target =
+        minimap::targetFor(event->position().y(), height(), m_textView->contentHeight(),
+                           m_scrollView->visibleRect().height());
     emit scrollRequested(target);
 }

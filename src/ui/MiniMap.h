@@ -62,7 +62,7 @@ public:
     // paint, since the colour can change without the strip being told.
     // Until given, the strip draws nothing.
     void showScript(TextView* text, ScrollView* scroll, std::function<QColor()> textColor);
-    TextView* textView() const { return m_text; }
+    TextView* textView() const { return m_textView; }
 
     // Marks the strip for redraw. When only the part in view has moved
     // since the strip was last drawn, only the band's old and new places
@@ -95,8 +95,8 @@ private:
     MarkInputs markInputs() const;
     QRectF currentBand() const;
 
-    TextView* m_text = nullptr;
-    ScrollView* m_scroll = nullptr;
+    TextView* m_textView = nullptr;
+    ScrollView* m_scrollView = nullptr;
     std::function<QColor()> m_textColor;
     QImage m_backdrop;
     // What the last paint drew from, and where it put the band (on quarter
