@@ -322,7 +322,7 @@ void App::configurePanel()
     //   names the window to the window manager and the task bar (_NET_WM_NAME);
     // - closable, minimisable, resizable, full-size content: the panel's own
     //   window buttons and resizable edges (QWindow::startSystemResize), with
-    //   the content view filling the whole window;
+    //   the central widget filling the whole window;
     // - not opaque: Qt::WA_TranslucentBackground, decided before the native
     //   window exists as it picks an ARGB visual; clear background: the
     //   palette;

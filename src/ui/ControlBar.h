@@ -18,14 +18,14 @@ class Slider;
 class QWidget;
 
 // The control bar along the panel's top: play, back to the start, edit; the
-// speed, size and opacity sliders; the two colour wells; the map and capture
+// speed, size and opacity sliders; the two colour buttons; the map and capture
 // boxes. It owns its container view and the controls in it, and whether the
 // bar shows; what a control asks for it says with a signal.
 class ControlBar : public QObject {
     Q_OBJECT
 
 public:
-    // The sliders, wells and boxes start at what settings holds.
+    // The sliders, colour buttons and boxes start at what settings holds.
     explicit ControlBar(Settings& settings, QObject* parent = nullptr);
     ~ControlBar() override;
 
@@ -64,7 +64,7 @@ signals:
     void playClicked();
     void toStartClicked();
     void editClicked();
-    // A slider or colour well was set by the user.
+    // A slider or colour button was set by the user.
     void styleEdited();
     void mapClicked();
     void captureClicked();

@@ -24,17 +24,17 @@ QRectF bandFor(const QRectF& visible, double scale, double width)
     return QRectF(1, visible.y() * scale, width - 2, std::max(visible.height() * scale, 6.0));
 }
 
-Geometry compute(const QList<LaidOutLine>& fragments, double textTop, double documentHeight,
+Geometry compute(const QList<LaidOutLine>& lines, double textTop, double documentHeight,
                  double width, double height, const QRectF& visible)
 {
     const double scale = scaleFor(height, documentHeight);
     const double markWidth = width - 8;
     Geometry geometry;
-    geometry.marks.reserve(fragments.size());
-    for (const LaidOutLine& fragment : fragments) {
-        const QRectF& line = fragment.lineRect;
-        const QRectF& used = fragment.naturalTextRect;
-        // Empty lines have almost no used width and leave a gap.
+    geometry.marks.reserve(lines.size());
+    for (const LaidOutLine& laidOut : lines) {
+        const QRectF& line = laidOut.lineRect;
+        const QRectF& used = laidOut.naturalTextRect;
+        // Empty lines have almost no text width and leave a gap.
         if (used.width() < 2 || line.width() <= 0)
             continue;
         geometry.marks.append(QRectF(4 + markWidth * (used.left() / line.width()),

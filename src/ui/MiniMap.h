@@ -24,11 +24,11 @@ struct Geometry {
     QRectF band;         // the visible part of the script
 };
 
-// fragments: the laid-out lines in text container coordinates; textTop: the
+// lines: the laid-out lines in text container coordinates; textTop: the
 // container's top inside the text view; documentHeight: the text view's
-// frame height; width, height: the strip's size; visible: the visible
+// content height; width, height: the strip's size; visible: the visible
 // rectangle in text view coordinates.
-Geometry compute(const QList<LaidOutLine>& fragments, double textTop, double documentHeight,
+Geometry compute(const QList<LaidOutLine>& lines, double textTop, double documentHeight,
                  double width, double height, const QRectF& visible);
 
 // Strip points per text view point.

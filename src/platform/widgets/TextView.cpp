@@ -486,7 +486,7 @@ QList<LaidOutLine> TextView::laidOutLines() const
 
 QList<LaidOutLine> TextView::laidOutLines(double top, double bottom) const
 {
-    QList<LaidOutLine> fragments;
+    QList<LaidOutLine> laidOut;
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     layout->documentSize(); // completes the layout of the whole text
     const QPointF origin = textOrigin();
@@ -521,10 +521,10 @@ QList<LaidOutLine> TextView::laidOutLines(double top, double bottom) const
             if (rect.bottom() < top || rect.top() > bottom)
                 continue;
             const QRectF used = line.naturalTextRect().translated(blockTopLeft);
-            fragments.append({QRectF(0, rect.top(), containerWidth, rect.height()), used});
+            laidOut.append({QRectF(0, rect.top(), containerWidth, rect.height()), used});
         }
     }
-    return fragments;
+    return laidOut;
 }
 
 TextRange TextView::selectedRange() const

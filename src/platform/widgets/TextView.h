@@ -38,7 +38,8 @@ public:
 };
 
 // One laid-out line, in text container coordinates: the line rectangle spans
-// the container's whole width, the used rectangle only the glyphs.
+// the container's whole width, the natural text rectangle (QTextLine's) only the
+// glyphs.
 struct LaidOutLine {
     QRectF lineRect;
     QRectF naturalTextRect;
@@ -89,7 +90,7 @@ public:
     // Where the laid-out text starts inside the view.
     QPointF textOrigin() const { return {m_inset.width(), m_inset.height()}; }
 
-    // The view's frame height: the laid-out text including the insets, and
+    // The height of the view's content: the laid-out text including the insets, and
     // never less than the visible height, as a scrollable text view behaves.
     double contentHeight() const;
     double visibleHeight() const;
@@ -174,7 +175,7 @@ signals:
     void textEdited();
     // The scroll offset changed (any scroll: code, wheel, caret following).
     void scrollOffsetChanged();
-    // The frame height or width changed.
+    // The content height or width changed.
     void contentSizeChanged();
     // Whether the view now paints every one of its pixels itself.
     void opaquenessChanged(bool opaque);
