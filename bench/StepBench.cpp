@@ -88,10 +88,9 @@ BENCHMARK(BM_LoadScript)->Unit(benchmark::kMicrosecond);
 void BM_SaveScript(benchmark::State& state)
 {
     const auto app = bench::launchWithScript(bench::demoScript(5000));
+    // Atomic and synced to disk: the disk sets the pace.
     for (auto _ : state)
-        app->script().save(
-            app->playback().scrollView()->textView()->toPlainText()); // atomic and synced to disk:
-                                                                      // the disk sets the pace
+        app->script().save(app->playback().scrollView()->textView()->toPlainText());
 }
 BENCHMARK(BM_SaveScript)->Unit(benchmark::kMicrosecond);
 

@@ -24,7 +24,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kExcludedFromCapture = "quilloraExcludedFromCapture";
-constexpr const char* kTransparentForInput = "quilloraIgnoresMouseEvents";
+constexpr const char* kTransparentForInput = "quilloraTransparentForInput";
 // The helpers below have no meta-object of their own (findChild would take
 // one for the other), so they are found by name.
 const QString kInputShapeOnMap = QStringLiteral("quilloraInputShapeOnMap");
@@ -343,16 +343,16 @@ bool isExcludedFromCapture(const QWidget* window)
     return window->property(kExcludedFromCapture).toBool();
 }
 
-void setTransparentForInput(QWidget* window, bool ignores)
+void setTransparentForInput(QWidget* window, bool transparent)
 {
-    window->setProperty(kTransparentForInput, ignores);
+    window->setProperty(kTransparentForInput, transparent);
     xcb_connection_t* connection = x11::connection();
     if (!connection)
         return;
     window->winId(); // the native window must exist to carry the shape
     QWindow* handle = window->windowHandle();
     const auto id = xcb_window_t(handle->winId());
-    if (ignores) {
+    if (transparent) {
         if (!handle->findChild<QObject*>(kInputShapeOnMap, Qt::FindDirectChildrenOnly))
             new InputShapeOnMap(window, handle);
         setEmptyInputShape(connection, id);

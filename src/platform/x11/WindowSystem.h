@@ -55,10 +55,12 @@ void setFloatingUtilityWindow(QWidget* window);
 void setExcludedFromCapture(QWidget* window, bool excluded);
 bool isExcludedFromCapture(const QWidget* window);
 
-// Click-through: while a top-level window ignores mouse events, every click
-// reaches whatever lies behind it, and the window keeps the keyboard when it
-// is active. Applies at once and keeps the window shown.
-void setTransparentForInput(QWidget* window, bool ignores);
+// Click-through: while a top-level window is transparent for input (an
+// empty input shape, what Qt::WindowTransparentForInput asks for without
+// hiding and showing the window again), every click reaches whatever lies
+// behind it, and the window keeps the keyboard when it is active. Applies
+// at once and keeps the window shown.
+void setTransparentForInput(QWidget* window, bool transparent);
 bool isTransparentForInput(const QWidget* window);
 
 // What the window manager does with what a window asks of it. An X server
