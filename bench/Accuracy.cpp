@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
 
     const auto app = bench::launchWithScript(bench::demoScript(4900));
-    const double startPosition = app->scroll->visibleRect().y();
+    const double startPosition = app->playback().scrollView()->visibleRect().y();
     const double start = platform::mediaTime();
     app->playback().toggle();
 
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     samples.reserve(400);
     // Connected after the step itself, so it sees each step's result.
     QObject::connect(app->playback().timer(), &QTimer::timeout, [&] {
-        samples.push_back({platform::mediaTime(), app->scroll->visibleRect().y()});
+        samples.push_back({platform::mediaTime(), app->playback().scrollView()->visibleRect().y()});
     });
     QTimer::singleShot(5000, &application, &QCoreApplication::quit);
     application.exec();

@@ -36,7 +36,7 @@ std::unique_ptr<App> launchWithScript(const QString& script)
     auto app = std::make_unique<App>();
     QDir().mkpath(QFileInfo(app->script().path()).path());
     script_file::save(app->script().path(), script);
-    app->applicationDidFinishLaunching(parseCommandLine({QStringLiteral("quillora")}));
+    app->launch(parseCommandLine({QStringLiteral("quillora")}));
     QApplication::processEvents();
     return app;
 }

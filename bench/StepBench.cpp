@@ -17,7 +17,7 @@ long long playbackSteps = 0;
 [[gnu::noinline]] void playbackStep(App& app, double maximum)
 {
     ++playbackSteps;
-    if (app.scroll->visibleRect().y() >= maximum - 1)
+    if (app.playback().scrollView()->visibleRect().y() >= maximum - 1)
         app.playback().toStart();
     app.playback().move(40.0 / 60.0);
     QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -36,7 +36,8 @@ void BM_PlaybackStep(benchmark::State& state)
         app->toggleMap();
     }
     QApplication::processEvents();
-    const double maximum = app->tv->frameHeight() - app->scroll->visibleRect().height();
+    const double maximum = app->playback().scrollView()->textView()->contentHeight() -
+                           app->playback().scrollView()->visibleRect().height();
     for (int i = 0; i < 60; ++i) // the glyph caches fill during the first second
         playbackStep(*app, maximum);
     for (auto _ : state)
@@ -87,9 +88,9 @@ BENCHMARK(BM_LoadScript)->Unit(benchmark::kMicrosecond);
 void BM_SaveScript(benchmark::State& state)
 {
     const auto app = bench::launchWithScript(bench::demoScript(5000));
+    // Atomic and synced to disk: the disk sets the pace.
     for (auto _ : state)
-        app->script().save(
-            app->tv->toPlainText()); // atomic and synced to disk: the disk sets the pace
+        app->script().save(app->playback().scrollView()->textView()->toPlainText());
 }
 BENCHMARK(BM_SaveScript)->Unit(benchmark::kMicrosecond);
 
@@ -99,7 +100,8 @@ void BM_LengthCheckOfOneKeystroke(benchmark::State& state)
     const QString key = QStringLiteral("k");
     for (auto _ : state) {
         // Typing over a one-unit selection in a full script: allowed.
-        benchmark::DoNotOptimize(app->editMode().allowsChange(app->tv, TextRange{100, 1}, key));
+        benchmark::DoNotOptimize(app->editMode().allowsChange(
+            app->playback().scrollView()->textView(), TextRange{100, 1}, key));
     }
 }
 BENCHMARK(BM_LengthCheckOfOneKeystroke)->Unit(benchmark::kNanosecond);

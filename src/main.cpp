@@ -59,20 +59,19 @@ int main(int argc, char** argv)
         }
     }
 
-    App delegate;
-    QApplication::setQuitOnLastWindowClosed(
-        delegate.applicationShouldTerminateAfterLastWindowClosed());
-    QTimer::singleShot(0, &delegate, [&] {
-        delegate.applicationDidFinishLaunching(options);
+    App app;
+    QApplication::setQuitOnLastWindowClosed(app.quitOnLastWindowClosed());
+    QTimer::singleShot(0, &app, [&] {
+        app.launch(options);
         if (unguarded)
-            delegate.saveNotice->addStandingNotice(kUnguardedNotice);
+            app.saveNotice()->addStandingNotice(kUnguardedNotice);
         // Asked before now, the launch itself brings the panel to the front.
         if (instance) {
-            QObject::connect(instance.get(), &platform::SingleInstance::presentRequested, &delegate,
+            QObject::connect(instance.get(), &platform::SingleInstance::presentRequested, &app,
                              &App::bringBack);
             // Without a session bus there is no remote control, and nothing
             // else changes.
-            delegate.startRemoteControl(platform::sessionBus());
+            app.startRemoteControl(platform::sessionBus());
         }
     });
     const int status = application.exec();
@@ -80,7 +79,7 @@ int main(int argc, char** argv)
     // last move, then the single-instance lock and socket (a removal, too,
     // can wait seconds on a busy disk). After the panel has gone, the
     // process only lets go of the X server and the bus.
-    delegate.writeBeforeQuit();
+    app.writeBeforeQuit();
     instance.reset();
     return status;
 }

@@ -39,15 +39,15 @@ const QColor kSystemOrange = QColor(255, 149, 0);
 } // namespace
 
 App::App()
-    : bg(new FillView), mini(new MiniMap), banner(new Label),
-      showMap(settings::read(settingsStore, settings::kMap)),
-      saveNotice(new SaveNotice(platform::systemFont(13, QFont::Bold))),
+    : m_background(new FillView), m_miniMap(new MiniMap), m_banner(new Label),
+      m_showsMap(settings::read(m_settings, settings::kMap)),
+      m_saveNotice(new SaveNotice(platform::systemFont(13, QFont::Bold))),
       m_script(new ScriptStore(script_file::locate(), this)),
-      m_controlBar(new ControlBar(settingsStore, this)), m_hotKeys(new HotKeys(this))
+      m_controlBar(new ControlBar(m_settings, this)), m_hotKeys(new HotKeys(this))
 {
-    connect(m_script, &ScriptStore::saveFinished, saveNotice, &SaveNotice::noteScriptSave);
-    connect(m_script, &ScriptStore::standingNotice, saveNotice, &SaveNotice::addStandingNotice);
-    connect(saveNotice, &SaveNotice::linesChanged, this, &App::layoutAll);
+    connect(m_script, &ScriptStore::saveFinished, m_saveNotice, &SaveNotice::noteScriptSave);
+    connect(m_script, &ScriptStore::standingNotice, m_saveNotice, &SaveNotice::addStandingNotice);
+    connect(m_saveNotice, &SaveNotice::linesChanged, this, &App::layoutAll);
     // Playback and edit mode are made at launch, before the bar can be
     // clicked.
     connect(m_controlBar, &ControlBar::playClicked, this, [this] { playback().toggle(); });
@@ -69,14 +69,15 @@ App::~App()
     m_remote = nullptr;
     // Views made at construction belong to the panel once launch has added
     // them; before that they are ours alone.
-    for (QWidget* view : std::initializer_list<QWidget*>{bg, mini, banner, saveNotice}) {
+    for (QWidget* view :
+         std::initializer_list<QWidget*>{m_background, m_miniMap, m_banner, m_saveNotice}) {
         if (!view->parent())
             delete view;
     }
-    delete panel;
+    delete m_window;
 }
 
-bool App::applicationShouldTerminateAfterLastWindowClosed() const
+bool App::quitOnLastWindowClosed() const
 {
     return false;
 }
@@ -102,19 +103,19 @@ void App::store(const QList<std::pair<QString, QVariant>>& values)
 {
     // The value stays in use either way; the notice says it is not kept.
     QString reason;
-    saveNotice->noteSettingsWrite(settingsStore.setValues(values, &reason), reason);
+    m_saveNotice->noteSettingsWrite(m_settings.setValues(values, &reason), reason);
 }
 
 void App::checkStoragePaths()
 {
     // Said at start, not at the first change that cannot be kept.
     m_script->checkPath();
-    if (const QString reason = settingsStore.unusableReason(); !reason.isEmpty())
-        saveNotice->noteSettingsWrite(false, reason);
-    if (const QString aside = settingsStore.setAsidePath(); !aside.isEmpty()) {
+    if (const QString reason = m_settings.unusableReason(); !reason.isEmpty())
+        m_saveNotice->noteSettingsWrite(false, reason);
+    if (const QString aside = m_settings.setAsidePath(); !aside.isEmpty()) {
         platform::writeErrorLine(
             QStringLiteral("ajustes demasiado grandes: el archivo se aparta como %1").arg(aside));
-        saveNotice->addStandingNotice(
+        m_saveNotice->addStandingNotice(
             QStringLiteral("\u26A0\uFE0E El archivo de ajustes era demasiado "
                            "grande: se ha apartado como %1 y se usan los valores "
                            "por defecto")
@@ -122,7 +123,7 @@ void App::checkStoragePaths()
     }
 }
 
-void App::applicationDidFinishLaunching(const CommandLine& options)
+void App::launch(const CommandLine& options)
 {
     // Qt's own dialogs speak Spanish like the rest.
     platform::loadToolkitTranslations();
@@ -131,74 +132,76 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
     m_runPolicy = RunPolicy(options);
 
     // The panel and its close notification
-    panel = new PrompterWindow(
-        settingsStore,
+    m_window = new PrompterWindow(
+        m_settings,
         platform::placeFromBottomLeft(platform::primaryScreenGeometry(), kFirstOffset, kFirstSize),
         PrompterWindow::FrameButtons | PrompterWindow::ResizableEdges);
     configurePanel();
-    panel->onKey = [app = QPointer<App>(this)](QKeyEvent* event) {
+    m_window->onKey = [app = QPointer<App>(this)](QKeyEvent* event) {
         return app && app->m_windowKeys && app->m_windowKeys->key(event);
     };
-    connect(panel, &PrompterWindow::willClose, this, &App::quit);
-    connect(panel, &PrompterWindow::frameSaved, saveNotice, &SaveNotice::noteSettingsWrite);
+    connect(m_window, &PrompterWindow::aboutToClose, this, &App::quit);
+    connect(m_window, &PrompterWindow::frameSaved, m_saveNotice, &SaveNotice::noteSettingsWrite);
 
     // The root view and the background
     auto* root = new QWidget;
     root->setGeometry(QRect(QPoint(0, 0), kFirstSize));
-    panel->setContentView(root);
+    m_window->setCentralWidget(root);
     configureBackground(root);
-    bg->setParent(root);
+    m_background->setParent(root);
 
     // The scroll view with its text view, holding the loaded script
-    scroll = new ScrollView();
-    tv = scroll->textView();
+    m_scrollView = new ScrollView();
+    m_textView = m_scrollView->textView();
     // On X11 the text layers are kept on the server and a step is copied
     // there; elsewhere, and without RENDER, Qt paints every frame.
-    tv->setLayerPresenter(platform::serverTextLayers());
+    m_textView->setLayerPresenter(platform::serverTextLayers());
     configureScrollView();
-    tv->setPlainText(m_script->load());
-    scroll->setParent(root);
-    m_playback = new Playback(*scroll, this);
+    m_textView->setPlainText(m_script->load());
+    m_scrollView->setParent(root);
+    m_playback = new Playback(*m_scrollView, this);
     connect(m_playback, &Playback::playingChanged, this, &App::playbackChanged);
 
     // The click-through banner and the save notice
     configureBanner();
-    banner->setParent(root);
-    saveNotice->setParent(root);
+    m_banner->setParent(root);
+    m_saveNotice->setParent(root);
 
     // Capture exclusion from the stored setting
-    platform::setExcludedFromCapture(panel, settings::read(settingsStore, settings::kInvisible));
+    platform::setExcludedFromCapture(m_window, settings::read(m_settings, settings::kInvisible));
 
     // Editing, with the counter and the notice link
-    m_editMode = new EditMode(*tv, *m_script, *m_playback, *root, m_runPolicy.savesScript(), this);
+    m_editMode =
+        new EditMode(*m_textView, *m_script, *m_playback, *root, m_runPolicy.savesScript(), this);
     connect(m_editMode, &EditMode::editingEnded, this, &App::applyStyle);
-    connect(m_editMode, &EditMode::textEdited, mini, [this] { mini->update(); });
+    connect(m_editMode, &EditMode::textEdited, m_miniMap, [this] { m_miniMap->update(); });
 
     // The mini map, what makes it redraw, and where it scrolls to
-    mini->showScript(tv, scroll, [this] {
+    m_miniMap->showScript(m_textView, m_scrollView, [this] {
         const ColorButton* well = controlBar().textColorButton();
         return well ? well->color() : QColor();
     });
-    mini->setParent(root);
-    connect(scroll, &ScrollView::visibleRectChanged, mini, &MiniMap::redraw);
-    connect(tv, &TextView::frameChanged, mini, &MiniMap::redraw);
+    m_miniMap->setParent(root);
+    connect(m_scrollView, &ScrollView::visibleRectChanged, m_miniMap, &MiniMap::redraw);
+    connect(m_textView, &TextView::contentSizeChanged, m_miniMap, &MiniMap::redraw);
     // scrollTo clamps; playback goes on from there.
-    connect(mini, &MiniMap::scrollRequested, m_playback, &Playback::scrollTo);
+    connect(m_miniMap, &MiniMap::scrollRequested, m_playback, &Playback::scrollTo);
 
     // The control bar's container
     controlBar().view()->setParent(root);
 
     // The bar's controls, the layout, which follows every resize
     // from now on, and the text style
-    controlBar().build(scroll, mini);
+    controlBar().build(m_scrollView, m_miniMap);
     layoutAll();
-    connect(panel, &PrompterWindow::didResize, this, &App::layoutAll);
+    connect(m_window, &PrompterWindow::resized, this, &App::layoutAll);
     applyStyle();
     // A script or settings path that no write can use is said at once.
     checkStoragePaths();
 
     // The menus and the global hot keys
-    m_menus = new Menus(*panel, *tv, *banner, hotKeys(), m_runPolicy.writesTrace(), this);
+    m_menus =
+        new Menus(*m_window, *m_textView, *m_banner, hotKeys(), m_runPolicy.writesTrace(), this);
     connect(m_menus, &Menus::toggleBarChosen, m_controlBar, &ControlBar::toggleBar);
     connect(m_menus, &Menus::toggleVisibleChosen, this, &App::toggleVisible);
     connect(m_menus, &Menus::clickThroughChosen, this, &App::toggleClickThroughMode);
@@ -207,7 +210,7 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
     m_menus->buildMenu();
     WindowKeys::Prompter keys{
         .openMenu = [this](QKeyEvent* event) { return m_menus->openMenuFromKey(event); },
-        .clickThrough = [this] { return clickThrough; },
+        .clickThrough = [this] { return m_clickThrough; },
         .toggleClickThrough = [this] { toggleClickThroughMode(); },
         .togglePlay = [this] { playback().toggle(); },
         .toStart = [this] { playback().toStart(); },
@@ -218,12 +221,12 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
             },
         .storeStyle = [this] { storeStyleValues(); },
     };
-    m_windowKeys = new WindowKeys(*panel, *tv, controlBar(), std::move(keys), this);
+    m_windowKeys = new WindowKeys(*m_window, *m_textView, controlBar(), std::move(keys), this);
     hotKeys().registerHotKeys();
     // The way back to a hidden panel, where the desktop has a tray or may
     // have one later (at login the tray may start after the prompter). Test
     // runs stand apart from the user's prompter and show none.
-    m_tray = new Tray(*panel, this);
+    m_tray = new Tray(*m_window, this);
     connect(m_tray, &Tray::toggleVisibleChosen, this, &App::toggleVisible);
     connect(m_tray, &Tray::togglePlayChosen, this, &App::showAndPlayOrPause);
     connect(m_tray, &Tray::clickThroughChosen, this, &App::toggleClickThroughMode);
@@ -234,7 +237,7 @@ void App::applicationDidFinishLaunching(const CommandLine& options)
         m_tray->follow(*new platform::TrayWatch(platform::sessionBus(), this));
 
     // On screen, with the keyboard
-    panel->showAndActivate();
+    m_window->showAndActivate();
 
     // The command-line test and snapshot runs
     m_testModes = new TestModes(options, *m_playback, testModesPanel(), this);
@@ -254,17 +257,18 @@ TestModes::Panel App::testModesPanel()
             },
         .place =
             [this](const QRect& screenRect) {
-                panel->place(screenRect);
-                panel->update();
+                m_window->place(screenRect);
+                m_window->update();
             },
-        .setExcludedFromCapture = [this](bool on) { platform::setExcludedFromCapture(panel, on); },
-        .stopSavingFrame = [this] { panel->stopSavingFrame(); },
+        .setExcludedFromCapture =
+            [this](bool on) { platform::setExcludedFromCapture(m_window, on); },
+        .stopSavingFrame = [this] { m_window->stopSavingFrame(); },
         .showText =
             [this](const QString& text) {
-                tv->setPlainText(text);
+                m_textView->setPlainText(text);
                 applyStyle();
             },
-        .content = [this] { return panel->contentView(); },
+        .content = [this] { return m_window->centralWidget(); },
     };
 }
 
@@ -273,7 +277,7 @@ void App::playbackChanged(bool playing)
     controlBar().setPlayIcon(playing);
     if (!playing)
         return;
-    tv->setReadOnly(true);
+    m_textView->setReadOnly(true);
     controlBar().editButton()->setChecked(false);
 }
 
@@ -297,8 +301,8 @@ bool App::startRemoteControl(const QDBusConnection& bus)
             },
         .storeStyle = [this] { storeStyleValues(); },
     };
-    auto* remote = new RemoteControl(*panel, *scroll, *tv, *controlBar().speedSlider(),
-                                     std::move(prompter), this);
+    auto* remote = new RemoteControl(*m_window, *m_scrollView, *m_textView,
+                                     *controlBar().speedSlider(), std::move(prompter), this);
     if (!remote->start(bus)) {
         delete remote;
         return false;
@@ -325,7 +329,7 @@ void App::configurePanel()
     //   names the window to the window manager and the task bar (_NET_WM_NAME);
     // - closable, minimisable, resizable, full-size content: the panel's own
     //   window buttons and resizable edges (QWindow::startSystemResize), with
-    //   the content view filling the whole window;
+    //   the central widget filling the whole window;
     // - not opaque: Qt::WA_TranslucentBackground, decided before the native
     //   window exists as it picks an ARGB visual; clear background: the
     //   palette;
@@ -338,42 +342,42 @@ void App::configurePanel()
     // buffers every widget and makes the native window when it is first
     // shown); hiding on deactivation (no X11 window does); beside full-screen
     // windows (the window manager decides where "above" windows stack).
-    panel->setWindowTitle(QStringLiteral("Quillora"));
-    panel->setAttribute(Qt::WA_TranslucentBackground);
-    panel->setBackgroundColor(Qt::transparent);
-    panel->setWindowFlag(Qt::NoDropShadowWindowHint);
-    panel->setWindowFlag(Qt::WindowStaysOnTopHint);
-    panel->setMovableByBackground(true);
-    panel->setOnAllWorkspaces(true);
-    panel->setFrameSettingKey(settings::key(settings::kPanelFrame));
+    m_window->setWindowTitle(QStringLiteral("Quillora"));
+    m_window->setAttribute(Qt::WA_TranslucentBackground);
+    m_window->setBackgroundColor(Qt::transparent);
+    m_window->setWindowFlag(Qt::NoDropShadowWindowHint);
+    m_window->setWindowFlag(Qt::WindowStaysOnTopHint);
+    m_window->setMovableByBackground(true);
+    m_window->setOnAllWorkspaces(true);
+    m_window->setFrameSettingKey(settings::key(settings::kPanelFrame));
 }
 
 void App::configureBackground(QWidget* root)
 {
     // Views paint into Qt's backing store: no layer to ask for.
-    bg->setGeometry(root->rect());
+    m_background->setGeometry(root->rect());
 }
 
 void App::configureScrollView()
 {
-    scroll->setBackgroundVisible(false);
-    scroll->setVerticalScrollBarVisible(false);
+    m_scrollView->setBackgroundVisible(false);
+    m_scrollView->setVerticalScrollBarVisible(false);
 
-    tv->setBackgroundVisible(false);
-    tv->setAcceptRichText(false);
-    tv->setReadOnly(true);
-    tv->setUndoRedoEnabled(true);
-    tv->setTextMargins(QSizeF(28, 40));
+    m_textView->setBackgroundVisible(false);
+    m_textView->setAcceptRichText(false);
+    m_textView->setReadOnly(true);
+    m_textView->setUndoRedoEnabled(true);
+    m_textView->setTextMargins(QSizeF(28, 40));
 }
 
 void App::configureBanner()
 {
     // Until the hot keys are answered for, it names only the way out that
     // always works (showHotKeysInTexts keeps it current).
-    banner->setText(help_text::clickThroughBanner({}, false));
-    banner->setFont(platform::systemFont(13, QFont::Bold));
-    banner->setTextColor(Qt::black);
-    banner->setBackgroundVisible(true);
-    banner->setBackgroundColor(kSystemOrange);
-    banner->setHidden(true);
+    m_banner->setText(help_text::clickThroughBanner({}, false));
+    m_banner->setFont(platform::systemFont(13, QFont::Bold));
+    m_banner->setTextColor(Qt::black);
+    m_banner->setBackgroundVisible(true);
+    m_banner->setBackgroundColor(kSystemOrange);
+    m_banner->setHidden(true);
 }

@@ -54,7 +54,10 @@ class QDBusConnection;
 // sequence with the panel's set-up and the start of the remote control
 // (App.cpp), the layout pass and the map box (Layout.cpp), the text style
 // (Style.cpp), and the window modes with the hot keys' actions
-// (WindowModes.cpp).
+// (WindowModes.cpp). The views it lays out itself (the fill behind the
+// text, the scroll view with the text view, the click-through banner) are
+// its own; it has no public data, and whoever needs a part asks its
+// accessor, a view through the part that holds it.
 class App : public QObject {
     Q_OBJECT
 
@@ -65,25 +68,24 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // --- Stored properties, in declaration (and initialisation) order ---
-    // "Fixed" ones are set at construction and never replaced.
-    Settings settingsStore;          // fixed: the settings database
-    PrompterWindow* panel = nullptr; // the prompter window
-    ScrollView* scroll = nullptr;    // holds the text view
-    TextView* tv = nullptr;          // shows the script
-    FillView* bg;                    // background behind the text
-    MiniMap* const mini;             // fixed: the overview strip
-    bool clickThrough = false;       // clicks pass to the window behind
-    Label* const banner;             // fixed: click-through warning
-    bool showMap;                    // from the "map" setting
-
-    // --- Application delegate ---
+    // --- Launch ---
     // Runs the launch sequence once, with the process's options.
-    void applicationDidFinishLaunching(const CommandLine& options);
+    void launch(const CommandLine& options);
     // What this run does differently, set at launch: a test run stands
     // apart from the user's prompter.
     const RunPolicy& runPolicy() const { return m_runPolicy; }
-    bool applicationShouldTerminateAfterLastWindowClosed() const;
+    // False: closing the panel quits through panelClosed, and a hidden
+    // panel is no reason to quit.
+    bool quitOnLastWindowClosed() const;
+
+    // --- The window and the views the controller lays out ---
+    // The panel, made at launch.
+    PrompterWindow* window() const { return m_window; }
+    // The fill behind the text, in the style's background colour.
+    FillView* background() const { return m_background; }
+    MiniMap* miniMap() const { return m_miniMap; }
+    // The text view is the scroll view's, which playback moves:
+    // playback().scrollView()->textView().
 
     // --- Window modes ---
     // Ends the run with the panel still on screen: what the quit writes
@@ -99,6 +101,9 @@ public:
     void toggleVisible();
     // Flips click-through, its banner and the panel's mouse transparency.
     void toggleClickThroughMode();
+    bool isClickThrough() const { return m_clickThrough; }
+    // Shown over the text while clicks pass through.
+    Label* clickThroughBanner() const { return m_banner; }
     // Brings the panel to the front if it is not on screen, without
     // activating it, and plays or pauses.
     void showAndPlayOrPause();
@@ -136,6 +141,7 @@ public:
     RemoteControl* remoteControl() const { return m_remote; }
 
     // --- Settings store ---
+    const Settings& settings() const { return m_settings; }
     // The action of every style control: stores all five style values.
     void storeStyleValues();
 
@@ -144,8 +150,8 @@ public:
     ScriptStore& script() const { return *m_script; }
     // Shown, with the reason, from a save that failed until one succeeds;
     // the same for the settings; and lines for the rest of the session.
-    SaveNotice* const saveNotice;
-    // Writes settings through settingsStore and tells the notice how it went.
+    SaveNotice* saveNotice() const { return m_saveNotice; }
+    // Writes settings to the store and tells the notice how it went.
     void store(const QList<std::pair<QString, QVariant>>& values);
     // Shows at start the notice of a script or settings path that no write
     // can use.
@@ -170,6 +176,8 @@ public:
 
     // --- Mini map ---
     void toggleMap();
+    // Whether the map shows, from the "map" setting and its check box.
+    bool showsMap() const { return m_showsMap; }
 
     // --- Test modes ---
     // Made at launch from the options; it sets up only the runs they ask
@@ -182,6 +190,18 @@ signals:
     void styleChanged();
 
 private:
+    // In declaration (and initialisation) order. "Fixed" ones are set at
+    // construction and never replaced.
+    Settings m_settings;                // fixed: the settings database
+    PrompterWindow* m_window = nullptr; // the prompter window
+    ScrollView* m_scrollView = nullptr; // holds the text view
+    TextView* m_textView = nullptr;     // shows the script
+    FillView* m_background;             // background behind the text
+    MiniMap* const m_miniMap;           // fixed: the overview strip
+    bool m_clickThrough = false;        // clicks pass to the window behind
+    Label* const m_banner;              // fixed: click-through warning
+    bool m_showsMap;                    // from the "map" setting
+    SaveNotice* const m_saveNotice;     // fixed
     RunPolicy m_runPolicy;
     ScriptStore* const m_script;
     Playback* m_playback = nullptr;

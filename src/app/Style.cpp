@@ -12,18 +12,20 @@ void App::applyStyle()
     const text_style::Style style =
         text_style::derive(values.size, values.opacity, values.textColor, values.backgroundColor);
 
-    bg->setFillColor(style.backgroundFill);
-    bg->setCornerRadius(style.cornerRadius);
-    tv->setTextStyle(style.font, style.textColor, style.lineSpacing, Qt::AlignHCenter);
+    m_background->setFillColor(style.backgroundFill);
+    m_background->setCornerRadius(style.cornerRadius);
+    m_textView->setTextStyle(style.font, style.textColor, style.lineSpacing, Qt::AlignHCenter);
     syncTextBackdrop();
-    mini->update();
+    m_miniMap->update();
 }
 
 void App::syncTextBackdrop()
 {
     // The text view can carry the background in its own drawing while it
     // scrolls, sparing a repaint of it under the text on every frame.
-    const QPoint viewportOrigin = tv->viewport()->mapTo(bg->parentWidget(), QPoint(0, 0));
-    tv->setBackdrop(bg->fillColor(), QRectF(bg->geometry()).translated(-viewportOrigin),
-                    bg->cornerRadius());
+    const QPoint viewportOrigin =
+        m_textView->viewport()->mapTo(m_background->parentWidget(), QPoint(0, 0));
+    m_textView->setBackdrop(m_background->fillColor(),
+                            QRectF(m_background->geometry()).translated(-viewportOrigin),
+                            m_background->cornerRadius());
 }

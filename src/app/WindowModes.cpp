@@ -21,8 +21,8 @@ void App::quit()
 
 void App::writeBeforeQuit()
 {
-    if (panel)
-        panel->saveFrameNow();
+    if (m_window)
+        m_window->saveFrameNow();
 }
 
 void App::toggleInvisible()
@@ -30,18 +30,18 @@ void App::toggleInvisible()
     const bool on = controlBar().captureCheckBox()->isChecked();
     if (m_runPolicy.storesChoices()) // a test run's choices are its own
         store({settings::entry(settings::kInvisible, on)});
-    platform::setExcludedFromCapture(panel, on);
+    platform::setExcludedFromCapture(m_window, on);
 }
 
 void App::toggleVisible()
 {
     // A minimised panel is as good as hidden: it shows again, restored.
-    if (panel->isOnScreen()) {
+    if (m_window->isOnScreen()) {
         // A hidden panel never plays on unseen.
         playback().pause();
-        panel->hide();
+        m_window->hide();
     } else {
-        panel->showWithoutActivating();
+        m_window->showWithoutActivating();
     }
 }
 
@@ -49,43 +49,43 @@ void App::toggleClickThroughMode()
 {
     // A mode that swallows every click would leave the panel and the window
     // behind both unreachable by the mouse: refused, and said why.
-    if (!clickThrough && !platform::windowManagerSupport().clicksThrough) {
-        saveNotice->addStandingNotice(help_text::kClickThroughRefused);
+    if (!m_clickThrough && !platform::windowManagerSupport().clicksThrough) {
+        m_saveNotice->addStandingNotice(help_text::kClickThroughRefused);
         // Also for whoever started the prompter from a terminal or a script.
         platform::writeErrorLine(help_text::kClickThroughRefused);
         emit clickThroughChanged(false); // unchecks the tray's item again
         return;
     }
-    clickThrough = !clickThrough;
-    platform::setIgnoresMouseEvents(panel, clickThrough);
-    banner->setHidden(!clickThrough);
+    m_clickThrough = !m_clickThrough;
+    platform::setTransparentForInput(m_window, m_clickThrough);
+    m_banner->setHidden(!m_clickThrough);
     // Click-through with nothing on screen would be a mode nobody can see.
-    if (clickThrough && !panel->isOnScreen())
-        panel->showWithoutActivating();
-    emit clickThroughChanged(clickThrough);
+    if (m_clickThrough && !m_window->isOnScreen())
+        m_window->showWithoutActivating();
+    emit clickThroughChanged(m_clickThrough);
 }
 
 void App::showAndPlayOrPause()
 {
     // Brought to the front, never made active: the other program keeps the
     // keyboard.
-    if (!panel->isOnScreen())
-        panel->showWithoutActivating();
+    if (!m_window->isOnScreen())
+        m_window->showWithoutActivating();
     playback().toggle();
 }
 
 void App::bringBack()
 {
-    if (clickThrough)
+    if (m_clickThrough)
         toggleClickThroughMode();
-    panel->showAndActivate();
+    m_window->showAndActivate();
 }
 
 void App::hotKey(int id)
 {
     if (runPolicy().writesTrace())
-        platform::writeErrorLine(
-            hot_keys::traceBefore(id, panel->isOnScreen(), clickThrough, playback().isPlaying()));
+        platform::writeErrorLine(hot_keys::traceBefore(id, m_window->isOnScreen(), m_clickThrough,
+                                                       playback().isPlaying()));
     // An id the table does not have does nothing.
     switch (hot_keys::Id(quint32(id))) {
     case hot_keys::Id::ToggleVisible: toggleVisible(); break;
@@ -93,6 +93,6 @@ void App::hotKey(int id)
     case hot_keys::Id::ToggleClickThrough: toggleClickThroughMode(); break;
     }
     if (runPolicy().writesTrace())
-        platform::writeErrorLine(hot_keys::traceAfter(panel->isOnScreen(), clickThrough,
-                                                      playback().isPlaying(), !banner->isHidden()));
+        platform::writeErrorLine(hot_keys::traceAfter(
+            m_window->isOnScreen(), m_clickThrough, playback().isPlaying(), !m_banner->isHidden()));
 }

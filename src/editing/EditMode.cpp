@@ -20,11 +20,11 @@ const QString kMoreTitle = QStringLiteral("¿Necesitas más? Cuéntanos qué ech
 
 EditMode::EditMode(TextView& text, ScriptStore& script, Playback& playback, QWidget& overlay,
                    bool savesEdits, QObject* parent)
-    : QObject(parent), m_text(text), m_script(script), m_playback(playback),
+    : QObject(parent), m_textView(text), m_script(script), m_playback(playback),
       m_savesEdits(savesEdits), m_counter(new Label)
 {
-    m_text.setEditPolicy(this);
-    connect(&m_text, &TextView::textEdited, this, [this] { textDidChange(&m_text); });
+    m_textView.setEditPolicy(this);
+    connect(&m_textView, &TextView::textEdited, this, [this] { followTextEdit(&m_textView); });
     configureCounter();
     m_counter->setParent(&overlay);
     createMoreButton();
@@ -54,17 +54,17 @@ void EditMode::createMoreButton()
 
 void EditMode::setEditing(bool on)
 {
-    m_text.setReadOnly(!on);
+    m_textView.setReadOnly(!on);
     updateCounter();
-    if (!m_text.isReadOnly()) {
+    if (!m_textView.isReadOnly()) {
         m_playback.pause();
-        m_text.setFocus(Qt::OtherFocusReason); // typing goes to the script at once
+        m_textView.setFocus(Qt::OtherFocusReason); // typing goes to the script at once
     } else {
         // Only a text that differs from the file's is written: a plain Guion
         // on and off leaves the file, and whatever the view could not hold,
         // as they were. (A save that failed left them different.)
-        if (m_text.toPlainText() != m_script.onDisk())
-            m_script.save(m_text.toPlainText());
+        if (m_textView.toPlainText() != m_script.onDisk())
+            m_script.save(m_textView.toPlainText());
         emit editingEnded();
     }
 }
@@ -105,18 +105,18 @@ bool EditMode::allowsChange(TextView* view, TextRange range,
     return false;
 }
 
-void EditMode::textDidChange(TextView*)
+void EditMode::followTextEdit(TextView*)
 {
     if (!m_savesEdits)
         return;
-    m_script.save(m_text.toPlainText());
+    m_script.save(m_textView.toPlainText());
     emit textEdited();
     updateCounter();
 }
 
 void EditMode::updateCounter()
 {
-    const counter::State state = counter::forLength(m_text.length(), !m_text.isReadOnly());
+    const counter::State state = counter::forLength(m_textView.length(), !m_textView.isReadOnly());
     m_counter->setText(state.text);
     m_counter->setTextColor(state.color);
     m_counter->setHidden(!state.shown);

@@ -42,7 +42,7 @@ public:
                       const std::optional<QString>& replacement) override;
     // What follows the user's change of the text (the text view's
     // textEdited): it is saved and counted.
-    void textDidChange(TextView* view);
+    void followTextEdit(TextView* view);
     qsizetype acceptedLength(TextView* view, TextRange range, const QString& replacement) override;
 
 signals:
@@ -56,7 +56,7 @@ private:
     void createMoreButton();
     void openFicha();
 
-    TextView& m_text;
+    TextView& m_textView;
     ScriptStore& m_script;
     Playback& m_playback;
     const bool m_savesEdits;

@@ -53,7 +53,7 @@ qsizetype HotKeys::registeredCount() const
     qsizetype count = 0;
     for (const hot_keys::HotKey& entry : hot_keys::kTable) {
         const platform::HotKeyBinding* binding =
-            platform::bindingFor(hotBindings, quint32(entry.id));
+            platform::bindingFor(m_bindings, quint32(entry.id));
         if (binding && binding->global())
             ++count;
     }
@@ -62,47 +62,47 @@ qsizetype HotKeys::registeredCount() const
 
 void HotKeys::registerHotKeys()
 {
-    hotKeyService = platform::HotKeyService::create();
+    m_service = platform::HotKeyService::create();
     // Only queued for the main loop's next turn; a press still queued when
     // this object goes is dropped with it.
-    hotKeyService->installHandler([this](quint32 id) {
+    m_service->installHandler([this](quint32 id) {
         QMetaObject::invokeMethod(
             this, [this, id] { emit pressed(int(id)); }, Qt::QueuedConnection);
     });
     std::vector<platform::HotKeyRequest> requests;
-    hotBindings.clear();
+    m_bindings.clear();
     for (const hot_keys::HotKey& entry : hot_keys::kTable) {
         requests.push_back({entry.keysym, quint32(entry.id), QString::fromLatin1(entry.name),
                             QString::fromUtf16(entry.description)});
-        hotBindings.push_back(
+        m_bindings.push_back(
             {quint32(entry.id), std::nullopt, platform::HotKeyRefusal::NoAnswer, {}});
     }
     // A refusal does not stop the others. The answer may come at once or
     // after the launch has finished; nothing here waits for it.
-    hotKeyService->registerHotKeys(requests,
-                                   [this](const std::vector<platform::HotKeyBinding>& bindings) {
-                                       takeHotKeyBindings(bindings);
-                                   });
+    m_service->registerHotKeys(requests,
+                               [this](const std::vector<platform::HotKeyBinding>& bindings) {
+                                   takeHotKeyBindings(bindings);
+                               });
 }
 
 void HotKeys::takeHotKeyBindings(const std::vector<platform::HotKeyBinding>& bindings)
 {
-    hotBindings = bindings;
-    hotFailed.clear();
+    m_bindings = bindings;
+    m_failed.clear();
     bool x11WindowsOnly = false;
     for (const hot_keys::HotKey& entry : hot_keys::kTable) {
         const platform::HotKeyBinding* binding = platform::bindingFor(bindings, quint32(entry.id));
         // A key that acts only inside X11 windows is no global hot key.
         if (!binding || !binding->global())
-            hotFailed.append(QString::fromUtf16(entry.label));
+            m_failed.append(QString::fromUtf16(entry.label));
         x11WindowsOnly = x11WindowsOnly || (binding && binding->x11WindowsOnly);
     }
     emit bindingsChanged();
     // One line per start, with the first answer; later changes only show in
     // the help.
-    if (!hotKeysReported) {
-        hotKeysReported = true;
-        platform::writeErrorLine(hot_keys::statusLine(registeredCount(), hotFailed));
+    if (!m_reported) {
+        m_reported = true;
+        platform::writeErrorLine(hot_keys::statusLine(registeredCount(), m_failed));
         if (x11WindowsOnly)
             platform::writeErrorLine(hot_keys::kX11WindowsOnlyLine);
     }

@@ -77,9 +77,9 @@ public:
     // service answers, which a desktop portal does in its own time; the
     // failed labels follow it, and the status line is written at its first
     // answer.
-    const std::vector<platform::HotKeyBinding>& bindings() const { return hotBindings; }
+    const std::vector<platform::HotKeyBinding>& bindings() const { return m_bindings; }
     // The labels of the hot keys that do not act from every program.
-    const QStringList& failed() const { return hotFailed; }
+    const QStringList& failed() const { return m_failed; }
     // How many of the table's hot keys act from every program.
     qsizetype registeredCount() const;
 
@@ -90,8 +90,8 @@ signals:
     void bindingsChanged();
 
 private:
-    std::unique_ptr<platform::HotKeyService> hotKeyService;
-    std::vector<platform::HotKeyBinding> hotBindings;
-    QStringList hotFailed;
-    bool hotKeysReported = false;
+    std::unique_ptr<platform::HotKeyService> m_service;
+    std::vector<platform::HotKeyBinding> m_bindings;
+    QStringList m_failed;
+    bool m_reported = false;
 };

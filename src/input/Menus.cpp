@@ -184,22 +184,22 @@ struct EditItem {
     const char16_t* title;
     QKeyCombination key;
     void (TextView::*command)();
-    bool (*ready)(const TextView& tv);
+    bool (*ready)(const TextView& view);
     bool separatorAfter = false;
 };
 
-bool hasSelection(const TextView& tv)
+bool hasSelection(const TextView& view)
 {
-    return tv.textCursor().hasSelection();
+    return view.textCursor().hasSelection();
 }
 
 const EditItem kEditItems[] = {
     {u"Deshacer", Qt::CTRL | Qt::Key_Z, &TextView::userUndo,
-     [](const TextView& tv) { return tv.document()->isUndoAvailable(); }, true},
+     [](const TextView& view) { return view.document()->isUndoAvailable(); }, true},
     {u"Cortar", Qt::CTRL | Qt::Key_X, &TextView::userCut, hasSelection},
     {u"Copiar", Qt::CTRL | Qt::Key_C, &TextView::copy, hasSelection},
     {u"Pegar", Qt::CTRL | Qt::Key_V, &TextView::userPaste,
-     [](const TextView& tv) { return tv.canPaste(); }},
+     [](const TextView& view) { return view.canPaste(); }},
     {u"Seleccionar todo", Qt::CTRL | Qt::Key_A, &TextView::selectAll,
      [](const TextView&) { return true; }},
 };
@@ -210,8 +210,8 @@ const EditItem kEditItems[] = {
 // itself, through the same change hooks.)
 class EditItems : public QObject {
 public:
-    EditItems(QWidget* panel, TextView* tv, QObject* parent)
-        : QObject(parent), m_panel(panel), m_tv(tv)
+    EditItems(QWidget* window, TextView* textView, QObject* parent)
+        : QObject(parent), m_window(window), m_textView(textView)
     {
     }
 
@@ -220,23 +220,26 @@ public:
     // The text view is asked only when it has the keyboard: while it is
     // being destroyed it has given the keyboard up first, and the focus
     // change that tells so must not call into it.
-    bool editing() const { return m_panel->focusWidget() == m_tv && !m_tv->isReadOnly(); }
+    bool editing() const
+    {
+        return m_window->focusWidget() == m_textView && !m_textView->isReadOnly();
+    }
 
     void refresh()
     {
         const bool on = editing();
         for (const auto& [action, item] : m_items)
-            action->setEnabled(on && item->ready(*m_tv));
+            action->setEnabled(on && item->ready(*m_textView));
     }
 
     void watch(QMenu* editMenu)
     {
         connect(editMenu, &QMenu::aboutToShow, this, &EditItems::refresh);
-        connect(m_tv, &QTextEdit::undoAvailable, this, &EditItems::refresh);
-        connect(m_tv, &QTextEdit::selectionChanged, this, &EditItems::refresh);
+        connect(m_textView, &QTextEdit::undoAvailable, this, &EditItems::refresh);
+        connect(m_textView, &QTextEdit::selectionChanged, this, &EditItems::refresh);
         connect(qApp, &QApplication::focusChanged, this, &EditItems::refresh);
         connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &EditItems::refresh);
-        m_tv->installEventFilter(this);
+        m_textView->installEventFilter(this);
         refresh();
     }
 
@@ -244,14 +247,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // Edit mode begins and ends while the text view keeps the keyboard.
-        if (watched == m_tv && event->type() == QEvent::ReadOnlyChange)
+        if (watched == m_textView && event->type() == QEvent::ReadOnlyChange)
             refresh();
         return false;
     }
 
 private:
-    QWidget* m_panel; // not the panel's own type: it may be half destroyed
-    TextView* m_tv;
+    QWidget* m_window; // not the panel's own type: it may be half destroyed
+    TextView* m_textView;
     QList<std::pair<QAction*, const EditItem*>> m_items;
 };
 
@@ -262,11 +265,11 @@ private:
 // the banner until the menus close.
 class MenuStripYieldsToBanner : public QObject {
 public:
-    MenuStripYieldsToBanner(QWidget* banner, QMenuBar* menuBar)
-        : QObject(menuBar), m_banner(banner), m_menuBar(menuBar)
+    MenuStripYieldsToBanner(QWidget* label, QMenuBar* menuBar)
+        : QObject(menuBar), m_banner(label), m_menuBar(menuBar)
     {
-        banner->installEventFilter(this);
-        menuBar->setHidden(!banner->isHidden());
+        label->installEventFilter(this);
+        menuBar->setHidden(!label->isHidden());
         for (QAction* action : menuBar->actions()) {
             if (QMenu* menu = action->menu())
                 connect(menu, &QMenu::aboutToHide, this, &MenuStripYieldsToBanner::menuClosing);
@@ -302,15 +305,15 @@ private:
 
 Menus::Menus(PrompterWindow& window, TextView& text, Label& bannerLabel, const HotKeys& hotKeys,
              bool testRun, QObject* parent)
-    : QObject(parent), panel(window), tv(&text), banner(&bannerLabel), m_hotKeys(hotKeys),
-      testMode(testRun)
+    : QObject(parent), m_window(window), m_textView(&text), m_banner(&bannerLabel),
+      m_hotKeys(hotKeys), m_testRun(testRun)
 {
 }
 
 void Menus::buildMenu()
 {
     // A desktop with a global menu bar shows the menus there instead.
-    auto* menuBar = new QMenuBar(&panel);
+    auto* menuBar = new QMenuBar(&m_window);
     menuBar->setFont(platform::systemFont(12, QFont::Normal));
     // Light titles on the panel's own background.
     QPalette palette = menuBar->palette();
@@ -320,7 +323,7 @@ void Menus::buildMenu()
     palette.setColor(QPalette::ButtonText, QColor(255, 255, 255, 220));
     menuBar->setPalette(palette);
 
-    auto* items = new EditItems(&panel, tv, menuBar);
+    auto* items = new EditItems(&m_window, m_textView, menuBar);
     const auto addItem = [&](QMenu* menu, const QString& title, const QKeySequence& key,
                              auto&& action) {
         QAction* item = menu->addAction(title);
@@ -329,7 +332,7 @@ void Menus::buildMenu()
             item->setShortcut(key);
             // Its key works while the panel has the keyboard, whether the
             // menus show in the strip, in a global menu bar or not at all.
-            panel.addAction(item);
+            m_window.addAction(item);
         }
         return item;
     };
@@ -346,7 +349,7 @@ void Menus::buildMenu()
         QAction* action = addItem(editMenu, QString::fromUtf16(entry.title),
                                   QKeySequence(entry.key), [this, items, &entry] {
                                       if (items->editing())
-                                          (tv->*entry.command)();
+                                          (m_textView->*entry.command)();
                                   });
         items->add(action, entry);
         if (entry.separatorAfter)
@@ -370,13 +373,13 @@ void Menus::buildMenu()
 
     items->watch(editMenu);
 
-    const int left = panel.windowButtons()
-                         ? panel.windowButtons()->geometry().right() + 1 + kGapAfterButtons
+    const int left = m_window.windowButtons()
+                         ? m_window.windowButtons()->geometry().right() + 1 + kGapAfterButtons
                          : kGapAfterButtons;
     menuBar->setGeometry(left, 0, menuBar->sizeHint().width(), kStripHeight);
     menuBar->raise();
-    menuStrip = menuBar;
-    new MenuStripYieldsToBanner(banner, menuBar);
+    m_menuBar = menuBar;
+    new MenuStripYieldsToBanner(m_banner, menuBar);
     showHotKeysInTexts(false);
 }
 
@@ -387,8 +390,8 @@ void Menus::showHotKeysInTexts(bool trayShown)
     const QString clickKey =
         help_text::boundKeyText(hot_keys::Id::ToggleClickThrough, m_hotKeys.bindings());
     const QString text = help_text::clickThroughBanner(clickKey, trayShown);
-    if (banner->text() != text) {
-        banner->setText(text);
+    if (m_banner->text() != text) {
+        m_banner->setText(text);
         emit bannerChanged();
     }
     if (m_windowItem)
@@ -400,9 +403,9 @@ void Menus::showHotKeysInTexts(bool trayShown)
 
 bool Menus::openMenuFromKey(QKeyEvent* event)
 {
-    if (!menuStrip)
+    if (!m_menuBar)
         return false;
-    const QList<QAction*> menus = menuStrip->actions();
+    const QList<QAction*> menus = m_menuBar->actions();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     QAction* chosen = nullptr;
     if (event->key() == Qt::Key_F10 && modifiers == Qt::NoModifier && !menus.isEmpty())
@@ -416,9 +419,9 @@ bool Menus::openMenuFromKey(QKeyEvent* event)
     if (!chosen)
         return false;
     // Over the banner, if it shows, until the menus close.
-    menuStrip->show();
-    menuStrip->raise();
-    menuStrip->setActiveAction(chosen);
+    m_menuBar->show();
+    m_menuBar->raise();
+    m_menuBar->setActiveAction(chosen);
     // As a menu opened from the keyboard does, with its first item chosen,
     // so that Return takes it.
     if (QMenu* menu = chosen->menu()) {
@@ -436,14 +439,14 @@ void Menus::showShortcuts()
 {
     // A dialog of the panel's own, kept above it as the panel is above
     // every other window.
-    QMessageBox alert(&panel);
+    QMessageBox alert(&m_window);
     alert.setWindowFlag(Qt::WindowStaysOnTopHint);
     alert.setText(help_text::kMessage);
     const QString informative = help_text::informativeText(m_hotKeys.bindings());
     alert.setInformativeText(informative);
     // Test runs also write what the help says, a line each, for checks
     // that cannot read the dialog.
-    if (testMode) {
+    if (m_testRun) {
         for (const QString& line : informative.split(u'\n', Qt::SkipEmptyParts))
             platform::writeErrorLine(QStringLiteral("ayuda: ") + line);
     }

@@ -94,7 +94,7 @@ public:
     // Called whenever the bindings or the tray change.
     void showHotKeysInTexts(bool trayShown);
 
-    QMenuBar* strip() const { return menuStrip; }
+    QMenuBar* strip() const { return m_menuBar; }
     QAction* windowItem() const { return m_windowItem; }
     QAction* clickThroughItem() const { return m_clickThroughItem; }
 
@@ -107,12 +107,12 @@ signals:
     void bannerChanged();
 
 private:
-    PrompterWindow& panel;
-    TextView* const tv;
-    Label* const banner;
+    PrompterWindow& m_window;
+    TextView* const m_textView;
+    Label* const m_banner;
     const HotKeys& m_hotKeys;
-    const bool testMode;
-    QMenuBar* menuStrip = nullptr;
+    const bool m_testRun;
+    QMenuBar* m_menuBar = nullptr;
     QAction* m_windowItem = nullptr;
     QAction* m_clickThroughItem = nullptr;
 };

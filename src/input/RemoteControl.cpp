@@ -60,8 +60,8 @@ QString titleOf(const QString& script)
 
 RemoteControl::RemoteControl(PrompterWindow& window, ScrollView& scrollView, TextView& text,
                              Slider& speedSlider, Prompter prompter, QObject* parent)
-    : QObject(parent), panel(window), scroll(&scrollView), tv(&text), sSpeed(&speedSlider),
-      m_prompter(std::move(prompter))
+    : QObject(parent), m_window(window), m_scrollView(&scrollView), m_textView(&text),
+      m_speedSlider(&speedSlider), m_prompter(std::move(prompter))
 {
 }
 
@@ -69,30 +69,30 @@ RemoteControl::~RemoteControl() = default;
 
 void RemoteControl::stateChanged()
 {
-    if (remote)
-        remote->notifyChanged();
+    if (m_mpris)
+        m_mpris->notifyChanged();
 }
 
 void RemoteControl::jumped()
 {
-    if (!remote)
+    if (!m_mpris)
         return;
-    remote->notifyChanged();
-    remote->notifySeeked();
+    m_mpris->notifyChanged();
+    m_mpris->notifySeeked();
 }
 
 platform::MprisState RemoteControl::remoteState() const
 {
     using namespace remote_control;
-    const double position = scroll->visibleRect().y();
+    const double position = m_scrollView->visibleRect().y();
     const double speed = m_prompter.speed();
     return {.playbackStatus = statusOf(m_prompter.playing(), position),
             .position = microsecondsFor(position, speed),
             .rate = rateFor(speed),
-            .minimumRate = rateFor(sSpeed->minimum()),
-            .maximumRate = rateFor(sSpeed->maximum()),
+            .minimumRate = rateFor(m_speedSlider->minimum()),
+            .maximumRate = rateFor(m_speedSlider->maximum()),
             .trackId = QString::fromLatin1(kTrackId),
-            .title = titleOf(tv->toPlainText()),
+            .title = titleOf(m_textView->toPlainText()),
             .length = microsecondsFor(m_prompter.maximumPosition(), speed)};
 }
 
@@ -127,24 +127,24 @@ bool RemoteControl::start(const QDBusConnection& bus)
         // The arrow keys' path, so the speed is stored like theirs.
         .setRate =
             [this](double rate) {
-                sSpeed->setValue(remote_control::speedFor(rate));
+                m_speedSlider->setValue(remote_control::speedFor(rate));
                 m_prompter.storeStyle();
             },
     };
-    remote = std::make_unique<platform::Mpris>(bus, std::move(actions));
-    if (!remote->start()) {
-        remote.reset();
+    m_mpris = std::make_unique<platform::Mpris>(bus, std::move(actions));
+    if (!m_mpris->start()) {
+        m_mpris.reset();
         return false;
     }
-    auto notify = [this] { remote->notifyChanged(); };
-    connect(tv, &QTextEdit::textChanged, remote.get(), notify);
-    connect(tv, &TextView::frameChanged, remote.get(), notify);
-    connect(&panel, &PrompterWindow::didResize, remote.get(), notify);
+    auto notify = [this] { m_mpris->notifyChanged(); };
+    connect(m_textView, &QTextEdit::textChanged, m_mpris.get(), notify);
+    connect(m_textView, &TextView::contentSizeChanged, m_mpris.get(), notify);
+    connect(&m_window, &PrompterWindow::resized, m_mpris.get(), notify);
     // Paused, any move may take the text to or from the top, which is the
     // difference between stopped and paused; steps are left alone.
-    connect(scroll, &ScrollView::visibleRectChanged, remote.get(), [this] {
+    connect(m_scrollView, &ScrollView::visibleRectChanged, m_mpris.get(), [this] {
         if (!m_prompter.playing())
-            remote->notifyChanged();
+            m_mpris->notifyChanged();
     });
     return true;
 }

@@ -79,8 +79,8 @@ public:
         std::function<void()> storeStyle;
     };
 
-    RemoteControl(PrompterWindow& window, ScrollView& scroll, TextView& text, Slider& speedSlider,
-                  Prompter prompter, QObject* parent = nullptr);
+    RemoteControl(PrompterWindow& window, ScrollView& scrollView, TextView& text,
+                  Slider& speedSlider, Prompter prompter, QObject* parent = nullptr);
     ~RemoteControl() override;
 
     // Offers the player on bus; false when the bus refused it.
@@ -93,10 +93,10 @@ public:
     void jumped();
 
 private:
-    PrompterWindow& panel;
-    ScrollView* const scroll;
-    TextView* const tv;
-    Slider* const sSpeed;
+    PrompterWindow& m_window;
+    ScrollView* const m_scrollView;
+    TextView* const m_textView;
+    Slider* const m_speedSlider;
     const Prompter m_prompter;
-    std::unique_ptr<platform::Mpris> remote;
+    std::unique_ptr<platform::Mpris> m_mpris;
 };

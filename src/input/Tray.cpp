@@ -18,8 +18,8 @@ void Tray::buildTray()
     // Asked before the icon is made, as Qt asks when it chooses: a host
     // that comes in between is told of later and gets a new icon, never none.
     m_onStatusNotifier = m_watch && m_watch->statusNotifierHostRegistered();
-    tray = new QSystemTrayIcon(platform::applicationIcon(), &m_window);
-    tray->setToolTip(QStringLiteral("Quillora"));
+    m_icon = new QSystemTrayIcon(platform::applicationIcon(), &m_window);
+    m_icon->setToolTip(QStringLiteral("Quillora"));
     // Made after the icon, so that it is destroyed after it too.
     auto* menu = new QMenu(&m_window);
     connect(menu->addAction(QStringLiteral("Mostrar/ocultar ventana")), &QAction::triggered, this,
@@ -37,13 +37,13 @@ void Tray::buildTray()
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("Salir de Quillora")), &QAction::triggered, this,
             &Tray::quitChosen);
-    tray->setContextMenu(menu);
-    connect(tray, &QSystemTrayIcon::activated, this,
+    m_icon->setContextMenu(menu);
+    connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)
                     emit toggleVisibleChosen();
             });
-    tray->show();
+    m_icon->show();
     emit changed();
 }
 
@@ -59,15 +59,15 @@ void Tray::follow(platform::TrayWatch& watch)
 
 bool Tray::isShown() const
 {
-    return tray && QSystemTrayIcon::isSystemTrayAvailable();
+    return m_icon && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void Tray::setClickThrough(bool on)
 {
     m_clickThrough = on;
-    if (!tray || !tray->contextMenu())
+    if (!m_icon || !m_icon->contextMenu())
         return;
-    for (QAction* action : tray->contextMenu()->actions()) {
+    for (QAction* action : m_icon->contextMenu()->actions()) {
         if (action->isCheckable())
             action->setChecked(on);
     }
@@ -75,7 +75,7 @@ void Tray::setClickThrough(bool on)
 
 void Tray::trayChanged(bool newKindOfTray)
 {
-    if (tray && newKindOfTray && !m_onStatusNotifier) {
+    if (m_icon && newKindOfTray && !m_onStatusNotifier) {
         // Qt chooses between a StatusNotifier host and an XEmbed tray
         // when it makes an icon (Qt 6.4 keeps its first choice for the
         // process, newer ones choose again): an icon made with no host is
@@ -83,13 +83,13 @@ void Tray::trayChanged(bool newKindOfTray)
         // with each new watcher itself; making another would race that, and
         // the old icon's registration, sent just before it goes, can leave
         // the panel's watcher listing an item that is no longer there.
-        delete tray->contextMenu();
-        delete tray;
-        tray = nullptr;
+        delete m_icon->contextMenu();
+        delete m_icon;
+        m_icon = nullptr;
     }
     // An XEmbed tray that comes or goes Qt follows itself, with the icon
     // made at launch; the banner names the tray only while there is one.
-    if (!tray)
+    if (!m_icon)
         buildTray();
     emit changed();
 }

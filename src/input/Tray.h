@@ -23,7 +23,7 @@ public:
     ~Tray() override;
 
     // The icon, made where the desktop has a tray; null otherwise.
-    QSystemTrayIcon* icon() const { return tray; }
+    QSystemTrayIcon* icon() const { return m_icon; }
     // Makes the icon and shows it.
     void buildTray();
     // Follows a tray that comes or goes after launch, and makes the icon
@@ -48,7 +48,7 @@ private:
     void trayChanged(bool newKindOfTray);
 
     QWidget& m_window;
-    QSystemTrayIcon* tray = nullptr; // the window's
+    QSystemTrayIcon* m_icon = nullptr; // the window's
     bool m_clickThrough = false;
     platform::TrayWatch* m_watch = nullptr; // what follow() was given
     // Whether a StatusNotifier host was there when the icon was made: a

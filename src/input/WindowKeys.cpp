@@ -39,7 +39,8 @@ double steppedSpeed(double value, Command command)
 
 WindowKeys::WindowKeys(const QWidget& window, const TextView& text, const ControlBar& bar,
                        Prompter prompter, QObject* parent)
-    : QObject(parent), panel(window), tv(&text), m_bar(bar), m_prompter(std::move(prompter))
+    : QObject(parent), m_window(window), m_textView(&text), m_controlBar(bar),
+      m_prompter(std::move(prompter))
 {
 }
 
@@ -55,7 +56,7 @@ bool WindowKeys::key(QKeyEvent* event)
         return true;
     }
     // While the script is being edited its keys are typing.
-    if (!tv->isReadOnly() && panel.focusWidget() == tv)
+    if (!m_textView->isReadOnly() && m_window.focusWidget() == m_textView)
         return false;
 
     const Command command = window_keys::commandFor(event->key());
@@ -69,8 +70,8 @@ bool WindowKeys::key(QKeyEvent* event)
     case Command::Faster:
         // From the slider, not from speed; a press at a bound still stores
         // the value again.
-        m_bar.speedSlider()->setValue(
-            window_keys::steppedSpeed(m_bar.speedSlider()->value(), command));
+        m_controlBar.speedSlider()->setValue(
+            window_keys::steppedSpeed(m_controlBar.speedSlider()->value(), command));
         m_prompter.storeStyle();
         return true;
     case Command::Forward: m_prompter.jump(window_keys::kMoveStep); return true;

@@ -61,8 +61,8 @@ public:
     bool key(QKeyEvent* event);
 
 private:
-    const QWidget& panel;
-    const TextView* const tv;
-    const ControlBar& m_bar;
+    const QWidget& m_window;
+    const TextView* const m_textView;
+    const ControlBar& m_controlBar;
     const Prompter m_prompter;
 };

@@ -21,15 +21,15 @@ constexpr std::chrono::milliseconds kStepInterval{16};
 } // namespace
 
 Playback::Playback(ScrollView& scroll, QObject* parent)
-    : QObject(parent), m_scroll(scroll), m_speed(settings::kSpeed.fallback)
+    : QObject(parent), m_scrollView(scroll), m_speed(settings::kSpeed.fallback)
 {
 }
 
 double Playback::maximumPosition() const
 {
-    const TextView* document = m_scroll.textView();
-    const double documentHeight = document ? document->frameHeight() : 0.0;
-    return std::max(documentHeight - m_scroll.visibleRect().height(), 0.0);
+    const TextView* document = m_scrollView.textView();
+    const double documentHeight = document ? document->contentHeight() : 0.0;
+    return std::max(documentHeight - m_scrollView.visibleRect().height(), 0.0);
 }
 
 void Playback::play()
@@ -51,7 +51,7 @@ void Playback::toggle()
     if (m_timer)
         m_timer->stop();
     // Steps leave the hidden scroll bar to be brought in line when read.
-    if (TextView* text = m_scroll.textView())
+    if (TextView* text = m_scrollView.textView())
         text->setScrollBarDeferred(m_playing);
     if (!m_playing)
         return; // the stopped timer stays until the next start replaces it
@@ -77,9 +77,9 @@ void Playback::toggle()
 void Playback::move(double distance)
 {
     const double maximum = maximumPosition();
-    const double position = std::clamp(m_scroll.visibleRect().y() + distance, 0.0, maximum);
-    m_scroll.scrollToY(position);
-    m_scroll.updateScrollBar();
+    const double position = std::clamp(m_scrollView.visibleRect().y() + distance, 0.0, maximum);
+    m_scrollView.scrollToY(position);
+    m_scrollView.updateScrollBar();
     // The end test uses the clamped position, so a short text stops on the
     // first step.
     if (position >= maximum && distance > 0 && m_playing)
@@ -88,14 +88,14 @@ void Playback::move(double distance)
 
 void Playback::scrollTo(double position)
 {
-    m_scroll.scrollToY(std::clamp(position, 0.0, maximumPosition()));
-    m_scroll.updateScrollBar();
+    m_scrollView.scrollToY(std::clamp(position, 0.0, maximumPosition()));
+    m_scrollView.updateScrollBar();
     emit jumped();
 }
 
 void Playback::toStart()
 {
-    m_scroll.scrollToY(0);
-    m_scroll.updateScrollBar();
+    m_scrollView.scrollToY(0);
+    m_scrollView.updateScrollBar();
     emit jumped();
 }

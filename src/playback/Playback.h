@@ -34,6 +34,8 @@ public:
     void toStart();
     // The largest scroll position the text has now.
     double maximumPosition() const;
+    // The scroll view it moves, which holds the script's text view.
+    ScrollView* scrollView() const { return &m_scrollView; }
 
 signals:
     void playingChanged(bool playing);
@@ -42,7 +44,7 @@ signals:
     void jumped();
 
 private:
-    ScrollView& m_scroll;
+    ScrollView& m_scrollView;
     QTimer* m_timer = nullptr;
     bool m_playing = false;
     double m_speed;

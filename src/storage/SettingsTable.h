@@ -76,7 +76,7 @@ Entry entry(const Flag& setting, bool value);
 // Nothing for a colour that cannot be stored (an invalid one).
 std::optional<Entry> colourEntry(const QString& key, const QColor& colour);
 
-// The five style values: what the control bar's sliders and colour wells
+// The five style values: what the control bar's sliders and colour buttons
 // hold, each at its default until the bar is built.
 struct StyleValues {
     double speed = kSpeed.fallback;

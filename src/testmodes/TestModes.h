@@ -74,7 +74,7 @@ public:
     // capture step; the capture step writes the image and then quits.
     void runSnapshotScroll(const QString& path);
     void runSnapshotCapture(const QString& path);
-    // Saves the content view as a PNG at path (relative to the current
+    // Saves the panel's central widget as a PNG at path (relative to the current
     // folder), replacing a file there; false when nothing was written.
     bool captureSnapshot(const QString& path) const;
 

@@ -50,7 +50,7 @@ IconButton* ControlBar::iconButton(const QString& symbol, const QString& title, 
     button->setSymbolSize(16);
     button->setFont(platform::systemFont(10, QFont::DemiBold));
     button->setCornerRadius(12);
-    button->setTileColor(gold ? GOLD : QColor::fromRgbF(1, 1, 1, 0.1f));
+    button->setBackgroundColor(gold ? GOLD : QColor::fromRgbF(1, 1, 1, 0.1f));
     button->setSymbolColor(gold ? kDarkGreen : QColor::fromRgbF(0.96f, 0.96f, 0.96f, 1));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
@@ -76,7 +76,7 @@ Slider* ControlBar::slider(double x, double y, double width, const settings::Num
     return control;
 }
 
-void ControlBar::build(const QWidget* scroll, const QWidget* mini)
+void ControlBar::build(const QWidget* scrollView, const QWidget* miniMap)
 {
     // Rectangles are in the bar's own coordinates. They are set once: the
     // bar is always m_height high and nothing in it follows a resize, so a
@@ -103,31 +103,31 @@ void ControlBar::build(const QWidget* scroll, const QWidget* mini)
     add(label(QStringLiteral("Opacidad del fondo"), 538, 8, 120));
     m_opacitySlider = slider(538, 26, 130, settings::kOpacity);
 
-    m_textColorWell = new ColorButton;
-    place(m_textColorWell, {14, 72, 44, 24});
-    m_textColorWell->setColor(settings::read(m_settings, settings::kTextColor));
-    m_textColorWell->setDialogTitle(QStringLiteral("Color texto"));
-    connect(m_textColorWell, &ColorButton::activated, this, &ControlBar::styleEdited);
-    m_backgroundColorWell = new ColorButton;
-    place(m_backgroundColorWell, {150, 72, 44, 24});
-    m_backgroundColorWell->setColor(settings::read(m_settings, settings::kBgColor));
-    m_backgroundColorWell->setDialogTitle(QStringLiteral("Color fondo"));
+    m_textColorButton = new ColorButton;
+    place(m_textColorButton, {14, 72, 44, 24});
+    m_textColorButton->setColor(settings::read(m_settings, settings::kTextColor));
+    m_textColorButton->setDialogTitle(QStringLiteral("Color texto"));
+    connect(m_textColorButton, &ColorButton::activated, this, &ControlBar::styleEdited);
+    m_backgroundColorButton = new ColorButton;
+    place(m_backgroundColorButton, {150, 72, 44, 24});
+    m_backgroundColorButton->setColor(settings::read(m_settings, settings::kBgColor));
+    m_backgroundColorButton->setDialogTitle(QStringLiteral("Color fondo"));
     // With no room beside the panel the dialog goes over the text's left
     // part: never over the bar (the wells, the opacity slider) or the map.
-    for (ColorButton* well : {m_textColorWell, m_backgroundColorWell}) {
-        well->setDialogCover([this, scroll, mini] {
+    for (ColorButton* well : {m_textColorButton, m_backgroundColorButton}) {
+        well->setDialogCover([this, scrollView, miniMap] {
             const auto inWindow = [](const QWidget* view) {
                 return QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size());
             };
-            const QRect text = inWindow(scroll);
-            const int mapLeft = mini->isHidden() ? text.right() + 1 : inWindow(mini).left();
+            const QRect text = inWindow(scrollView);
+            const int mapLeft = miniMap->isHidden() ? text.right() + 1 : inWindow(miniMap).left();
             QRect area(text.topLeft(), QPoint(mapLeft - 9, text.bottom()));
             if (!m_view->isHidden())
                 area.setBottom(qMin(area.bottom(), inWindow(m_view).top() - 1));
             return area;
         });
     }
-    connect(m_backgroundColorWell, &ColorButton::activated, this, &ControlBar::styleEdited);
+    connect(m_backgroundColorButton, &ColorButton::activated, this, &ControlBar::styleEdited);
     add(label(QStringLiteral("Color texto"), 64, 76, 80));
     add(label(QStringLiteral("Color fondo"), 200, 76, 80));
 
@@ -153,7 +153,7 @@ void ControlBar::build(const QWidget* scroll, const QWidget* mini)
     add(m_captureCheckBox);
     for (QWidget* control : std::initializer_list<QWidget*>{
              m_playButton, toStartButton, m_editButton, m_speedSlider, m_sizeSlider,
-             m_opacitySlider, m_textColorWell, m_backgroundColorWell, hint})
+             m_opacitySlider, m_textColorButton, m_backgroundColorButton, hint})
         add(control);
 }
 
@@ -167,10 +167,10 @@ settings::StyleValues ControlBar::styleValues() const
         values.size = m_sizeSlider->value();
     if (m_opacitySlider)
         values.opacity = m_opacitySlider->value();
-    if (m_textColorWell)
-        values.textColor = m_textColorWell->color();
-    if (m_backgroundColorWell)
-        values.backgroundColor = m_backgroundColorWell->color();
+    if (m_textColorButton)
+        values.textColor = m_textColorButton->color();
+    if (m_backgroundColorButton)
+        values.backgroundColor = m_backgroundColorButton->color();
     return values;
 }
 

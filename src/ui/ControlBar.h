@@ -18,14 +18,14 @@ class Slider;
 class QWidget;
 
 // The control bar along the panel's bottom: play, back to the start, edit; the
-// speed, size and opacity sliders; the two colour wells; the map and capture
+// speed, size and opacity sliders; the two colour buttons; the map and capture
 // boxes. It owns its container view and the controls in it, and whether the
 // bar shows; what a control asks for it says with a signal.
 class ControlBar : public QObject {
     Q_OBJECT
 
 public:
-    // The sliders, wells and boxes start at what settings holds.
+    // The sliders, colour buttons and boxes start at what settings holds.
     explicit ControlBar(Settings& settings, QObject* parent = nullptr);
     ~ControlBar() override;
 
@@ -34,7 +34,7 @@ public:
 
     // Makes the controls in the container. The colour dialogs keep clear
     // of the bar and of the map beside the script's scroll view.
-    void build(const QWidget* scroll, const QWidget* mini);
+    void build(const QWidget* scrollView, const QWidget* miniMap);
 
     // The container: the panel's once it is added to it, until then the
     // bar's.
@@ -50,8 +50,8 @@ public:
     Slider* speedSlider() const { return m_speedSlider; }
     Slider* sizeSlider() const { return m_sizeSlider; }
     Slider* opacitySlider() const { return m_opacitySlider; }
-    ColorButton* textColorButton() const { return m_textColorWell; }
-    ColorButton* backgroundColorButton() const { return m_backgroundColorWell; }
+    ColorButton* textColorButton() const { return m_textColorButton; }
+    ColorButton* backgroundColorButton() const { return m_backgroundColorButton; }
     CheckBox* mapCheckBox() const { return m_mapCheckBox; }
     CheckBox* captureCheckBox() const { return m_captureCheckBox; }
 
@@ -64,7 +64,7 @@ signals:
     void playClicked();
     void toStartClicked();
     void editClicked();
-    // A slider or colour well was set by the user.
+    // A slider or colour button was set by the user.
     void styleEdited();
     void mapClicked();
     void captureClicked();
@@ -81,16 +81,16 @@ private:
                            Signal action, bool gold = false);
 
     Settings& m_settings;
-    const QPointer<TranslucentFillView> m_view;   // the container, owned until it has a parent
-    IconButton* m_playButton = nullptr;           // play/pause button
-    IconButton* m_editButton = nullptr;           // edit toggle
-    const double m_height = 104.0;                // bar height
-    bool m_shown = true;                          // whether the bar shows
-    CheckBox* m_mapCheckBox = nullptr;            // "Mapa"
-    CheckBox* m_captureCheckBox = nullptr;        // capture exclusion
-    Slider* m_opacitySlider = nullptr;            // background opacity
-    Slider* m_sizeSlider = nullptr;               // text size
-    Slider* m_speedSlider = nullptr;              // speed
-    ColorButton* m_textColorWell = nullptr;       // text colour
-    ColorButton* m_backgroundColorWell = nullptr; // background colour
+    const QPointer<TranslucentFillView> m_view;     // the container, owned until it has a parent
+    IconButton* m_playButton = nullptr;             // play/pause button
+    IconButton* m_editButton = nullptr;             // edit toggle
+    const double m_height = 104.0;                  // bar height
+    bool m_shown = true;                            // whether the bar shows
+    CheckBox* m_mapCheckBox = nullptr;              // "Mapa"
+    CheckBox* m_captureCheckBox = nullptr;          // capture exclusion
+    Slider* m_opacitySlider = nullptr;              // background opacity
+    Slider* m_sizeSlider = nullptr;                 // text size
+    Slider* m_speedSlider = nullptr;                // speed
+    ColorButton* m_textColorButton = nullptr;       // text colour
+    ColorButton* m_backgroundColorButton = nullptr; // background colour
 };

@@ -11,15 +11,15 @@
 namespace layout {
 
 struct Frames {
-    QRectF bg, bar, scroll, mini, counter, moreBtn, banner, saveNotice;
+    QRectF background, bar, scrollView, miniMap, counter, moreButton, banner, saveNotice;
     bool barHidden = false;
-    bool miniHidden = false;
+    bool miniMapHidden = false;
 };
 
 // The save notice's frame is centred on the panel but kept within the text
 // area, clear of the map; its width is what noticeWidth gives and its height
 // what the wrapped text needs at that width.
-Frames compute(double width, double height, bool barVisible, bool showMap, double barH,
+Frames compute(double width, double height, bool barVisible, bool showMap, double barHeight,
                double bannerWidth, double saveNoticeWidth = 0, double saveNoticeHeight = 22);
 
 // The save notice's width for its natural (unwrapped) width: that, or the

@@ -24,17 +24,17 @@ QRectF bandFor(const QRectF& visible, double scale, double width)
     return QRectF(1, visible.y() * scale, width - 2, std::max(visible.height() * scale, 6.0));
 }
 
-Geometry compute(const QList<LineFragment>& fragments, double textTop, double documentHeight,
+Geometry compute(const QList<LaidOutLine>& lines, double textTop, double documentHeight,
                  double width, double height, const QRectF& visible)
 {
     const double scale = scaleFor(height, documentHeight);
     const double markWidth = width - 8;
     Geometry geometry;
-    geometry.marks.reserve(fragments.size());
-    for (const LineFragment& fragment : fragments) {
-        const QRectF& line = fragment.lineRect;
-        const QRectF& used = fragment.usedRect;
-        // Empty lines have almost no used width and leave a gap.
+    geometry.marks.reserve(lines.size());
+    for (const LaidOutLine& laidOut : lines) {
+        const QRectF& line = laidOut.lineRect;
+        const QRectF& used = laidOut.naturalTextRect;
+        // Empty lines have almost no text width and leave a gap.
         if (used.width() < 2 || line.width() <= 0)
             continue;
         geometry.marks.append(QRectF(4 + markWidth * (used.left() / line.width()),
@@ -131,8 +131,8 @@ MiniMap::MiniMap(QWidget* parent) : QWidget(parent) {}
 
 void MiniMap::showScript(TextView* text, ScrollView* scroll, std::function<QColor()> textColor)
 {
-    m_text = text;
-    m_scroll = scroll;
+    m_textView = text;
+    m_scrollView = scroll;
     m_textColor = std::move(textColor);
     m_drawnFrom.reset();
     update();
@@ -140,22 +140,22 @@ void MiniMap::showScript(TextView* text, ScrollView* scroll, std::function<QColo
 
 MiniMap::MarkInputs MiniMap::markInputs() const
 {
-    const TextView* text = m_text;
-    return {text->layoutRevision(), text->textOrigin().y(), text->frameHeight(), size(),
+    const TextView* text = m_textView;
+    return {text->layoutRevision(), text->textOrigin().y(), text->contentHeight(), size(),
             markColor(m_textColor)};
 }
 
 QRectF MiniMap::currentBand() const
 {
-    return onQuarterPixels(minimap::bandFor(m_scroll->visibleRect(),
-                                            minimap::scaleFor(height(), m_text->frameHeight()),
-                                            width()),
-                           devicePixelRatioF());
+    return onQuarterPixels(
+        minimap::bandFor(m_scrollView->visibleRect(),
+                         minimap::scaleFor(height(), m_textView->contentHeight()), width()),
+        devicePixelRatioF());
 }
 
 void MiniMap::redraw()
 {
-    if (!m_text || !m_scroll || m_drawnFrom != markInputs()) {
+    if (!m_textView || !m_scrollView || m_drawnFrom != markInputs()) {
         update();
         return;
     }
@@ -182,9 +182,9 @@ void MiniMap::redraw()
 
 void MiniMap::paintEvent(QPaintEvent* event)
 {
-    if (!m_text || !m_scroll)
+    if (!m_textView || !m_scrollView)
         return;
-    const TextView* text = m_text;
+    const TextView* text = m_textView;
     QPainter painter(this);
     // The strip repaints often while the script plays; its rounded backdrop only
     // changes with its size, so it is drawn once per size.
@@ -208,9 +208,9 @@ void MiniMap::paintEvent(QPaintEvent* event)
     const QRect rows = event->rect();
     const double slack = 2 / scale; // marks are rounded to whole pixels
     const minimap::Geometry geometry = minimap::compute(
-        text->lineFragments(rows.top() / scale - inputs.textTop - slack,
-                            (rows.bottom() + 1) / scale - inputs.textTop + slack),
-        inputs.textTop, inputs.documentHeight, width(), height(), m_scroll->visibleRect());
+        text->laidOutLines(rows.top() / scale - inputs.textTop - slack,
+                           (rows.bottom() + 1) / scale - inputs.textTop + slack),
+        inputs.textTop, inputs.documentHeight, width(), height(), m_scrollView->visibleRect());
     // A part drawn from other inputs than the rest leaves the strip mixed:
     // only a whole paint tells the next redraw that all of it is current.
     if (rows.contains(rect()))
@@ -249,9 +249,10 @@ void MiniMap::mouseMoveEvent(QMouseEvent* event)
 
 void MiniMap::go(QMouseEvent* event)
 {
-    if (!m_text || !m_scroll)
+    if (!m_textView || !m_scrollView)
         return;
-    const double target = minimap::targetFor(event->position().y(), height(), m_text->frameHeight(),
-                                             m_scroll->visibleRect().height());
+    const double target =
+        minimap::targetFor(event->position().y(), height(), m_textView->contentHeight(),
+                           m_scrollView->visibleRect().height());
     emit scrollRequested(target);
 }

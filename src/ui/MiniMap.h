@@ -14,7 +14,7 @@ class QPainter;
 class QRegion;
 class ScrollView;
 class TextView;
-struct LineFragment;
+struct LaidOutLine;
 
 // The arithmetic of the overview strip, from the text view's laid-out lines.
 namespace minimap {
@@ -24,11 +24,11 @@ struct Geometry {
     QRectF band;         // the visible part of the script
 };
 
-// fragments: the laid-out lines in text container coordinates; textTop: the
+// lines: the laid-out lines in text container coordinates; textTop: the
 // container's top inside the text view; documentHeight: the text view's
-// frame height; width, height: the strip's size; visible: the visible
+// content height; width, height: the strip's size; visible: the visible
 // rectangle in text view coordinates.
-Geometry compute(const QList<LineFragment>& fragments, double textTop, double documentHeight,
+Geometry compute(const QList<LaidOutLine>& lines, double textTop, double documentHeight,
                  double width, double height, const QRectF& visible);
 
 // Strip points per text view point.
@@ -62,7 +62,7 @@ public:
     // paint, since the colour can change without the strip being told.
     // Until given, the strip draws nothing.
     void showScript(TextView* text, ScrollView* scroll, std::function<QColor()> textColor);
-    TextView* textView() const { return m_text; }
+    TextView* textView() const { return m_textView; }
 
     // Marks the strip for redraw. When only the part in view has moved
     // since the strip was last drawn, only the band's old and new places
@@ -95,8 +95,8 @@ private:
     MarkInputs markInputs() const;
     QRectF currentBand() const;
 
-    TextView* m_text = nullptr;
-    ScrollView* m_scroll = nullptr;
+    TextView* m_textView = nullptr;
+    ScrollView* m_scrollView = nullptr;
     std::function<QColor()> m_textColor;
     QImage m_backdrop;
     // What the last paint drew from, and where it put the band (on quarter

@@ -122,15 +122,15 @@ void PrompterWindow::stopSavingFrame()
     m_frameSaveTimer.stop();
 }
 
-void PrompterWindow::frameChanged()
+void PrompterWindow::scheduleFrameSave()
 {
     if (!m_frameKey.isEmpty())
         m_frameSaveTimer.start();
 }
 
-void PrompterWindow::setContentView(QWidget* view)
+void PrompterWindow::setCentralWidget(QWidget* view)
 {
-    m_contentView = view;
+    m_centralWidget = view;
     view->setParent(this);
     view->setGeometry(rect());
     view->show();
@@ -344,16 +344,16 @@ void PrompterWindow::closeEvent(QCloseEvent* event)
     // down, after the last writes, so that nothing is left to wait for
     // once it has gone from the screen.
     event->ignore();
-    emit willClose();
+    emit aboutToClose();
 }
 
 void PrompterWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_contentView)
-        m_contentView->setGeometry(rect());
-    frameChanged();
-    emit didResize();
+    if (m_centralWidget)
+        m_centralWidget->setGeometry(rect());
+    scheduleFrameSave();
+    emit resized();
 }
 
 void PrompterWindow::moveEvent(QMoveEvent* event)
@@ -367,5 +367,5 @@ void PrompterWindow::moveEvent(QMoveEvent* event)
             return;
         m_correcting = false;
     }
-    frameChanged();
+    scheduleFrameSave();
 }

@@ -52,8 +52,8 @@ public:
     // frame there whenever it changes.
     void setFrameSettingKey(const QString& key);
 
-    void setContentView(QWidget* view);
-    QWidget* contentView() const { return m_contentView; }
+    void setCentralWidget(QWidget* view);
+    QWidget* centralWidget() const { return m_centralWidget; }
 
     // Whether the user can see the panel: shown and not minimised.
     bool isOnScreen() const { return isVisible() && !isMinimized(); }
@@ -77,9 +77,9 @@ public:
 signals:
     // The panel is asked to close (its close button, the window manager,
     // close()). It stays on screen: whoever listens ends the run.
-    void willClose();
+    void aboutToClose();
     // The panel's size changed.
-    void didResize();
+    void resized();
     // A frame change was written to the settings, or could not be.
     void frameSaved(bool saved, const QString& reason);
 
@@ -95,7 +95,7 @@ private:
     Qt::Edges resizeEdgesAt(QPoint position) const;
     void watchNativeWindow();
     void restoreAndRaise();
-    void frameChanged();
+    void scheduleFrameSave();
     // Puts a panel just shown back where it asked to be, if the window
     // manager left it elsewhere.
     void keepPlacement();
@@ -108,7 +108,7 @@ private:
     bool m_savesFrame = true;
     QTimer m_frameSaveTimer;
     QRect m_savedFrame;
-    QPointer<QWidget> m_contentView;
+    QPointer<QWidget> m_centralWidget;
     WindowButtons* m_buttons = nullptr;
     bool m_watchingNativeWindow = false;
     bool m_showingResizeCursor = false;

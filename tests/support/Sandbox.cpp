@@ -39,7 +39,6 @@ QByteArray Sandbox::readFile(const QString& path)
 std::unique_ptr<App> Sandbox::launch(const QStringList& arguments)
 {
     auto app = std::make_unique<App>();
-    app->applicationDidFinishLaunching(
-        parseCommandLine(QStringList{QStringLiteral("quillora")} + arguments));
+    app->launch(parseCommandLine(QStringList{QStringLiteral("quillora")} + arguments));
     return app;
 }

@@ -205,7 +205,7 @@ void IconButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor tile = m_tile;
+    QColor tile = m_backgroundColor;
     if (isChecked())
         tile = tile.alpha() < 128 ? QColor(255, 255, 255, 70) : tile.lighter(115);
     if (isDown())

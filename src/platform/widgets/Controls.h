@@ -112,9 +112,9 @@ public:
         m_cornerRadius = radius;
         update();
     }
-    void setTileColor(const QColor& color)
+    void setBackgroundColor(const QColor& color)
     {
-        m_tile = color;
+        m_backgroundColor = color;
         update();
     }
     void setSymbolColor(const QColor& color)
@@ -132,7 +132,7 @@ private:
     QString m_symbol;
     double m_symbolSize = 16;
     double m_cornerRadius = 0;
-    QColor m_tile = Qt::transparent;
+    QColor m_backgroundColor = Qt::transparent;
     QColor m_symbolColor = Qt::white;
 };
 

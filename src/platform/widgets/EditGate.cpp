@@ -72,7 +72,7 @@ void EditGate::noteTextChanged()
 
 bool EditGate::offer(TextRange range, const QString& replacement)
 {
-    const bool allowed = !m_host.hasJudge() || m_host.shouldChange(range, replacement);
+    const bool allowed = !m_host.hasJudge() || m_host.isChangeAllowed(range, replacement);
     if (allowed)
         m_changeApproved = true;
     return allowed;
@@ -99,7 +99,7 @@ void EditGate::reportChange()
 {
     m_reportedText = m_host.currentText();
     m_reportedTextStale = false;
-    m_host.didChange();
+    m_host.changeMade();
 }
 
 void EditGate::finishUserEdit()
@@ -115,16 +115,16 @@ void EditGate::finishUserEdit()
         // left here removes text only (delete, cut, a drag's removal), but
         // offer whatever it is as the judge would have seen it before.
         const Difference edit = differenceBetween(m_reportedText, now);
-        const TextRange changed{edit.range.location, edit.replacement.size()};
-        const QString original = m_reportedText.mid(edit.range.location, edit.range.length);
+        const TextRange changed{edit.range.start, edit.replacement.size()};
+        const QString original = m_reportedText.mid(edit.range.start, edit.range.length);
         if (!edit.replacement.isEmpty())
             m_host.replaceText(changed, original);
         m_userEditDepth = 1; // the judge may change the text itself, as from a user edit
-        const bool allowed = m_host.shouldChange(edit.range, edit.replacement);
+        const bool allowed = m_host.isChangeAllowed(edit.range, edit.replacement);
         m_userEditDepth = 0;
         if (!allowed) {
             if (edit.replacement.isEmpty())
-                m_host.replaceText({edit.range.location, 0}, original);
+                m_host.replaceText({edit.range.start, 0}, original);
             return;
         }
         if (!edit.replacement.isEmpty())

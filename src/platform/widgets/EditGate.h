@@ -6,7 +6,7 @@
 
 // A UTF-16 range of a text.
 struct TextRange {
-    qsizetype location = 0;
+    qsizetype start = 0;
     qsizetype length = 0;
     bool operator==(const TextRange&) const = default;
 };
@@ -33,9 +33,9 @@ public:
         virtual bool hasJudge() const = 0;
         // Asks the judge before a change; false refuses it. The judge may
         // change the text itself, as the user would.
-        virtual bool shouldChange(TextRange range, const QString& replacement) = 0;
+        virtual bool isChangeAllowed(TextRange range, const QString& replacement) = 0;
         // Tells the judge, if any, after a change.
-        virtual void didChange() = 0;
+        virtual void changeMade() = 0;
 
     protected:
         ~Host() = default;

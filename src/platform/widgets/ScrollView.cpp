@@ -16,7 +16,7 @@ ScrollView::ScrollView(QWidget* parent) : QWidget(parent), m_textView(new TextVi
 
 QRectF ScrollView::visibleRect() const
 {
-    return QRectF(0, m_textView->scrollOffset(), m_textView->frameWidth(),
+    return QRectF(0, m_textView->scrollOffset(), m_textView->contentWidth(),
                   m_textView->visibleHeight());
 }
 
@@ -27,7 +27,7 @@ void ScrollView::scrollToY(double y)
 
 void ScrollView::updateScrollBar()
 {
-    m_textView->reflectScrollOffset();
+    m_textView->updateScrollBar();
 }
 
 void ScrollView::setBackgroundVisible(bool visible)

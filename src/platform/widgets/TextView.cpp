@@ -42,7 +42,7 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
                     m_gate.noteTextChanged();
             });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { noteFrameMaybeChanged(); });
+            [this] { noteContentSizeMaybeChanged(); });
     // Whatever changes what the text looks like redraws its layers.
     connect(document(), &QTextDocument::contentsChanged, this, &TextView::invalidateTextLayer);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] {
@@ -108,8 +108,8 @@ void TextView::replaceText(TextRange range, const QString& replacement)
 {
     EditGate::CodeChange change(m_gate);
     QTextCursor cursor(document());
-    cursor.setPosition(int(range.location));
-    cursor.setPosition(int(range.location + range.length), QTextCursor::KeepAnchor);
+    cursor.setPosition(int(range.start));
+    cursor.setPosition(int(range.start + range.length), QTextCursor::KeepAnchor);
     cursor.insertText(replacement);
 }
 
@@ -118,12 +118,12 @@ void TextView::announceTextEdited()
     m_gate.reportChange();
 }
 
-bool TextView::shouldChange(TextRange range, const QString& replacement)
+bool TextView::isChangeAllowed(TextRange range, const QString& replacement)
 {
     return m_policy->allowsChange(this, range, replacement);
 }
 
-void TextView::didChange()
+void TextView::changeMade()
 {
     emit textEdited();
 }
@@ -314,7 +314,7 @@ QFont TextView::fontAt(qsizetype position) const
     return cursor.charFormat().font().resolve(document()->defaultFont());
 }
 
-double TextView::frameHeight() const
+double TextView::contentHeight() const
 {
     return qMax(document()->documentLayout()->documentSize().height(), visibleHeight());
 }
@@ -324,7 +324,7 @@ double TextView::visibleHeight() const
     return viewport()->height();
 }
 
-double TextView::frameWidth() const
+double TextView::contentWidth() const
 {
     return viewport()->width();
 }
@@ -340,7 +340,7 @@ void TextView::setScrollOffset(double offset)
         phases == 0 || TextLayerCache::stepsOf(offset, area.ratio, phases) !=
                            TextLayerCache::stepsOf(previous, area.ratio, phases);
     m_offset = offset;
-    reflectScrollOffset();
+    updateScrollBar();
     if (offset == previous)
         return;
     if (isReadOnly() && looksMoved) {
@@ -364,7 +364,7 @@ void TextView::setScrollOffset(double offset)
     emit scrollOffsetChanged();
 }
 
-void TextView::reflectScrollOffset()
+void TextView::updateScrollBar()
 {
     if (m_scrollBarDeferred && isReadOnly()) {
         const QScrollBar* bar = verticalScrollBar();
@@ -447,7 +447,7 @@ void TextView::wheelEvent(QWheelEvent* event)
         const double line = QFontMetricsF(document()->defaultFont()).lineSpacing();
         dy = -event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * line;
     }
-    const double maximum = qMax(frameHeight() - visibleHeight(), 0.0);
+    const double maximum = qMax(contentHeight() - visibleHeight(), 0.0);
     setScrollOffset(qBound(0.0, m_offset + dy, maximum));
     event->accept();
 }
@@ -464,29 +464,29 @@ void TextView::resizeEvent(QResizeEvent* event)
     QTextEdit::resizeEvent(event);
     invalidateTextLayer();
     updateOpaqueness();
-    noteFrameMaybeChanged();
+    noteContentSizeMaybeChanged();
 }
 
-void TextView::noteFrameMaybeChanged()
+void TextView::noteContentSizeMaybeChanged()
 {
-    const double height = frameHeight();
-    const double width = frameWidth();
-    if (height == m_lastFrameHeight && width == m_lastFrameWidth)
+    const double height = contentHeight();
+    const double width = contentWidth();
+    if (height == m_lastContentHeight && width == m_lastContentWidth)
         return;
-    m_lastFrameHeight = height;
-    m_lastFrameWidth = width;
-    emit frameChanged();
+    m_lastContentHeight = height;
+    m_lastContentWidth = width;
+    emit contentSizeChanged();
 }
 
-QList<LineFragment> TextView::lineFragments() const
+QList<LaidOutLine> TextView::laidOutLines() const
 {
-    return lineFragments(-std::numeric_limits<double>::infinity(),
-                         std::numeric_limits<double>::infinity());
+    return laidOutLines(-std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::infinity());
 }
 
-QList<LineFragment> TextView::lineFragments(double top, double bottom) const
+QList<LaidOutLine> TextView::laidOutLines(double top, double bottom) const
 {
-    QList<LineFragment> fragments;
+    QList<LaidOutLine> laidOut;
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     layout->documentSize(); // completes the layout of the whole text
     const QPointF origin = textOrigin();
@@ -521,10 +521,10 @@ QList<LineFragment> TextView::lineFragments(double top, double bottom) const
             if (rect.bottom() < top || rect.top() > bottom)
                 continue;
             const QRectF used = line.naturalTextRect().translated(blockTopLeft);
-            fragments.append({QRectF(0, rect.top(), containerWidth, rect.height()), used});
+            laidOut.append({QRectF(0, rect.top(), containerWidth, rect.height()), used});
         }
     }
-    return fragments;
+    return laidOut;
 }
 
 TextRange TextView::selectedRange() const

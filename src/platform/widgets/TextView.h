@@ -38,10 +38,11 @@ public:
 };
 
 // One laid-out line, in text container coordinates: the line rectangle spans
-// the container's whole width, the used rectangle only the glyphs.
-struct LineFragment {
+// the container's whole width, the natural text rectangle (QTextLine's) only the
+// glyphs.
+struct LaidOutLine {
     QRectF lineRect;
-    QRectF usedRect;
+    QRectF naturalTextRect;
 };
 
 // The script's text view: plain text only, with a scroll position of its own
@@ -89,11 +90,11 @@ public:
     // Where the laid-out text starts inside the view.
     QPointF textOrigin() const { return {m_inset.width(), m_inset.height()}; }
 
-    // The view's frame height: the laid-out text including the insets, and
+    // The height of the view's content: the laid-out text including the insets, and
     // never less than the visible height, as a scrollable text view behaves.
-    double frameHeight() const;
+    double contentHeight() const;
     double visibleHeight() const;
-    double frameWidth() const;
+    double contentWidth() const;
 
     // The look of the whole text: font, text and caret colour, the space
     // between lines, and the alignment, for the text there is and the text
@@ -113,7 +114,7 @@ public:
     // Sets the offset exactly (callers clamp) and repaints the visible area.
     void setScrollOffset(double offset);
     // Brings the integer scroll bar in line with the offset.
-    void reflectScrollOffset();
+    void updateScrollBar();
     // While deferred (the script playing in read mode), the scroll bar is
     // brought in line only when something may read it: an event reaching the
     // view (a click, a key, the wheel, focus), a change of its range, the
@@ -155,8 +156,8 @@ public:
 
     // Every line of the laid-out text, laying it out first if needed; or
     // only the lines that reach into [top, bottom] of the text container.
-    QList<LineFragment> lineFragments() const;
-    QList<LineFragment> lineFragments(double top, double bottom) const;
+    QList<LaidOutLine> laidOutLines() const;
+    QList<LaidOutLine> laidOutLines(double top, double bottom) const;
     // Changes whenever the laid-out lines may have changed: their text,
     // their look or the width they are laid out in.
     quint64 layoutRevision() const { return m_layoutRevision; }
@@ -174,8 +175,8 @@ signals:
     void textEdited();
     // The scroll offset changed (any scroll: code, wheel, caret following).
     void scrollOffsetChanged();
-    // The frame height or width changed.
-    void frameChanged();
+    // The content height or width changed.
+    void contentSizeChanged();
     // Whether the view now paints every one of its pixels itself.
     void opaquenessChanged(bool opaque);
 
@@ -201,8 +202,8 @@ private:
     // The edit gate's host: the text, and the policy as its judge.
     QString currentText() const override { return toPlainText(); }
     bool hasJudge() const override { return m_policy != nullptr; }
-    bool shouldChange(TextRange range, const QString& replacement) override;
-    void didChange() override;
+    bool isChangeAllowed(TextRange range, const QString& replacement) override;
+    void changeMade() override;
 
     // The compositor's host: the view shows its layers while it is read.
     bool showsLayers() const override { return isReadOnly(); }
@@ -223,7 +224,7 @@ private:
     void applyInset();
     // Makes a change of code's own (formats, insets) that the user cannot undo.
     void withoutHistory(const std::function<void()>& change);
-    void noteFrameMaybeChanged();
+    void noteContentSizeMaybeChanged();
     // Follows a change of the document with the positions of the paragraph
     // separators that toPlainText() gives back as they were set.
     void moveKeptParagraphSeparators(int position, int removed, int added);
@@ -254,8 +255,8 @@ private:
     std::vector<int> m_keptParagraphSeparators; // ascending document positions
     QSizeF m_inset;
     double m_offset = 0;
-    double m_lastFrameHeight = -1;
-    double m_lastFrameWidth = -1;
+    double m_lastContentHeight = -1;
+    double m_lastContentWidth = -1;
     bool m_syncingScrollBar = false;
     bool m_scrollBarDeferred = false;
     bool m_scrollBarStale = false; // deferred and not in line with the offset

@@ -21,7 +21,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kExcludedFromCapture = "quilloraExcludedFromCapture";
-constexpr const char* kIgnoresMouse = "quilloraIgnoresMouseEvents";
+constexpr const char* kTransparentForInput = "quilloraTransparentForInput";
 // The helpers below have no meta-object of their own (findChild would take
 // one for the other), so they are found by name.
 const QString kInputShapeOnMap = QStringLiteral("quilloraInputShapeOnMap");
@@ -60,7 +60,7 @@ protected:
         const bool appeared = m_window->isExposed() && !m_exposed;
         m_exposed = m_window->isExposed();
         xcb_connection_t* connection = x11::connection();
-        if (appeared && connection && ignoresMouseEvents(m_widget))
+        if (appeared && connection && isTransparentForInput(m_widget))
             setEmptyInputShape(connection, xcb_window_t(m_window->winId()));
         return false;
     }
@@ -334,16 +334,16 @@ bool isExcludedFromCapture(const QWidget* window)
     return window->property(kExcludedFromCapture).toBool();
 }
 
-void setIgnoresMouseEvents(QWidget* window, bool ignores)
+void setTransparentForInput(QWidget* window, bool transparent)
 {
-    window->setProperty(kIgnoresMouse, ignores);
+    window->setProperty(kTransparentForInput, transparent);
     xcb_connection_t* connection = x11::connection();
     if (!connection)
         return;
     window->winId(); // the native window must exist to carry the shape
     QWindow* handle = window->windowHandle();
     const auto id = xcb_window_t(handle->winId());
-    if (ignores) {
+    if (transparent) {
         if (!handle->findChild<QObject*>(kInputShapeOnMap, Qt::FindDirectChildrenOnly))
             new InputShapeOnMap(window, handle);
         setEmptyInputShape(connection, id);
@@ -355,9 +355,9 @@ void setIgnoresMouseEvents(QWidget* window, bool ignores)
     xcb_flush(connection);
 }
 
-bool ignoresMouseEvents(const QWidget* window)
+bool isTransparentForInput(const QWidget* window)
 {
-    return window->property(kIgnoresMouse).toBool();
+    return window->property(kTransparentForInput).toBool();
 }
 
 WindowManagerSupport windowManagerSupport()

@@ -54,11 +54,13 @@ void setFloatingUtilityWindow(QWidget* window);
 void setExcludedFromCapture(QWidget* window, bool excluded);
 bool isExcludedFromCapture(const QWidget* window);
 
-// Click-through: while a top-level window ignores mouse events, every click
-// reaches whatever lies behind it, and the window keeps the keyboard when it
-// is active. Applies at once and keeps the window shown.
-void setIgnoresMouseEvents(QWidget* window, bool ignores);
-bool ignoresMouseEvents(const QWidget* window);
+// Click-through: while a top-level window is transparent for input (an
+// empty input shape, what Qt::WindowTransparentForInput asks for without
+// hiding and showing the window again), every click reaches whatever lies
+// behind it, and the window keeps the keyboard when it is active. Applies
+// at once and keeps the window shown.
+void setTransparentForInput(QWidget* window, bool transparent);
+bool isTransparentForInput(const QWidget* window);
 
 // What the window manager does with what a window asks of it. An X server
 // under a wlroots compositor (sway) has no above or sticky state for its

@@ -148,23 +148,23 @@ TEST_F(LayerPixels, TheServerShowsWhatQtPaints)
     // the server blends it there.
     writeFile(scriptPath(), longScript(150).left(4600).toUtf8());
     const auto app = launch();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->panel));
-    TextView* text = app->tv;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
+    TextView* text = app->playback().scrollView()->textView();
     ASSERT_NE(text->layerPresenter(), nullptr) << "Xvfb has RENDER";
-    const double ratio = app->panel->devicePixelRatioF();
+    const double ratio = app->window()->devicePixelRatioF();
     if (const QByteArray size = qgetenv("QUILLORA_PANEL_SIZE"); !size.isEmpty()) {
         const QList<QByteArray> sides = size.split('x');
         ASSERT_EQ(sides.size(), 2) << size.constData();
         const QSize wanted(int(sides[0].toInt() / ratio), int(sides[1].toInt() / ratio));
-        app->panel->move(0, 0);
-        app->panel->resize(wanted);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app->panel->size() == wanted; }, 2000))
+        app->window()->move(0, 0);
+        app->window()->resize(wanted);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app->window()->size() == wanted; }, 2000))
             << "the window manager let the panel grow";
     }
     settle();
-    std::printf("panel %dx%d at ratio %g\n", int(app->panel->width() * ratio),
-                int(app->panel->height() * ratio), ratio);
-    const auto window = xcb_window_t(app->panel->winId());
+    std::printf("panel %dx%d at ratio %g\n", int(app->window()->width() * ratio),
+                int(app->window()->height() * ratio), ratio);
+    const auto window = xcb_window_t(app->window()->winId());
     // Shown, the bar keeps the text off the background's rounded corners and
     // the layers carry the background: the server copies them. Hidden, they
     // do not, and the server blends them over the background as Qt does.
@@ -179,13 +179,14 @@ TEST_F(LayerPixels, TheServerShowsWhatQtPaints)
             return QRect(QPoint(int(r.x() * ratio), int(r.y() * ratio)),
                          QSize(int(r.width() * ratio), int(r.height() * ratio)));
         };
-        const QRect area =
-            pixels(QRect(text->viewport()->mapTo(app->panel, QPoint()), text->viewport()->size()));
+        const QRect area = pixels(
+            QRect(text->viewport()->mapTo(app->window(), QPoint()), text->viewport()->size()));
         ASSERT_TRUE(app->editMode().counter()->isVisible());
-        const QRect counter = pixels(QRect(app->editMode().counter()->mapTo(app->panel, QPoint()),
-                                           app->editMode().counter()->size()))
-                                  .translated(-area.topLeft()) &
-                              QRect(QPoint(), area.size());
+        const QRect counter =
+            pixels(QRect(app->editMode().counter()->mapTo(app->window(), QPoint()),
+                         app->editMode().counter()->size()))
+                .translated(-area.topLeft()) &
+            QRect(QPoint(), area.size());
         ASSERT_FALSE(counter.isEmpty());
 
         // Whole, quarter and in-between positions, near the top and far down.
@@ -231,9 +232,9 @@ TEST_F(LayerPixels, TheServerGivesBackWhatTheLayersMadeThere)
     ASSERT_NE(connection(), nullptr) << "runs on X11 only";
     writeFile(scriptPath(), longScript(150).left(4600).toUtf8());
     const auto app = launch();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->panel));
-    TextView* text = app->tv;
-    const auto window = xcb_window_t(app->panel->winId());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
+    TextView* text = app->playback().scrollView()->textView();
+    const auto window = xcb_window_t(app->window()->winId());
     text->setLayerPresenter(nullptr);
     settle();
     const Held before = heldBy(window);

@@ -38,9 +38,9 @@ TEST_F(LaunchTest, FirstStartShowsThePlaceholderAndCreatesTheDataFolder)
     EXPECT_TRUE(QFileInfo(dataFolder()).isDir());
     EXPECT_FALSE(QFileInfo::exists(scriptPath())) << "loading writes nothing";
     EXPECT_EQ(app->script().path(), scriptPath());
-    EXPECT_EQ(app->tv->toPlainText(), script_file::placeholder());
-    EXPECT_EQ(app->tv->toPlainText().size(), 191);
-    EXPECT_TRUE(app->tv->isReadOnly());
+    EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(), script_file::placeholder());
+    EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText().size(), 191);
+    EXPECT_TRUE(app->playback().scrollView()->textView()->isReadOnly());
     EXPECT_FALSE(app->playback().isPlaying());
 }
 
@@ -63,7 +63,7 @@ TEST_F(LaunchTest, TheScriptFileDecidesWhatIsShown)
     for (const Case& c : cases) {
         writeFile(scriptPath(), c.bytes);
         const auto app = launch();
-        EXPECT_EQ(app->tv->toPlainText(), c.shown) << c.name;
+        EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(), c.shown) << c.name;
         EXPECT_EQ(readFile(scriptPath()), c.bytes) << c.name << ": the file keeps its bytes";
     }
 }
@@ -77,7 +77,8 @@ TEST_F(LaunchTest, AnUnreadableScriptIsKeptBesideItBeforeTheFirstSaveReplacesIt)
         writeFile(scriptPath(), bytes);
         StdErrCapture err;
         const auto app = launch();
-        EXPECT_EQ(app->tv->toPlainText(), script_file::placeholder());
+        EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(),
+                  script_file::placeholder());
         EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files),
                   QStringList{QStringLiteral("guion.txt")})
             << "nothing is copied while nothing is saved";
@@ -85,8 +86,9 @@ TEST_F(LaunchTest, AnUnreadableScriptIsKeptBesideItBeforeTheFirstSaveReplacesIt)
         app->controlBar().editButton()->click();
         app->controlBar().editButton()->click(); // leaving edit mode saves the placeholder
         app->controlBar().editButton()->click();
-        QTest::keyClicks(app->tv, QStringLiteral("otra vez"));
-        EXPECT_EQ(readFile(scriptPath()), app->tv->toPlainText().toUtf8());
+        QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral("otra vez"));
+        EXPECT_EQ(readFile(scriptPath()),
+                  app->playback().scrollView()->textView()->toPlainText().toUtf8());
         const QString kept = dataFolder() + QStringLiteral("/guion.ilegible.txt");
         EXPECT_EQ(readFile(kept), bytes) << "the user's bytes are kept";
         EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files).size(), 2)
@@ -103,7 +105,8 @@ TEST_F(LaunchTest, TheLegacyFolderMovesOnlyWhenItIsTheOnlyOne)
     writeFile(legacy + QStringLiteral("/otra.txt"), "otro");
     {
         const auto app = launch();
-        EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("guion antiguo"));
+        EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(),
+                  QStringLiteral("guion antiguo"));
         EXPECT_FALSE(QFileInfo::exists(legacy));
         EXPECT_EQ(readFile(dataFolder() + QStringLiteral("/otra.txt")), QByteArray("otro"));
     }
@@ -111,7 +114,8 @@ TEST_F(LaunchTest, TheLegacyFolderMovesOnlyWhenItIsTheOnlyOne)
     // Both folders: the legacy one is left alone and never read.
     writeFile(legacy + QStringLiteral("/guion.txt"), "otro guion antiguo");
     const auto app = launch();
-    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("guion antiguo"));
+    EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(),
+              QStringLiteral("guion antiguo"));
     EXPECT_EQ(readFile(legacy + QStringLiteral("/guion.txt")), QByteArray("otro guion antiguo"));
 }
 
@@ -119,7 +123,7 @@ TEST_F(LaunchTest, ADataHomeThatIsAFileLeavesThePlaceholderAndNothingElse)
 {
     writeFile(dataHome(), "not a folder");
     const auto app = launch();
-    EXPECT_EQ(app->tv->toPlainText(), script_file::placeholder());
+    EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(), script_file::placeholder());
     EXPECT_FALSE(script_file::save(app->script().path(), QStringLiteral("x")));
 }
 
@@ -127,24 +131,20 @@ TEST_F(LaunchTest, ViewsAreAddedInDrawingOrder)
 {
     const auto app = launch();
     const QList<QWidget*> order =
-        app->panel->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    const QList<QWidget*> expected{app->bg,
-                                   app->scroll,
-                                   app->banner,
-                                   app->saveNotice,
-                                   app->editMode().counter(),
-                                   app->editMode().moreButton(),
-                                   app->mini,
-                                   app->controlBar().view()};
+        app->window()->centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget*> expected{
+        app->background(), app->playback().scrollView(), app->clickThroughBanner(),
+        app->saveNotice(), app->editMode().counter(),    app->editMode().moreButton(),
+        app->miniMap(),    app->controlBar().view()};
     EXPECT_EQ(order, expected);
-    EXPECT_TRUE(app->banner->isHidden());
-    EXPECT_TRUE(app->saveNotice->isHidden());
+    EXPECT_TRUE(app->clickThroughBanner()->isHidden());
+    EXPECT_TRUE(app->saveNotice()->isHidden());
     EXPECT_TRUE(app->editMode().moreButton()->isHidden());
     // No hot key is bound on this platform: the banner names what works.
-    EXPECT_EQ(app->banner->text(),
+    EXPECT_EQ(app->clickThroughBanner()->text(),
               QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO \u00B7 abre Quillora otra vez "
                              "para desactivarlo  "));
-    EXPECT_EQ(app->mini->textView(), app->tv);
+    EXPECT_EQ(app->miniMap()->textView(), app->playback().scrollView()->textView());
     EXPECT_EQ(app->editMode().moreButton()->text(),
               QStringLiteral("¿Necesitas más? Cuéntanos qué echas de menos"));
     EXPECT_TRUE(app->editMode().moreButton()->isUnderlined());
@@ -173,41 +173,41 @@ TEST_F(LaunchTest, TestModeComesFromWholeArguments)
 TEST_F(LaunchTest, ThePanelFloatsFramelessAndTranslucent)
 {
     const auto app = launch();
-    PrompterWindow* panel = app->panel;
-    EXPECT_TRUE(panel->isVisible());
-    EXPECT_TRUE(panel->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(panel->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_TRUE(panel->windowFlags() & Qt::NoDropShadowWindowHint);
-    EXPECT_TRUE(panel->testAttribute(Qt::WA_TranslucentBackground));
-    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Quillora"));
-    EXPECT_EQ(panel->size(), QSize(760, 460));
-    EXPECT_EQ(panel->contentView()->size(), QSize(760, 460));
-    EXPECT_FALSE(app->applicationShouldTerminateAfterLastWindowClosed());
+    PrompterWindow* window = app->window();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::NoDropShadowWindowHint);
+    EXPECT_TRUE(window->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillora"));
+    EXPECT_EQ(window->size(), QSize(760, 460));
+    EXPECT_EQ(window->centralWidget()->size(), QSize(760, 460));
+    EXPECT_FALSE(app->quitOnLastWindowClosed());
 }
 
 TEST_F(LaunchTest, TheInvisibleSettingDecidesCaptureExclusion)
 {
     {
         const auto app = launch();
-        EXPECT_FALSE(platform::isExcludedFromCapture(app->panel));
+        EXPECT_FALSE(platform::isExcludedFromCapture(app->window()));
     }
     Settings().setText(QStringLiteral("invisible"), QStringLiteral("true"));
     {
         const auto app = launch();
-        EXPECT_FALSE(platform::isExcludedFromCapture(app->panel)) << "text is not a Boolean";
+        EXPECT_FALSE(platform::isExcludedFromCapture(app->window())) << "text is not a Boolean";
     }
     Settings().setBool(QStringLiteral("invisible"), true);
     const auto app = launch();
-    EXPECT_TRUE(platform::isExcludedFromCapture(app->panel));
+    EXPECT_TRUE(platform::isExcludedFromCapture(app->window()));
 }
 
 TEST_F(LaunchTest, TheMapSettingIsReadAtConstruction)
 {
-    EXPECT_TRUE(App().showMap);
+    EXPECT_TRUE(App().showsMap());
     Settings().setText(QStringLiteral("map"), QStringLiteral("no"));
-    EXPECT_TRUE(App().showMap);
+    EXPECT_TRUE(App().showsMap());
     Settings().setBool(QStringLiteral("map"), false);
-    EXPECT_FALSE(App().showMap);
+    EXPECT_FALSE(App().showsMap());
 }
 
 TEST_F(LaunchTest, ThePanelReopensWhereItWasLeft)
@@ -216,11 +216,11 @@ TEST_F(LaunchTest, ThePanelReopensWhereItWasLeft)
     const QRect moved(37, 21, 700, 500);
     {
         const auto app = launch();
-        app->panel->setGeometry(moved);
-        app->panel->saveFrameNow();
+        app->window()->setGeometry(moved);
+        app->window()->saveFrameNow();
     }
     const auto app = launch();
-    EXPECT_EQ(app->panel->geometry(), moved);
+    EXPECT_EQ(app->window()->geometry(), moved);
 }
 
 TEST_F(LaunchTest, TheStoredFrameIsTheWindowsScreenGeometryAsWrittenByEarlierVersions)
@@ -231,9 +231,9 @@ TEST_F(LaunchTest, TheStoredFrameIsTheWindowsScreenGeometryAsWrittenByEarlierVer
     writeFile(settingsPath(), "# Quillora settings\nQuilloraWin = \"37 21 700 500\"\n");
     {
         const auto app = launch();
-        EXPECT_EQ(app->panel->geometry(), QRect(37, 21, 700, 500));
-        app->panel->setGeometry(60, 80, 720, 440);
-        app->panel->saveFrameNow();
+        EXPECT_EQ(app->window()->geometry(), QRect(37, 21, 700, 500));
+        app->window()->setGeometry(60, 80, 720, 440);
+        app->window()->saveFrameNow();
     }
     EXPECT_TRUE(readFile(settingsPath()).contains("QuilloraWin = \"60 80 720 440\"\n"))
         << readFile(settingsPath()).toStdString();
@@ -241,7 +241,7 @@ TEST_F(LaunchTest, TheStoredFrameIsTheWindowsScreenGeometryAsWrittenByEarlierVer
     // Without one, the panel opens with its bottom-left corner 400 right of
     // and 300 above that of the offscreen platform's 800 x 800 screen.
     QFile::remove(settingsPath());
-    EXPECT_EQ(launch()->panel->geometry(), QRect(400, 40, 760, 460));
+    EXPECT_EQ(launch()->window()->geometry(), QRect(400, 40, 760, 460));
 }
 
 TEST_F(LaunchTest, AFrameLeftOffScreenOpensOnScreenAndStaysStoredAsItWas)
@@ -259,23 +259,23 @@ TEST_F(LaunchTest, AFrameLeftOffScreenOpensOnScreenAndStaysStoredAsItWas)
         Settings().setText(QStringLiteral("QuilloraWin"), QString::fromLatin1(c.stored));
         const QByteArray settings = readFile(settingsPath());
         const auto app = launch();
-        EXPECT_EQ(app->panel->geometry(), c.opened) << c.stored;
-        app->panel->saveFrameNow();
+        EXPECT_EQ(app->window()->geometry(), c.opened) << c.stored;
+        app->window()->saveFrameNow();
         EXPECT_EQ(readFile(settingsPath()), settings)
             << c.stored << ": written before the user moved it";
     }
     // Out of the window system's coordinate range, a number is as bad as
     // no number: the default frame.
     Settings().setText(QStringLiteral("QuilloraWin"), QStringLiteral("no frame"));
-    const QRect defaultFrame = launch()->panel->geometry();
+    const QRect defaultFrame = launch()->window()->geometry();
     Settings().setText(QStringLiteral("QuilloraWin"), QStringLiteral("2147483647 0 100 100"));
-    EXPECT_EQ(launch()->panel->geometry(), defaultFrame);
+    EXPECT_EQ(launch()->window()->geometry(), defaultFrame);
 }
 
 TEST_F(LaunchTest, ClosingThePanelQuits)
 {
     const auto app = launch();
-    QTimer::singleShot(0, app->panel, [&] { app->panel->close(); });
+    QTimer::singleShot(0, app->window(), [&] { app->window()->close(); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // the panel did not quit
     EXPECT_EQ(QApplication::exec(), 0);
 }
@@ -285,14 +285,14 @@ TEST_F(LaunchTest, EveryWayOutLeavesThePanelUpUntilThePendingMoveIsWritten)
     // The panel goes with the teardown, after the last writes: a quit that
     // closed it first would leave the process writing without a window.
     const auto action = [](const App& app, const QString& title) {
-        for (QAction* candidate : app.panel->findChildren<QAction*>()) {
+        for (QAction* candidate : app.window()->findChildren<QAction*>()) {
             if (candidate->text() == title)
                 return candidate;
         }
         return static_cast<QAction*>(nullptr);
     };
     const std::vector<std::pair<const char*, std::function<void(App&)>>> ways{
-        {"close", [](App& app) { app.panel->close(); }},
+        {"close", [](App& app) { app.window()->close(); }},
         {"Ctrl+Q", [&](App& app) { action(app, QStringLiteral("Salir de Quillora"))->trigger(); }},
         {"tray",
          [](App& app) {
@@ -304,12 +304,12 @@ TEST_F(LaunchTest, EveryWayOutLeavesThePanelUpUntilThePendingMoveIsWritten)
     for (const auto& [way, leave] : ways) {
         const auto app = launch();
         x += 10; // a new place for each way
-        app->panel->setGeometry(QRect(x, 21, 700, 500));
+        app->window()->setGeometry(QRect(x, 21, 700, 500));
         const auto expected = std::optional<QString>(QStringLiteral("%1 21 700 500").arg(x));
-        QTimer::singleShot(0, app->panel, [&, leave = leave] { leave(*app); });
+        QTimer::singleShot(0, app->window(), [&, leave = leave] { leave(*app); });
         QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // it did not quit
         EXPECT_EQ(QApplication::exec(), 0) << way;
-        EXPECT_TRUE(app->panel->isVisible()) << way;
+        EXPECT_TRUE(app->window()->isVisible()) << way;
         EXPECT_NE(Settings().text(QStringLiteral("QuilloraWin")), expected)
             << way << ": not pending";
         app->writeBeforeQuit();
@@ -335,5 +335,5 @@ TEST_F(LaunchTest, RelativeBaseDirectoriesAreIgnoredAndNoHomeMeansNoFiles)
     EXPECT_TRUE(Settings::standardFilePath().isEmpty());
     EXPECT_FALSE(Settings().setBool(QStringLiteral("map"), false)) << "nowhere to write";
     EXPECT_EQ(Settings().boolean(QStringLiteral("map")), std::nullopt);
-    EXPECT_EQ(app->tv->toPlainText(), script_file::placeholder());
+    EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(), script_file::placeholder());
 }

@@ -15,29 +15,29 @@ TEST_F(WindowModesTest, HidingStopsPlaybackAndShowingLeavesItPaused)
     const auto app = launch();
     app->playback().toggle();
     app->toggleVisible();
-    EXPECT_FALSE(app->panel->isVisible());
+    EXPECT_FALSE(app->window()->isVisible());
     EXPECT_FALSE(app->playback().isPlaying());
     EXPECT_FALSE(app->playback().timer()->isActive());
     app->toggleVisible();
-    EXPECT_TRUE(app->panel->isVisible());
+    EXPECT_TRUE(app->window()->isVisible());
     EXPECT_FALSE(app->playback().isPlaying());
 
     // Hiding a paused panel leaves it paused.
     app->toggleVisible();
     EXPECT_FALSE(app->playback().isPlaying());
-    EXPECT_FALSE(app->panel->isVisible());
+    EXPECT_FALSE(app->window()->isVisible());
 }
 
 TEST_F(WindowModesTest, ClickThroughFlipsTheBannerAndTheMouseTransparency)
 {
     const auto app = launch();
-    EXPECT_FALSE(platform::ignoresMouseEvents(app->panel));
+    EXPECT_FALSE(platform::isTransparentForInput(app->window()));
     for (const bool on : {true, false, true}) {
         app->toggleClickThroughMode();
-        EXPECT_EQ(app->clickThrough, on);
-        EXPECT_EQ(platform::ignoresMouseEvents(app->panel), on);
-        EXPECT_EQ(app->banner->isHidden(), !on);
-        EXPECT_TRUE(app->panel->isVisible());
+        EXPECT_EQ(app->isClickThrough(), on);
+        EXPECT_EQ(platform::isTransparentForInput(app->window()), on);
+        EXPECT_EQ(app->clickThroughBanner()->isHidden(), !on);
+        EXPECT_TRUE(app->window()->isVisible());
     }
 }
 
@@ -60,31 +60,32 @@ TEST_F(WindowModesTest, ClickThroughAndVisibilityAreIndependent)
         if (c.onBefore)
             app->toggleClickThroughMode();
         app->toggleVisible();
-        ASSERT_FALSE(app->panel->isVisible()) << c.name;
-        EXPECT_EQ(app->banner->isHidden(), !c.onBefore) << c.name << ": the banner keeps its state";
+        ASSERT_FALSE(app->window()->isVisible()) << c.name;
+        EXPECT_EQ(app->clickThroughBanner()->isHidden(), !c.onBefore)
+            << c.name << ": the banner keeps its state";
         app->toggleClickThroughMode();
-        EXPECT_EQ(app->panel->isVisible(), c.visibleAfter) << c.name;
-        EXPECT_EQ(app->banner->isHidden(), !app->clickThrough) << c.name;
-        EXPECT_EQ(platform::ignoresMouseEvents(app->panel), app->clickThrough) << c.name;
+        EXPECT_EQ(app->window()->isVisible(), c.visibleAfter) << c.name;
+        EXPECT_EQ(app->clickThroughBanner()->isHidden(), !app->isClickThrough()) << c.name;
+        EXPECT_EQ(platform::isTransparentForInput(app->window()), app->isClickThrough()) << c.name;
     }
 }
 
 TEST_F(WindowModesTest, AMinimisedPanelCountsAsHiddenAndComesBackRestored)
 {
     const auto app = launch();
-    PrompterWindow* panel = app->panel;
+    PrompterWindow* window = app->window();
     const std::function<void()> shows[] = {
         [&] { app->toggleVisible(); },
         [&] { app->hotKey(2); },
         [&] { app->toggleClickThroughMode(); },
     };
     for (const auto& show : shows) {
-        panel->showMinimized();
-        ASSERT_TRUE(panel->isVisible()) << "Qt calls a minimised window visible";
-        EXPECT_FALSE(panel->isOnScreen());
+        window->showMinimized();
+        ASSERT_TRUE(window->isVisible()) << "Qt calls a minimised window visible";
+        EXPECT_FALSE(window->isOnScreen());
         show();
-        EXPECT_TRUE(panel->isOnScreen());
-        EXPECT_FALSE(panel->isMinimized());
+        EXPECT_TRUE(window->isOnScreen());
+        EXPECT_FALSE(window->isMinimized());
     }
     EXPECT_TRUE(app->playback().isPlaying()) << "the play hot key played as it showed the panel";
 }
@@ -97,7 +98,7 @@ TEST_F(WindowModesTest, PresentBringsThePanelBackFromWhereverItWasLeft)
     };
     const Case cases[] = {
         {"hidden", [](App& app) { app.toggleVisible(); }},
-        {"minimised", [](App& app) { app.panel->showMinimized(); }},
+        {"minimised", [](App& app) { app.window()->showMinimized(); }},
         {"click-through", [](App& app) { app.toggleClickThroughMode(); }},
         {"hidden and click-through",
          [](App& app) {
@@ -111,10 +112,10 @@ TEST_F(WindowModesTest, PresentBringsThePanelBackFromWhereverItWasLeft)
         c.leave(*app);
         const bool wasPlaying = app->playback().isPlaying();
         app->bringBack();
-        EXPECT_TRUE(app->panel->isOnScreen()) << c.name;
-        EXPECT_FALSE(app->clickThrough) << c.name;
-        EXPECT_FALSE(platform::ignoresMouseEvents(app->panel)) << c.name;
-        EXPECT_TRUE(app->banner->isHidden()) << c.name;
+        EXPECT_TRUE(app->window()->isOnScreen()) << c.name;
+        EXPECT_FALSE(app->isClickThrough()) << c.name;
+        EXPECT_FALSE(platform::isTransparentForInput(app->window())) << c.name;
+        EXPECT_TRUE(app->clickThroughBanner()->isHidden()) << c.name;
         EXPECT_EQ(app->playback().isPlaying(), wasPlaying)
             << c.name << ": coming forward neither plays nor pauses";
     }

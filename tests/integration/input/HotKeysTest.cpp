@@ -88,31 +88,31 @@ TEST_F(HotKeysTest, EachIdDrivesItsAction)
 {
     FakeHotKeys hotKeys;
     const auto app = launch();
-    PrompterWindow* panel = app->panel;
+    PrompterWindow* window = app->window();
 
     app->hotKey(2); // visible: only playback toggles
-    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(app->playback().isPlaying());
 
     app->hotKey(1); // hides, pausing first
-    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(app->playback().isPlaying());
 
     app->hotKey(2); // hidden: brought to the front, then playback starts
-    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(app->playback().isPlaying());
 
     app->hotKey(3);
-    EXPECT_TRUE(app->clickThrough);
-    EXPECT_FALSE(app->banner->isHidden());
+    EXPECT_TRUE(app->isClickThrough());
+    EXPECT_FALSE(app->clickThroughBanner()->isHidden());
     app->hotKey(3);
-    EXPECT_FALSE(app->clickThrough);
+    EXPECT_FALSE(app->isClickThrough());
 
     for (const int id : {0, 4, -1}) {
         app->hotKey(id);
-        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(app->playback().isPlaying());
-        EXPECT_FALSE(app->clickThrough);
+        EXPECT_FALSE(app->isClickThrough());
     }
 }
 

@@ -56,10 +56,10 @@ protected:
         writeFile(scriptPath(), script.toUtf8());
         auto app = launch();
         // Key equivalents belong to the active window.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(app->panel));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(app->window()));
         return app;
     }
-    static QMenuBar* menuBar(const App& app) { return app.panel->findChild<QMenuBar*>(); }
+    static QMenuBar* menuBar(const App& app) { return app.window()->findChild<QMenuBar*>(); }
     static QAction* item(const App& app, const QString& title)
     {
         for (QAction* action : menuBar(app)->findChildren<QAction*>()) {
@@ -72,7 +72,7 @@ protected:
     static void press(const App& app, int key,
                       Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     {
-        QTest::keyClick(app.panel->windowHandle(), Qt::Key(key), modifiers);
+        QTest::keyClick(app.window()->windowHandle(), Qt::Key(key), modifiers);
     }
     // What the shortcuts help shows, read from inside its modal loop.
     struct Shown {
@@ -137,17 +137,18 @@ TEST_F(MenusTest, TheMenuBarSitsInTheTopStripBesideTheWindowButtons)
     EXPECT_TRUE(menuBar(*app)->isVisible());
     EXPECT_EQ(bar.top(), 0);
     EXPECT_EQ(bar.height(), 22);
-    EXPECT_GT(bar.left(), app->panel->windowButtons()->geometry().right());
-    const QRect text(app->scroll->mapTo(app->panel, QPoint(0, 0)), app->scroll->size());
+    EXPECT_GT(bar.left(), app->window()->windowButtons()->geometry().right());
+    const QRect text(app->playback().scrollView()->mapTo(app->window(), QPoint(0, 0)),
+                     app->playback().scrollView()->size());
     EXPECT_FALSE(bar.intersects(text)) << "the text area stays uncovered";
-    EXPECT_LT(bar.right(), app->panel->width() / 2);
+    EXPECT_LT(bar.right(), app->window()->width() / 2);
 }
 
 TEST_F(MenusTest, TheMenuStripGivesWayToTheClickThroughBannerButItsKeysStay)
 {
     const auto app = launchActive();
     app->toggleClickThroughMode();
-    EXPECT_FALSE(app->banner->isHidden());
+    EXPECT_FALSE(app->clickThroughBanner()->isHidden());
     EXPECT_TRUE(menuBar(*app)->isHidden());
     press(*app, Qt::Key_K);
     EXPECT_FALSE(app->controlBar().isShown());
@@ -186,9 +187,10 @@ TEST_F(MenusTest, TheBannerAndTheWindowItemsNameOnlyHotKeysThatAreBound)
         const QAction* clicks = app->menus().clickThroughItem();
         EXPECT_EQ(window->text(), c.window) << c.name;
         EXPECT_EQ(clicks->text(), c.clicks) << c.name;
-        EXPECT_EQ(app->banner->text(), QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO "
-                                                      "\u00B7 ") +
-                                           c.wayOut + QStringLiteral("  "))
+        EXPECT_EQ(app->clickThroughBanner()->text(),
+                  QStringLiteral("  \u26A0\uFE0E CLICS A TRAVÉS ACTIVO "
+                                 "\u00B7 ") +
+                      c.wayOut + QStringLiteral("  "))
             << c.name;
     }
 }
@@ -197,7 +199,8 @@ TEST_F(MenusTest, TheBannerFollowsBindingsThatChangeLater)
 {
     FakeHotKeys hotKeys({kKeysymC});
     const auto app = launchActive();
-    EXPECT_TRUE(app->banner->text().contains(QStringLiteral("abre Quillora otra vez")));
+    EXPECT_TRUE(
+        app->clickThroughBanner()->text().contains(QStringLiteral("abre Quillora otra vez")));
     // A desktop that binds the combination later, to keys of its choosing.
     std::vector<platform::HotKeyBinding> bindings = app->hotKeys().bindings();
     for (platform::HotKeyBinding& binding : bindings) {
@@ -205,11 +208,12 @@ TEST_F(MenusTest, TheBannerFollowsBindingsThatChangeLater)
             binding = {binding.id, 7, platform::HotKeyRefusal::NoAnswer, "Ctrl+Mayús+C"};
     }
     app->hotKeys().takeHotKeyBindings(bindings);
-    EXPECT_TRUE(app->banner->text().contains(QStringLiteral("pulsa Ctrl+Mayús+C")));
+    EXPECT_TRUE(app->clickThroughBanner()->text().contains(QStringLiteral("pulsa Ctrl+Mayús+C")));
     EXPECT_EQ(app->menus().clickThroughItem()->text(),
               QStringLiteral("Clics a través  Ctrl+Mayús+C"));
     app->toggleClickThroughMode();
-    EXPECT_NEAR(QRectF(app->banner->geometry()).center().x(), app->panel->width() / 2.0, 0.5)
+    EXPECT_NEAR(QRectF(app->clickThroughBanner()->geometry()).center().x(),
+                app->window()->width() / 2.0, 0.5)
         << "laid out again for its new width";
 }
 
@@ -236,15 +240,15 @@ TEST_F(MenusTest, EscapeEndsClickThroughAndTheMenusOpenFromTheKeyboard)
         menu->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return menuBar(*app)->isHidden(); }))
             << "the banner has the strip again";
-        EXPECT_TRUE(app->clickThrough);
+        EXPECT_TRUE(app->isClickThrough());
     }
     press(*app, Qt::Key_Escape, Qt::NoModifier);
-    EXPECT_FALSE(app->clickThrough);
-    EXPECT_TRUE(app->banner->isHidden());
+    EXPECT_FALSE(app->isClickThrough());
+    EXPECT_TRUE(app->clickThroughBanner()->isHidden());
     EXPECT_TRUE(menuBar(*app)->isVisible());
     // Without click-through Escape is no command.
     press(*app, Qt::Key_Escape, Qt::NoModifier);
-    EXPECT_FALSE(app->clickThrough);
+    EXPECT_FALSE(app->isClickThrough());
     // The strip's menus open from the keyboard without the banner too.
     press(*app, Qt::Key_F10, Qt::NoModifier);
     QMenu* first = menuBar(*app)->actions()[0]->menu();
@@ -262,19 +266,20 @@ TEST_F(MenusTest, CtrlKShowsAndHidesTheBarAlsoWhileEditing)
     EXPECT_TRUE(app->controlBar().isShown());
 
     app->controlBar().editButton()->click();
-    ASSERT_EQ(QApplication::focusWidget(), app->tv);
-    app->tv->moveCursor(QTextCursor::Start);
+    ASSERT_EQ(QApplication::focusWidget(), app->playback().scrollView()->textView());
+    app->playback().scrollView()->textView()->moveCursor(QTextCursor::Start);
     press(*app, Qt::Key_K);
     EXPECT_FALSE(app->controlBar().isShown());
     press(*app, Qt::Key_K);
     EXPECT_TRUE(app->controlBar().isShown());
-    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("Hola mundo")) << "not the text view's Ctrl+K";
+    EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(), QStringLiteral("Hola mundo"))
+        << "not the text view's Ctrl+K";
 }
 
 TEST_F(MenusTest, CtrlQQuits)
 {
     const auto app = launchActive();
-    QTimer::singleShot(0, app->panel, [&] { press(*app, Qt::Key_Q); });
+    QTimer::singleShot(0, app->window(), [&] { press(*app, Qt::Key_Q); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // Ctrl+Q did not quit
     EXPECT_EQ(QApplication::exec(), 0);
 }
@@ -293,31 +298,33 @@ TEST_F(MenusTest, EditItemsActOnTheScriptOnlyWhileItIsEdited)
     };
     QApplication::clipboard()->setText(QStringLiteral("!"));
 
-    app->tv->setFocus();
+    app->playback().scrollView()->textView()->setFocus();
     EXPECT_EQ(enabled(), (QList<bool>{false, false, false, false, false})) << "reading";
     selectAll->trigger();
-    EXPECT_FALSE(app->tv->textCursor().hasSelection());
+    EXPECT_FALSE(app->playback().scrollView()->textView()->textCursor().hasSelection());
 
     app->controlBar().editButton()->click();
-    app->tv->moveCursor(QTextCursor::End);
+    app->playback().scrollView()->textView()->moveCursor(QTextCursor::End);
     EXPECT_EQ(enabled(), (QList<bool>{false, false, false, true, true})) << "editing";
-    QTest::keyClicks(app->tv, QStringLiteral("s"));
+    QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral("s"));
     press(*app, Qt::Key_A);
     EXPECT_EQ(enabled(), (QList<bool>{true, true, true, true, true})) << "with a selection";
     press(*app, Qt::Key_C);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Hola mundos"));
     press(*app, Qt::Key_X);
-    EXPECT_EQ(app->tv->toPlainText(), QString());
+    EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(), QString());
     EXPECT_EQ(readFile(scriptPath()), QByteArray()) << "the cut went through the change hooks";
     press(*app, Qt::Key_Z);
-    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("Hola mundos"));
-    app->tv->moveCursor(QTextCursor::End);
+    EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(),
+              QStringLiteral("Hola mundos"));
+    app->playback().scrollView()->textView()->moveCursor(QTextCursor::End);
     press(*app, Qt::Key_V);
-    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("Hola mundosHola mundos"));
+    EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(),
+              QStringLiteral("Hola mundosHola mundos"));
     EXPECT_EQ(readFile(scriptPath()), QByteArray("Hola mundosHola mundos"));
 
     // Edit mode still on, but the keyboard is elsewhere: nothing to act on.
-    app->panel->setFocus();
+    app->window()->setFocus();
     EXPECT_EQ(enabled(), (QList<bool>{false, false, false, false, false}));
 }
 
@@ -329,11 +336,11 @@ TEST_F(MenusTest, TheWindowItemsWorkWhenTheirHotKeysFailed)
     app->playback().toggle();
     // Titled without the keys that do nothing.
     item(*app, "Mostrar/ocultar ventana")->trigger();
-    EXPECT_FALSE(app->panel->isVisible());
+    EXPECT_FALSE(app->window()->isVisible());
     EXPECT_FALSE(app->playback().isPlaying());
     item(*app, "Clics a través")->trigger();
-    EXPECT_TRUE(app->clickThrough);
-    EXPECT_TRUE(app->panel->isVisible());
+    EXPECT_TRUE(app->isClickThrough());
+    EXPECT_TRUE(app->window()->isVisible());
     item(*app, "Mostrar/ocultar controles")->trigger();
     EXPECT_FALSE(app->controlBar().isShown());
 }
@@ -382,8 +389,9 @@ TEST_F(MenusTest, PlaybackGoesOnWhileTheHelpIsOpen)
     showHelp(*app, [&] {
         clock.advance(0.5);
         // The real timer, firing inside the alert's own loop.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return app->scroll->visibleRect().y() > 0; }));
-        moved = app->scroll->visibleRect().y();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return app->playback().scrollView()->visibleRect().y() > 0; }));
+        moved = app->playback().scrollView()->visibleRect().y();
     });
     EXPECT_NEAR(moved, 20, 1e-9);
     EXPECT_TRUE(app->playback().isPlaying());

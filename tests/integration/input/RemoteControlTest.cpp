@@ -60,12 +60,14 @@ public slots:
 
 double position(const App& app)
 {
-    return app.scroll->visibleRect().y();
+    return app.playback().scrollView()->visibleRect().y();
 }
 
 double maximum(const App& app)
 {
-    return std::max(app.tv->frameHeight() - app.scroll->visibleRect().height(), 0.0);
+    return std::max(app.playback().scrollView()->textView()->contentHeight() -
+                        app.playback().scrollView()->visibleRect().height(),
+                    0.0);
 }
 
 QVariantMap mapOf(const QVariant& value)
@@ -317,7 +319,8 @@ TEST_F(RemoteControlTest, ChangesAreAnnouncedButNotEveryStep)
               (QStringList{QStringLiteral("Metadata"), QStringLiteral("Rate")}));
 
     // The script: its title.
-    app->tv->setPlainText(QStringLiteral("Otro guion\n") + longScript());
+    app->playback().scrollView()->textView()->setPlainText(QStringLiteral("Otro guion\n") +
+                                                           longScript());
     settle();
     const auto changes = log.named(QStringLiteral("PropertiesChanged"));
     ASSERT_FALSE(changes.isEmpty());
@@ -376,19 +379,19 @@ TEST_F(RemoteControlTest, RaiseBringsTheHiddenPanelBack)
 {
     app->toggleClickThroughMode();
     app->toggleVisible();
-    ASSERT_FALSE(app->panel->isOnScreen());
+    ASSERT_FALSE(app->window()->isOnScreen());
     EXPECT_EQ(call(kRoot, QStringLiteral("Raise")).type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(app->panel->isOnScreen());
-    EXPECT_FALSE(app->clickThrough);
+    EXPECT_TRUE(app->window()->isOnScreen());
+    EXPECT_FALSE(app->isClickThrough());
 }
 
 TEST_F(RemoteControlTest, PlayingBringsAHiddenPanelOnScreen)
 {
     app->toggleVisible();
-    ASSERT_FALSE(app->panel->isOnScreen());
+    ASSERT_FALSE(app->window()->isOnScreen());
     call(kPlayer, QStringLiteral("PlayPause"));
     EXPECT_TRUE(app->playback().isPlaying());
-    EXPECT_TRUE(app->panel->isOnScreen());
+    EXPECT_TRUE(app->window()->isOnScreen());
 }
 
 TEST_F(RemoteControlTest, OnlyTheDocumentedRequestsAreTaken)

@@ -47,31 +47,31 @@ TEST_F(TrayTest, EachItemDrivesItsAction)
 {
     const auto app = launch();
     app->tray().buildTray();
-    PrompterWindow* panel = app->panel;
+    PrompterWindow* window = app->window();
 
     item(*app, "Mostrar/ocultar ventana")->trigger();
-    EXPECT_FALSE(panel->isOnScreen());
+    EXPECT_FALSE(window->isOnScreen());
     item(*app, "Pausar o seguir el texto")->trigger(); // shows the panel and plays
-    EXPECT_TRUE(panel->isOnScreen());
+    EXPECT_TRUE(window->isOnScreen());
     EXPECT_TRUE(app->playback().isPlaying());
 
     // The check mark shows the state, whichever way it was changed.
     QAction* clicks = item(*app, "Clics a través");
     clicks->trigger();
-    EXPECT_TRUE(app->clickThrough);
+    EXPECT_TRUE(app->isClickThrough());
     EXPECT_TRUE(clicks->isChecked());
     app->hotKey(3);
-    EXPECT_FALSE(app->clickThrough);
+    EXPECT_FALSE(app->isClickThrough());
     EXPECT_FALSE(clicks->isChecked());
 
     // A left click shows or hides the panel; other clicks leave it be.
     emit app->tray().icon()->activated(QSystemTrayIcon::Context);
-    EXPECT_TRUE(panel->isOnScreen());
+    EXPECT_TRUE(window->isOnScreen());
     emit app->tray().icon()->activated(QSystemTrayIcon::Trigger);
-    EXPECT_FALSE(panel->isOnScreen());
+    EXPECT_FALSE(window->isOnScreen());
     EXPECT_FALSE(app->playback().isPlaying()) << "hidden, it pauses";
     emit app->tray().icon()->activated(QSystemTrayIcon::Trigger);
-    EXPECT_TRUE(panel->isOnScreen());
+    EXPECT_TRUE(window->isOnScreen());
 
     QTimer::singleShot(0, [&] { item(*app, "Salir de Quillora")->trigger(); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // it did not quit

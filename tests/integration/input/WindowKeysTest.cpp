@@ -43,14 +43,17 @@ protected:
     {
         writeFile(scriptPath(), script.toUtf8());
         auto app = launch();
-        window = app->panel->windowHandle();
+        window = app->window()->windowHandle();
         return app;
     }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(window, Qt::Key(key), modifiers);
     }
-    static double position(const App& app) { return app.scroll->visibleRect().y(); }
+    static double position(const App& app)
+    {
+        return app.playback().scrollView()->visibleRect().y();
+    }
     void step(App& app, double dt)
     {
         clock.advance(dt);
@@ -65,8 +68,8 @@ protected:
 TEST_F(WindowKeysTest, SpaceTogglesPlaybackWithOrWithoutShift)
 {
     const auto app = launchWith(longScript());
-    KeyRecorder reachedText(app->tv);
-    app->tv->setFocus();
+    KeyRecorder reachedText(app->playback().scrollView()->textView());
+    app->playback().scrollView()->textView()->setFocus();
     press(Qt::Key_Space);
     EXPECT_TRUE(app->playback().isPlaying());
     press(Qt::Key_Space, Qt::ShiftModifier);
@@ -127,7 +130,8 @@ TEST_F(WindowKeysTest, UpAndDownMoveSixtyPointsWithinTheText)
 TEST_F(WindowKeysTest, DownAtTheEndOfAPlayingScriptStopsIt)
 {
     const auto app = launchWith(longScript());
-    const double end = app->tv->frameHeight() - app->scroll->visibleRect().height();
+    const double end = app->playback().scrollView()->textView()->contentHeight() -
+                       app->playback().scrollView()->visibleRect().height();
     app->playback().scrollTo(end - 30);
     press(Qt::Key_Space);
     press(Qt::Key_Down);
@@ -152,8 +156,8 @@ TEST_F(WindowKeysTest, OtherKeysArePassedOn)
 {
     const auto app = launchWith(longScript());
     app->playback().scrollTo(100);
-    app->tv->setFocus();
-    KeyRecorder reachedText(app->tv);
+    app->playback().scrollView()->textView()->setFocus();
+    KeyRecorder reachedText(app->playback().scrollView()->textView());
     const QList<int> keys{Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_A};
     for (const int key : keys) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
@@ -168,37 +172,39 @@ TEST_F(WindowKeysTest, EditingTheScriptTakesItsOwnKeys)
 {
     const auto app = launchWith(QStringLiteral("Hola mundo"));
     app->controlBar().editButton()->click();
-    ASSERT_EQ(app->panel->focusWidget(), app->tv);
-    QTextCursor cursor = app->tv->textCursor();
+    ASSERT_EQ(app->window()->focusWidget(), app->playback().scrollView()->textView());
+    QTextCursor cursor = app->playback().scrollView()->textView()->textCursor();
     cursor.setPosition(4);
-    app->tv->setTextCursor(cursor);
+    app->playback().scrollView()->textView()->setTextCursor(cursor);
     const double speed = app->controlBar().speedSlider()->value();
 
     press(Qt::Key_Space);
-    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("Hola  mundo"));
+    EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(),
+              QStringLiteral("Hola  mundo"));
     press(Qt::Key_Left);
     press(Qt::Key_Left);
-    EXPECT_EQ(app->tv->textCursor().position(), 3);
+    EXPECT_EQ(app->playback().scrollView()->textView()->textCursor().position(), 3);
     press(Qt::Key_Home);
-    EXPECT_EQ(app->tv->textCursor().position(), 0);
+    EXPECT_EQ(app->playback().scrollView()->textView()->textCursor().position(), 0);
     press(Qt::Key_Down);
     EXPECT_FALSE(app->playback().isPlaying());
     EXPECT_EQ(app->controlBar().speedSlider()->value(), speed);
 
     // Still in edit mode, but the text view no longer has the keyboard:
     // the keys are the panel's again.
-    app->panel->setFocus();
+    app->window()->setFocus();
     press(Qt::Key_Right);
     EXPECT_EQ(app->controlBar().speedSlider()->value(), speed + 10);
     press(Qt::Key_Space);
     EXPECT_TRUE(app->playback().isPlaying());
-    EXPECT_TRUE(app->tv->isReadOnly()) << "starting ends edit mode";
+    EXPECT_TRUE(app->playback().scrollView()->textView()->isReadOnly())
+        << "starting ends edit mode";
 }
 
 TEST_F(WindowKeysTest, TheForwardingHoldsTheControllerWeakly)
 {
     auto app = launchWith(longScript());
-    std::function<bool(QKeyEvent*)> onKey = app->panel->onKey;
+    std::function<bool(QKeyEvent*)> onKey = app->window()->onKey;
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
     EXPECT_TRUE(onKey(&space));
     app.reset();

@@ -26,7 +26,7 @@ namespace {
 
 double position(const App& app)
 {
-    return app.scroll->visibleRect().y();
+    return app.playback().scrollView()->visibleRect().y();
 }
 
 int liveTimers(const App& app)
@@ -59,7 +59,7 @@ protected:
     int playStepsPaintedByQt(App& app, int steps, const QRegion& ignored = {})
     {
         PaintRecorder text;
-        app.tv->viewport()->installEventFilter(&text);
+        app.playback().scrollView()->textView()->viewport()->installEventFilter(&text);
         if (!app.playback().isPlaying())
             app.playback().toggle();
         int painted = 0;
@@ -122,7 +122,8 @@ TEST_F(PlaybackTest, AShortTextStopsOnTheFirstStep)
 TEST_F(PlaybackTest, PlaybackStopsWhenTheEndIsReached)
 {
     const auto app = launchWith(longScript());
-    const double end = app->tv->frameHeight() - app->scroll->visibleRect().height();
+    const double end = app->playback().scrollView()->textView()->contentHeight() -
+                       app->playback().scrollView()->visibleRect().height();
     app->playback().scrollTo(end - 10);
     app->playback().toggle();
     step(*app, 0.2); // 8 points
@@ -178,7 +179,8 @@ TEST_F(PlaybackTest, StartStopStartLeavesOneLiveTimer)
 TEST_F(PlaybackTest, DirectPositionsNeverTouchPlayback)
 {
     const auto app = launchWith(longScript());
-    const double end = app->tv->frameHeight() - app->scroll->visibleRect().height();
+    const double end = app->playback().scrollView()->textView()->contentHeight() -
+                       app->playback().scrollView()->visibleRect().height();
     app->playback().scrollTo(900);
     EXPECT_EQ(position(*app), 900);
     app->playback().scrollTo(1e9);
@@ -209,10 +211,10 @@ TEST_F(PlaybackTest, StartingWhileEditingEndsEditModeWithoutSaving)
 {
     const auto app = launchWith(QStringLiteral("Guion guardado."));
     app->controlBar().editButton()->click();
-    ASSERT_FALSE(app->tv->isReadOnly());
-    app->tv->replaceText({0, 0}, QStringLiteral("sin guardar "));
+    ASSERT_FALSE(app->playback().scrollView()->textView()->isReadOnly());
+    app->playback().scrollView()->textView()->replaceText({0, 0}, QStringLiteral("sin guardar "));
     app->playback().toggle();
-    EXPECT_TRUE(app->tv->isReadOnly());
+    EXPECT_TRUE(app->playback().scrollView()->textView()->isReadOnly());
     EXPECT_FALSE(app->controlBar().editButton()->isChecked());
     EXPECT_EQ(readFile(scriptPath()), QByteArray("Guion guardado."));
 }
@@ -231,7 +233,7 @@ TEST_F(PlaybackTest, AStepRepaintsTheTextButNotTheBar)
     app->controlBar().view()->installEventFilter(&bar);
     for (QWidget* control : app->controlBar().view()->findChildren<QWidget*>())
         control->installEventFilter(&bar);
-    app->tv->viewport()->installEventFilter(&text);
+    app->playback().scrollView()->textView()->viewport()->installEventFilter(&text);
 
     app->playback().toggle();
     QApplication::processEvents();
@@ -266,7 +268,7 @@ int largestDifference(const QImage& a, const QImage& b)
 TEST_F(PlaybackTest, TheTextLayersDrawWhatDirectDrawingDraws)
 {
     const auto app = launchWithScript(longScript());
-    QWidget* content = app->panel->contentView();
+    QWidget* content = app->window()->centralWidget();
     // Reading positions on and between quarter pixels, with the bar shown
     // (the layers carry the background) and hidden (the text reaches the
     // background's rounded corners, so they do not).
@@ -275,13 +277,13 @@ TEST_F(PlaybackTest, TheTextLayersDrawWhatDirectDrawingDraws)
             app->controlBar().toggleBar();
         for (const double offset : {0.0, 12.25, 12.5, 12.75, 300.6, 1234.1}) {
             app->playback().scrollTo(offset);
-            app->tv->setTextLayerEnabled(true);
+            app->playback().scrollView()->textView()->setTextLayerEnabled(true);
             const QImage layered = content->grab().toImage();
             // Drawn directly, Qt places each glyph to the nearest quarter
             // pixel on its own; the layers move the whole text in quarter
             // pixels. Both agree where the offset is a whole quarter.
             app->playback().scrollTo(std::round(offset * 4) / 4);
-            app->tv->setTextLayerEnabled(false);
+            app->playback().scrollView()->textView()->setTextLayerEnabled(false);
             const QImage direct = content->grab().toImage();
             // Blending a premultiplied layer rounds once more than drawing
             // the glyphs over the background: a few levels of 255.
@@ -289,62 +291,67 @@ TEST_F(PlaybackTest, TheTextLayersDrawWhatDirectDrawingDraws)
                 << "offset " << offset << (barShown ? " with the bar" : " without the bar");
         }
     }
-    app->tv->setTextLayerEnabled(true);
+    app->playback().scrollView()->textView()->setTextLayerEnabled(true);
 }
 
 TEST_F(PlaybackTest, AViewAsLargeAsA4KScreenKeepsItsLayersAndOnlyAFarLargerOneDrawsGlyphs)
 {
     const auto app = launchWithScript(longScript());
-    EXPECT_TRUE(app->tv->usesTextLayers());
-    app->panel->resize(3840, 2160); // a panel as large as a 4K screen
-    app->panel->contentView()->grab();
-    EXPECT_TRUE(app->tv->usesTextLayers()) << "with fewer phases, but layers";
-    int before = app->tv->textLayerRenders();
+    EXPECT_TRUE(app->playback().scrollView()->textView()->usesTextLayers());
+    app->window()->resize(3840, 2160); // a panel as large as a 4K screen
+    app->window()->centralWidget()->grab();
+    EXPECT_TRUE(app->playback().scrollView()->textView()->usesTextLayers())
+        << "with fewer phases, but layers";
+    int before = app->playback().scrollView()->textView()->textLayerRenders();
     app->playback().toggle();
     for (int i = 0; i < 10; ++i) {
         step(*app, 1.0 / 60);
-        app->tv->viewport()->grab();
+        app->playback().scrollView()->textView()->viewport()->grab();
     }
-    EXPECT_LE(app->tv->textLayerRenders() - before, 1) << "drawn once for many steps";
+    EXPECT_LE(app->playback().scrollView()->textView()->textLayerRenders() - before, 1)
+        << "drawn once for many steps";
 
     // Past what even one layer may take, every frame draws the glyphs.
-    app->panel->resize(7680, 4320);
-    app->panel->contentView()->grab();
-    EXPECT_FALSE(app->tv->usesTextLayers());
-    before = app->tv->textLayerRenders();
+    app->window()->resize(7680, 4320);
+    app->window()->centralWidget()->grab();
+    EXPECT_FALSE(app->playback().scrollView()->textView()->usesTextLayers());
+    before = app->playback().scrollView()->textView()->textLayerRenders();
     for (int i = 0; i < 10; ++i) {
         step(*app, 1.0 / 60);
-        app->tv->viewport()->grab();
+        app->playback().scrollView()->textView()->viewport()->grab();
     }
-    EXPECT_EQ(app->tv->textLayerRenders(), before) << "no layer was drawn";
-    app->panel->resize(1920, 1080);
-    app->tv->viewport()->grab();
-    EXPECT_TRUE(app->tv->usesTextLayers());
-    EXPECT_GT(app->tv->textLayerRenders(), before);
+    EXPECT_EQ(app->playback().scrollView()->textView()->textLayerRenders(), before)
+        << "no layer was drawn";
+    app->window()->resize(1920, 1080);
+    app->playback().scrollView()->textView()->viewport()->grab();
+    EXPECT_TRUE(app->playback().scrollView()->textView()->usesTextLayers());
+    EXPECT_GT(app->playback().scrollView()->textView()->textLayerRenders(), before);
 }
 
 TEST_F(PlaybackTest, TheTextLayersAreDrawnOnceForManySteps)
 {
     const auto app = launchWithScript(longScript());
-    app->panel->contentView()->grab(); // the first paint
-    const int before = app->tv->textLayerRenders();
+    app->window()->centralWidget()->grab(); // the first paint
+    const int before = app->playback().scrollView()->textView()->textLayerRenders();
     app->playback().toggle();
     for (int i = 0; i < 120; ++i) { // two seconds: 80 points
         step(*app, 1.0 / 60);
-        app->tv->viewport()->grab();
+        app->playback().scrollView()->textView()->viewport()->grab();
     }
-    EXPECT_LE(app->tv->textLayerRenders() - before, 1);
-    app->tv->setPlainText(longScript() + QStringLiteral("\n\nMás."));
-    app->tv->viewport()->grab();
-    EXPECT_GT(app->tv->textLayerRenders(), before) << "a new text is drawn again";
+    EXPECT_LE(app->playback().scrollView()->textView()->textLayerRenders() - before, 1);
+    app->playback().scrollView()->textView()->setPlainText(longScript() +
+                                                           QStringLiteral("\n\nMás."));
+    app->playback().scrollView()->textView()->viewport()->grab();
+    EXPECT_GT(app->playback().scrollView()->textView()->textLayerRenders(), before)
+        << "a new text is drawn again";
 }
 
 TEST_F(PlaybackTest, AStepRepaintsEveryPixelThatChangesButNotTheFillAroundTheText)
 {
     // Short lines, far apart: most of the text area is fill at every offset.
     const auto app = launchWith(longScript());
-    QWidget* content = app->panel->contentView();
-    QWidget* viewport = app->tv->viewport();
+    QWidget* content = app->window()->centralWidget();
+    QWidget* viewport = app->playback().scrollView()->textView()->viewport();
     PaintRecorder text;
     viewport->installEventFilter(&text);
     // With the bar (the layers carry the background), without it (they do
@@ -353,10 +360,10 @@ TEST_F(PlaybackTest, AStepRepaintsEveryPixelThatChangesButNotTheFillAroundTheTex
         if (phase == "without the bar")
             app->controlBar().toggleBar();
         if (phase == "with a selection") {
-            QTextCursor cursor = app->tv->textCursor();
+            QTextCursor cursor = app->playback().scrollView()->textView()->textCursor();
             cursor.setPosition(20);
             cursor.setPosition(200, QTextCursor::KeepAnchor);
-            app->tv->setTextCursor(cursor);
+            app->playback().scrollView()->textView()->setTextCursor(cursor);
         }
         const QRect visible(viewport->mapTo(content, QPoint()), viewport->size());
         // Near where the layers end, so that they are drawn again on the way.
@@ -398,7 +405,7 @@ TEST_F(PlaybackTest, AStepTooSmallToSeeRepaintsNoText)
     const auto app = launchWithScript(longScript());
     QApplication::processEvents();
     PaintRecorder text;
-    app->tv->viewport()->installEventFilter(&text);
+    app->playback().scrollView()->textView()->viewport()->installEventFilter(&text);
     app->controlBar().speedSlider()->setValue(5); // a twelfth of a point per step
     app->storeStyleValues();
     app->playback().toggle();
@@ -408,7 +415,8 @@ TEST_F(PlaybackTest, AStepTooSmallToSeeRepaintsNoText)
     }
     // 3 points in all: twelve quarter-pixel moves, one repaint each.
     EXPECT_NEAR(text.count, 12, 1);
-    EXPECT_NEAR(app->scroll->visibleRect().y(), 3.0, 1e-9) << "the position itself is exact";
+    EXPECT_NEAR(app->playback().scrollView()->visibleRect().y(), 3.0, 1e-9)
+        << "the position itself is exact";
 }
 
 namespace {
@@ -453,12 +461,12 @@ private:
 // text cover: the counter, the link, the notices, the map and the bar.
 QRegion underWidgetsAbove(const App& app)
 {
-    QWidget* viewport = app.tv->viewport();
+    QWidget* viewport = app.playback().scrollView()->textView()->viewport();
     const QPoint origin = viewport->mapTo(viewport->window(), QPoint());
     QRegion covered;
     for (const QWidget* w : std::initializer_list<const QWidget*>{
-             app.editMode().counter(), app.editMode().moreButton(), app.banner, app.saveNotice,
-             app.mini, app.controlBar().view()}) {
+             app.editMode().counter(), app.editMode().moreButton(), app.clickThroughBanner(),
+             app.saveNotice(), app.miniMap(), app.controlBar().view()}) {
         if (w && w->isVisible())
             covered += QRect(w->mapTo(w->window(), QPoint()) - origin, w->size());
     }
@@ -472,10 +480,11 @@ TEST_F(PlaybackTest, AStepGoesToTheWindowSystemWithTheWidgetsAboveTheTextDrawnOn
     // Near the length limit the counter shows, over the foot of the text.
     const auto app = launchWithScript(longScript(150).left(4600));
     Presented log;
-    app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
+    app->playback().scrollView()->textView()->setLayerPresenter(
+        std::make_unique<RecordingPresenter>(log));
     QApplication::processEvents();
-    ASSERT_TRUE(app->tv->presentsLayersOnWindow());
-    QWidget* viewport = app->tv->viewport();
+    ASSERT_TRUE(app->playback().scrollView()->textView()->presentsLayersOnWindow());
+    QWidget* viewport = app->playback().scrollView()->textView()->viewport();
     const QRect counter(viewport->mapFrom(app->editMode().counter()->parentWidget(),
                                           app->editMode().counter()->pos()),
                         app->editMode().counter()->size());
@@ -517,19 +526,20 @@ TEST_F(PlaybackTest, WithTheBarHiddenTheWindowSystemIsGivenTheBackdropBeneathThe
     // the layers carry no background, and a copy would lose it.
     const auto app = launchWithScript(longScript());
     Presented log;
-    app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
+    app->playback().scrollView()->textView()->setLayerPresenter(
+        std::make_unique<RecordingPresenter>(log));
     app->controlBar().toggleBar();
     QApplication::processEvents();
-    ASSERT_TRUE(app->tv->presentsLayersOnWindow());
+    ASSERT_TRUE(app->playback().scrollView()->textView()->presentsLayersOnWindow());
     EXPECT_EQ(playStepsPaintedByQt(*app, 60), 0);
     ASSERT_GE(log.beneath.size(), 55u);
     const std::optional<TextOverlay>& beneath = log.beneath.back();
     ASSERT_TRUE(beneath);
-    const QSize size = app->tv->viewport()->size();
+    const QSize size = app->playback().scrollView()->textView()->viewport()->size();
     EXPECT_EQ(beneath->rect, QRect(QPoint(), size));
     // The backdrop's fill in the middle, nothing past its rounded corner.
     const QColor middle = beneath->image.pixelColor(size.width() / 2, size.height() / 2);
-    EXPECT_EQ(middle.rgba(), app->bg->fillColor().rgba());
+    EXPECT_EQ(middle.rgba(), app->background()->fillColor().rgba());
     EXPECT_EQ(beneath->image.pixelColor(0, size.height() - 1).alpha(), 0);
     for (const std::optional<TextOverlay>& each : log.beneath)
         EXPECT_EQ(each->revision, beneath->revision) << "drawn once";
@@ -541,17 +551,18 @@ TEST_F(PlaybackTest, AnExposureAfterStepsTheWindowSystemShowedPaintsTheTextAfres
     // exposed window would show the text where it was before those steps.
     const auto app = launchWithScript(longScript());
     Presented log;
-    app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
+    app->playback().scrollView()->textView()->setLayerPresenter(
+        std::make_unique<RecordingPresenter>(log));
     QApplication::processEvents();
-    ASSERT_TRUE(app->tv->presentsLayersOnWindow());
+    ASSERT_TRUE(app->playback().scrollView()->textView()->presentsLayersOnWindow());
     EXPECT_EQ(playStepsPaintedByQt(*app, 20), 0);
     ASSERT_FALSE(log.regions.empty());
     app->playback().toggle();
     QApplication::processEvents();
 
     PaintRecorder text;
-    app->tv->viewport()->installEventFilter(&text);
-    QWindow* window = app->panel->windowHandle();
+    app->playback().scrollView()->textView()->viewport()->installEventFilter(&text);
+    QWindow* window = app->window()->windowHandle();
     ASSERT_NE(window, nullptr);
     const QRegion all(QRect(QPoint(), window->size()));
     const auto expose = [&] {
@@ -572,7 +583,8 @@ TEST_F(PlaybackTest, QtPaintsTheStepsTheWindowSystemCannotShow)
     {
         const auto app = launchWithScript(longScript());
         Presented log;
-        app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
+        app->playback().scrollView()->textView()->setLayerPresenter(
+            std::make_unique<RecordingPresenter>(log));
         log.accepts = false;
         QApplication::processEvents();
         EXPECT_GE(playStepsPaintedByQt(*app, 60, underWidgetsAbove(*app)), 55);
@@ -582,10 +594,11 @@ TEST_F(PlaybackTest, QtPaintsTheStepsTheWindowSystemCannotShow)
     // Editing paints through Qt.
     const auto app = launchWithScript(longScript());
     Presented log;
-    app->tv->setLayerPresenter(std::make_unique<RecordingPresenter>(log));
+    app->playback().scrollView()->textView()->setLayerPresenter(
+        std::make_unique<RecordingPresenter>(log));
     QApplication::processEvents();
     app->controlBar().editButton()->click();
-    ASSERT_FALSE(app->tv->isReadOnly());
+    ASSERT_FALSE(app->playback().scrollView()->textView()->isReadOnly());
     EXPECT_GE(log.releases, 1) << "the window system's layers are given back";
     for (const double offset : {10.0, 20.5, 31.25})
         app->playback().scrollTo(offset);

@@ -41,26 +41,27 @@ TEST_F(FaultTest, AFullDiskKeepsThePreviousScriptAndSettingsAndTheNextWriteCarri
 
     const auto app = launch();
     app->controlBar().editButton()->click();
-    QTextCursor cursor = app->tv->textCursor();
+    QTextCursor cursor = app->playback().scrollView()->textView()->textCursor();
     cursor.movePosition(QTextCursor::End);
-    app->tv->setTextCursor(cursor);
-    QTest::keyClicks(app->tv, QStringLiteral(" uno"));
+    app->playback().scrollView()->textView()->setTextCursor(cursor);
+    QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral(" uno"));
     app->controlBar().sizeSlider()->setValue(60);
     app->storeStyleValues();
     const QByteArray settingsBefore = readFile(settings);
     ASSERT_EQ(onDisk(script), QStringLiteral("Guion uno"));
 
     disk.fill();
-    QTest::keyClicks(app->tv, QStringLiteral(" dos"));
+    QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral(" dos"));
     app->controlBar().sizeSlider()->setValue(70);
     app->storeStyleValues();
     EXPECT_EQ(onDisk(script), QStringLiteral("Guion uno")) << "the previous script stays whole";
     EXPECT_EQ(readFile(settings), settingsBefore) << "the previous settings stay whole";
-    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("Guion uno dos"))
+    EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(),
+              QStringLiteral("Guion uno dos"))
         << "nothing lost in the view";
 
     disk.release();
-    QTest::keyClicks(app->tv, QStringLiteral(" tres"));
+    QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral(" tres"));
     app->controlBar().speedSlider()->setValue(50);
     app->storeStyleValues();
     EXPECT_EQ(onDisk(script), QStringLiteral("Guion uno dos tres"));
@@ -79,28 +80,28 @@ TEST_F(FaultTest, AFailedSaveShowsItsReasonUntilASaveSucceedsAndLosesNothing)
     StdErrCapture err;
     const auto app = launch();
     app->controlBar().editButton()->click();
-    QTest::keyClicks(app->tv, QStringLiteral("uno"));
-    EXPECT_TRUE(app->saveNotice->isHidden());
+    QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral("uno"));
+    EXPECT_TRUE(app->saveNotice()->isHidden());
     const QString saved = onDisk(script);
 
     disk.fill();
-    QTest::keyClicks(app->tv, QStringLiteral(" dos"));
-    EXPECT_FALSE(app->saveNotice->isHidden()) << "a failed save is shown";
-    EXPECT_EQ(app->saveNotice->text().trimmed(),
+    QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral(" dos"));
+    EXPECT_FALSE(app->saveNotice()->isHidden()) << "a failed save is shown";
+    EXPECT_EQ(app->saveNotice()->text().trimmed(),
               QStringLiteral("\u26A0\uFE0E No se puede guardar el guion: el disco está lleno"));
     EXPECT_EQ(onDisk(script), saved) << "the old script stays whole";
     EXPECT_EQ(err.lines({QStringLiteral("no se puede guardar el guion")}),
               QStringList{QStringLiteral("no se puede guardar el guion: el disco está lleno")})
         << "one line for four failed saves";
-    const QRectF notice(app->saveNotice->geometry());
+    const QRectF notice(app->saveNotice()->geometry());
     EXPECT_NEAR(notice.center().x(), 380, 0.5);
-    EXPECT_GE(notice.width(), app->saveNotice->sizeHint().width()) << "the whole text shows";
-    EXPECT_FALSE(notice.intersects(QRectF(app->banner->geometry())));
+    EXPECT_GE(notice.width(), app->saveNotice()->sizeHint().width()) << "the whole text shows";
+    EXPECT_FALSE(notice.intersects(QRectF(app->clickThroughBanner()->geometry())));
 
     disk.release();
-    QTest::keyClicks(app->tv, QStringLiteral(" tres"));
-    EXPECT_TRUE(app->saveNotice->isHidden());
-    EXPECT_EQ(onDisk(script), app->tv->toPlainText());
+    QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral(" tres"));
+    EXPECT_TRUE(app->saveNotice()->isHidden());
+    EXPECT_EQ(onDisk(script), app->playback().scrollView()->textView()->toPlainText());
     EXPECT_TRUE(onDisk(script).contains(QStringLiteral("uno dos tres")));
 }
 
@@ -109,17 +110,18 @@ TEST_F(FaultTest, AMissingDataFolderIsNamedAsTheReason)
     writeFile(dataHome(), "a file where the data home should be");
     const auto app = launch();
     app->controlBar().editButton()->click();
-    QTest::keyClicks(app->tv, QStringLiteral("x"));
-    EXPECT_FALSE(app->saveNotice->isHidden());
-    EXPECT_TRUE(app->saveNotice->text().contains(QStringLiteral(": falta la carpeta de datos")))
-        << app->saveNotice->text().toStdString();
-    EXPECT_TRUE(app->tv->toPlainText().contains(u'x')) << "the text stays in the view";
+    QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral("x"));
+    EXPECT_FALSE(app->saveNotice()->isHidden());
+    EXPECT_TRUE(app->saveNotice()->text().contains(QStringLiteral(": falta la carpeta de datos")))
+        << app->saveNotice()->text().toStdString();
+    EXPECT_TRUE(app->playback().scrollView()->textView()->toPlainText().contains(u'x'))
+        << "the text stays in the view";
 
     // Once the folder can be made, the next change saves everything.
     QFile::remove(dataHome());
-    QTest::keyClicks(app->tv, QStringLiteral("y"));
-    EXPECT_TRUE(app->saveNotice->isHidden());
-    EXPECT_EQ(onDisk(scriptPath()), app->tv->toPlainText());
+    QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral("y"));
+    EXPECT_TRUE(app->saveNotice()->isHidden());
+    EXPECT_EQ(onDisk(scriptPath()), app->playback().scrollView()->textView()->toPlainText());
 }
 
 TEST_F(FaultTest, EveryKeyOfAnotherKindGivesItsDefault)
@@ -148,7 +150,7 @@ TEST_F(FaultTest, EveryKeyOfAnotherKindGivesItsDefault)
             EXPECT_EQ(app->controlBar().backgroundColorButton()->color(), QColor(Qt::black))
                 << where;
             EXPECT_FALSE(app->controlBar().captureCheckBox()->isChecked()) << where;
-            EXPECT_TRUE(app->showMap) << where;
+            EXPECT_TRUE(app->showsMap()) << where;
         }
     }
 }
@@ -162,7 +164,7 @@ TEST_F(FaultTest, AGarbageSettingsFileGivesDefaultsAndKeepsItsGoodKeys)
     {
         const auto app = launch();
         EXPECT_EQ(app->controlBar().speedSlider()->value(), 40);
-        EXPECT_TRUE(app->showMap);
+        EXPECT_TRUE(app->showsMap());
     }
     writeFile(settingsPath(), "speed = 90\nsize = ]]]not a value\n");
     const auto app = launch();
@@ -184,15 +186,15 @@ TEST_F(FaultTest, AHundredMegabyteScriptShowsItsFirstUnitsAndIsKeptWholeBesideIt
             ASSERT_EQ(file.write(block), block.size());
     }
     const auto app = launch();
-    EXPECT_EQ(app->tv->toPlainText(), QString(5000, u'x'));
+    EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(), QString(5000, u'x'));
     EXPECT_FALSE(app->editMode().moreButton()->isHidden());
     EXPECT_EQ(QFileInfo(scriptPath()).size(), 100 << 20);
     app->controlBar().editButton()->click();
     app->controlBar().editButton()->click();
     EXPECT_EQ(QFileInfo(scriptPath()).size(), 100 << 20) << "nothing changed, nothing written";
     app->controlBar().editButton()->click();
-    QTest::keyClick(app->tv, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(app->tv, Qt::Key_Backspace);
+    QTest::keyClick(app->playback().scrollView()->textView(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(app->playback().scrollView()->textView(), Qt::Key_Backspace);
     EXPECT_EQ(QFileInfo(scriptPath()).size(), 4999);
     EXPECT_EQ(QFileInfo(dataFolder() + QStringLiteral("/guion.largo.txt")).size(), 100 << 20);
 }
@@ -206,28 +208,30 @@ TEST_F(FaultTest, AScriptLongerThanTheLimitIsKeptWholeBeforeTheFirstSaveShortens
     const QString kept = dataFolder() + QStringLiteral("/guion.largo.2.txt");
     StdErrCapture err;
     const auto app = launch();
-    EXPECT_EQ(app->tv->length(), 5000);
+    EXPECT_EQ(app->playback().scrollView()->textView()->length(), 5000);
     const quint64 before = inode(scriptPath());
     app->controlBar().editButton()->click();
     app->controlBar().editButton()->click();
     EXPECT_EQ(inode(scriptPath()), before) << "leaving edit mode wrote nothing";
     EXPECT_FALSE(QFileInfo::exists(kept));
-    EXPECT_TRUE(app->saveNotice->isHidden());
+    EXPECT_TRUE(app->saveNotice()->isHidden());
 
     app->controlBar().editButton()->click();
-    QTest::keyClick(app->tv, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(app->tv, Qt::Key_Backspace);
-    QTest::keyClicks(app->tv, QStringLiteral("!"));
+    QTest::keyClick(app->playback().scrollView()->textView(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(app->playback().scrollView()->textView(), Qt::Key_Backspace);
+    QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral("!"));
     EXPECT_EQ(readFile(kept), whole) << "the whole text, as it was";
     EXPECT_EQ(readFile(dataFolder() + QStringLiteral("/guion.largo.txt")),
               QByteArray("una copia anterior"))
         << "an earlier copy is never replaced";
-    EXPECT_EQ(QString::fromUtf8(readFile(scriptPath())), app->tv->toPlainText());
+    EXPECT_EQ(QString::fromUtf8(readFile(scriptPath())),
+              app->playback().scrollView()->textView()->toPlainText());
     EXPECT_EQ(err.lines({QStringLiteral("guion largo: ")}),
               QStringList{QStringLiteral("guion largo: el texto entero se guarda en ") + kept})
         << "one line for two saves";
-    EXPECT_FALSE(app->saveNotice->isHidden());
-    EXPECT_TRUE(app->saveNotice->text().contains(kept)) << app->saveNotice->text().toStdString();
+    EXPECT_FALSE(app->saveNotice()->isHidden());
+    EXPECT_TRUE(app->saveNotice()->text().contains(kept))
+        << app->saveNotice()->text().toStdString();
     EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files).size(), 3);
 }
 
@@ -245,8 +249,8 @@ TEST_F(FaultTest, LeavingEditModeWithNoChangeWritesNothing)
         EXPECT_EQ(inode(scriptPath()), before) << bytes.toStdString();
         // Typed and taken back is no change either.
         app->controlBar().editButton()->click();
-        QTest::keyClicks(app->tv, QStringLiteral("x"));
-        QTest::keyClick(app->tv, Qt::Key_Backspace);
+        QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral("x"));
+        QTest::keyClick(app->playback().scrollView()->textView(), Qt::Key_Backspace);
         app->controlBar().editButton()->click();
         EXPECT_EQ(readFile(scriptPath()), bytes);
     }
@@ -263,16 +267,17 @@ TEST_F(FaultTest, FifosAndDevicesAreNeitherReadNorReplaced)
     ASSERT_TRUE(makeFifo(settingsPath()));
     {
         const auto app = launch();
-        EXPECT_EQ(app->tv->toPlainText(), script_file::placeholder());
+        EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(),
+                  script_file::placeholder());
         EXPECT_EQ(app->controlBar().speedSlider()->value(), 40) << "settings defaults";
-        EXPECT_FALSE(app->saveNotice->isHidden()) << "said at start";
-        EXPECT_EQ(app->saveNotice->text().count(
+        EXPECT_FALSE(app->saveNotice()->isHidden()) << "said at start";
+        EXPECT_EQ(app->saveNotice()->text().count(
                       QStringLiteral("en su lugar hay algo que no es un archivo normal")),
                   2)
-            << app->saveNotice->text().toStdString();
+            << app->saveNotice()->text().toStdString();
         app->controlBar().editButton()->click();
-        QTest::keyClicks(app->tv, QStringLiteral("a"));
-        EXPECT_FALSE(app->saveNotice->isHidden()) << "the save failed, and says so";
+        QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral("a"));
+        EXPECT_FALSE(app->saveNotice()->isHidden()) << "the save failed, and says so";
         EXPECT_FALSE(QFileInfo(scriptPath()).isFile()) << "the FIFO is still there";
         EXPECT_FALSE(Settings().setDouble(QStringLiteral("speed"), 50));
         EXPECT_FALSE(QFileInfo(settingsPath()).isFile());
@@ -281,8 +286,8 @@ TEST_F(FaultTest, FifosAndDevicesAreNeitherReadNorReplaced)
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), scriptPath()));
     const auto app = launch();
     app->controlBar().editButton()->click();
-    QTest::keyClicks(app->tv, QStringLiteral("b"));
-    EXPECT_FALSE(app->saveNotice->isHidden());
+    QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral("b"));
+    EXPECT_FALSE(app->saveNotice()->isHidden());
     EXPECT_TRUE(QFileInfo(scriptPath()).isSymLink());
     EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/null")).isFile()) << "the device node is whole";
 }
@@ -292,12 +297,13 @@ TEST_F(FaultTest, AScriptKeepsItsLineEndingsThroughEditMode)
     const QByteArray crlf = "Primera línea\r\n\r\nSegunda\r\n";
     writeFile(scriptPath(), crlf);
     const auto app = launch();
-    EXPECT_EQ(app->tv->toPlainText(), QStringLiteral("Primera línea\n\nSegunda\n"));
+    EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(),
+              QStringLiteral("Primera línea\n\nSegunda\n"));
     app->controlBar().editButton()->click();
     app->controlBar().editButton()->click();
     EXPECT_EQ(readFile(scriptPath()), crlf) << "a plain Guion on and off changes nothing";
     app->controlBar().editButton()->click();
-    QTest::keyClicks(app->tv, QStringLiteral("!"));
+    QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral("!"));
     EXPECT_EQ(readFile(scriptPath()), QByteArray("!Primera línea\r\n\r\nSegunda\r\n"));
 }
 
@@ -323,16 +329,16 @@ TEST_F(FaultTest, ASettingThatCannotBeWrittenSaysSoUntilOneIs)
     const auto app = launch();
     app->controlBar().speedSlider()->setValue(90);
     app->storeStyleValues();
-    EXPECT_FALSE(app->saveNotice->isHidden()) << "a failed settings write is shown";
+    EXPECT_FALSE(app->saveNotice()->isHidden()) << "a failed settings write is shown";
     EXPECT_TRUE(
-        app->saveNotice->text().contains(QStringLiteral("No se pueden guardar los ajustes: ")))
-        << app->saveNotice->text().toStdString();
+        app->saveNotice()->text().contains(QStringLiteral("No se pueden guardar los ajustes: ")))
+        << app->saveNotice()->text().toStdString();
     app->controlBar().mapCheckBox()->click(); // a second failure: still one line
     EXPECT_EQ(err.lines({QStringLiteral("no se pueden guardar los ajustes")}).size(), 1);
 
     QFile::remove(blocked);
     app->storeStyleValues();
-    EXPECT_TRUE(app->saveNotice->isHidden());
+    EXPECT_TRUE(app->saveNotice()->isHidden());
     EXPECT_EQ(err.lines({QStringLiteral("ajustes guardados de nuevo")}).size(), 1);
     EXPECT_EQ(Settings().number(QStringLiteral("speed")), 90) << "the next write carries it";
 }
@@ -351,32 +357,32 @@ TEST_F(FaultTest, AFailingScriptAndFailingSettingsShowALineEachUntilTheirOwnWrit
     const std::string script = "\u26A0\uFE0E No se puede guardar el guion: ";
     const std::string settings = "\u26A0\uFE0E No se pueden guardar los ajustes: ";
     const auto app = launch();
-    const auto notice = [&] { return app->saveNotice->text().toStdString(); };
+    const auto notice = [&] { return app->saveNotice()->text().toStdString(); };
     app->controlBar().editButton()->click();
-    QTest::keyClicks(app->tv, QStringLiteral("x"));
+    QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral("x"));
     app->controlBar().speedSlider()->setValue(90);
     app->storeStyleValues();
     EXPECT_EQ(notice(),
               script + "falta la carpeta de datos\n" + settings + "falta la carpeta de datos");
-    const QRectF twoLines(app->saveNotice->geometry());
-    EXPECT_GE(twoLines.height(), 2 * QFontMetricsF(app->saveNotice->font()).lineSpacing());
-    EXPECT_FALSE(twoLines.intersects(QRectF(app->banner->geometry())));
+    const QRectF twoLines(app->saveNotice()->geometry());
+    EXPECT_GE(twoLines.height(), 2 * QFontMetricsF(app->saveNotice()->font()).lineSpacing());
+    EXPECT_FALSE(twoLines.intersects(QRectF(app->clickThroughBanner()->geometry())));
 
     // The settings can be written again: their line goes, the script's stays.
     QFile::remove(blocked);
     app->storeStyleValues();
     EXPECT_EQ(notice(), script + "falta la carpeta de datos");
-    EXPECT_FALSE(app->saveNotice->isHidden());
+    EXPECT_FALSE(app->saveNotice()->isHidden());
 
     // And the other way round.
     block();
     app->storeStyleValues();
     QFile::remove(dataHome());
-    QTest::keyClicks(app->tv, QStringLiteral("y"));
+    QTest::keyClicks(app->playback().scrollView()->textView(), QStringLiteral("y"));
     EXPECT_EQ(notice(), settings + "falta la carpeta de datos");
     QFile::remove(blocked);
     app->storeStyleValues();
-    EXPECT_TRUE(app->saveNotice->isHidden());
+    EXPECT_TRUE(app->saveNotice()->isHidden());
 }
 
 TEST_F(FaultTest, ParagraphSeparatorsStayAndTypedBreaksFollowTheFileThroughEdits)
@@ -420,12 +426,12 @@ TEST_F(FaultTest, ParagraphSeparatorsStayAndTypedBreaksFollowTheFileThroughEdits
         // A change of the text's look on the way changes no character.
         app->controlBar().sizeSlider()->setValue(30);
         app->storeStyleValues();
-        QTextCursor cursor = app->tv->textCursor();
+        QTextCursor cursor = app->playback().scrollView()->textView()->textCursor();
         cursor.setPosition(c.caret);
-        app->tv->setTextCursor(cursor);
-        c.keys(app->tv);
+        app->playback().scrollView()->textView()->setTextCursor(cursor);
+        c.keys(app->playback().scrollView()->textView());
         EXPECT_EQ(readFile(scriptPath()), c.after) << c.name;
-        EXPECT_EQ(app->tv->toPlainText().toUtf8(),
+        EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText().toUtf8(),
                   script_file::withLfLineEndings(QString::fromUtf8(c.after)).toUtf8())
             << c.name;
         app->controlBar().editButton()->click();
@@ -455,8 +461,8 @@ TEST_F(FaultTest, AScriptOrSettingsPathNoWriteCanUseIsNamedAtStart)
         QDir().mkpath(home());
         c.set();
         const auto app = launch();
-        EXPECT_EQ(app->saveNotice->isHidden(), c.line.isEmpty()) << c.name;
-        EXPECT_EQ(app->saveNotice->text().toStdString(), c.line.toStdString()) << c.name;
+        EXPECT_EQ(app->saveNotice()->isHidden(), c.line.isEmpty()) << c.name;
+        EXPECT_EQ(app->saveNotice()->text().toStdString(), c.line.toStdString()) << c.name;
     }
 }
 
@@ -477,8 +483,9 @@ TEST_F(FaultTest, ASettingsFileTooLargeToBeRealIsSetAsideAndTheDefaultsAreUsed)
     EXPECT_EQ(readFile(aside), huge) << "kept whole";
     EXPECT_EQ(readFile(settingsPath() + QStringLiteral(".grande")), QByteArray("an earlier one"));
     EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "not set aside again at the next start";
-    EXPECT_FALSE(app->saveNotice->isHidden());
-    EXPECT_TRUE(app->saveNotice->text().contains(aside)) << app->saveNotice->text().toStdString();
+    EXPECT_FALSE(app->saveNotice()->isHidden());
+    EXPECT_TRUE(app->saveNotice()->text().contains(aside))
+        << app->saveNotice()->text().toStdString();
     EXPECT_EQ(err.lines({QStringLiteral("ajustes demasiado grandes: ")}).size(), 1);
 
     app->controlBar().sizeSlider()->setValue(60);
@@ -501,7 +508,7 @@ TEST_F(FaultTest, SettingsAreReadOnceAtStartAndAWriteCarriesTheKeptTable)
     const auto app = launch();
     EXPECT_EQ(app->controlBar().speedSlider()->value(), 90);
     EXPECT_EQ(app->controlBar().sizeSlider()->value(), 30);
-    EXPECT_TRUE(app->saveNotice->isHidden());
+    EXPECT_TRUE(app->saveNotice()->isHidden());
     // Another program's write after the start is not read back.
     writeFile(settingsPath(), "speed = 100\n");
     app->controlBar().mapCheckBox()->click();

@@ -49,16 +49,16 @@ TEST_F(TestModesTest, TestModeGivesAnOpaqueMagentaPanelAtTheTestFrameAndStoresOn
 
     EXPECT_EQ(app->controlBar().backgroundColorButton()->color(), kMagenta);
     EXPECT_EQ(app->controlBar().opacitySlider()->value(), 1.0);
-    EXPECT_EQ(app->bg->fillColor(), kMagenta) << "the style was applied";
+    EXPECT_EQ(app->background()->fillColor(), kMagenta) << "the style was applied";
 
     // Its bottom-left corner 200 right of and 400 above the bottom-left
     // corner of the offscreen platform's 800 × 800 screen.
-    EXPECT_EQ(app->panel->geometry(), QRect(200, 0, 600, 400));
-    EXPECT_EQ(app->panel->contentView()->size(), QSize(600, 400));
+    EXPECT_EQ(app->window()->geometry(), QRect(200, 0, 600, 400));
+    EXPECT_EQ(app->window()->centralWidget()->size(), QSize(600, 400));
     EXPECT_EQ(app->controlBar().view()->width(), 600) << "the resize laid the views out again";
-    EXPECT_EQ(app->bg->geometry(), QRect(0, 0, 600, 400));
+    EXPECT_EQ(app->background()->geometry(), QRect(0, 0, 600, 400));
 
-    app->panel->saveFrameNow();
+    app->window()->saveFrameNow();
     EXPECT_EQ(storedKeys(), QStringList{QStringLiteral("QuilloraWin")})
         << "the controls were set without their actions";
     EXPECT_EQ(readFile(scriptPath()), kShortScript.toUtf8());
@@ -81,15 +81,15 @@ TEST_F(TestModesTest, WhatTheUserChangesInATestRunIsAppliedButNeverStored)
         // the platform cannot leave the panel out).
         app->controlBar().captureCheckBox()->setChecked(true);
         app->toggleInvisible();
-        EXPECT_FALSE(app->showMap) << "the map check box still works";
-        EXPECT_TRUE(platform::isExcludedFromCapture(app->panel));
+        EXPECT_FALSE(app->showsMap()) << "the map check box still works";
+        EXPECT_TRUE(platform::isExcludedFromCapture(app->window()));
         EXPECT_EQ(app->playback().speed(), app->controlBar().speedSlider()->value());
-        app->panel->saveFrameNow();
+        app->window()->saveFrameNow();
         const QStringList keys = storedKeys();
         EXPECT_TRUE(keys.isEmpty() || keys == QStringList{QStringLiteral("QuilloraWin")})
             << option.toStdString() << ": " << keys.join(u' ').toStdString();
         if (option == QStringLiteral("--test-magenta")) {
-            EXPECT_EQ(app->bg->fillColor(), kMagenta) << "the style still applies";
+            EXPECT_EQ(app->background()->fillColor(), kMagenta) << "the style still applies";
         }
     }
 }
@@ -125,7 +125,7 @@ TEST_F(TestModesTest, TheTestRunTakesItsCaptureStateFromTheCommandLineOnly)
     for (const Case& c : cases) {
         Settings().setBool(QStringLiteral("invisible"), c.storedInvisible);
         const auto app = launch(c.arguments);
-        EXPECT_EQ(platform::isExcludedFromCapture(app->panel), c.excluded) << c.name;
+        EXPECT_EQ(platform::isExcludedFromCapture(app->window()), c.excluded) << c.name;
         EXPECT_EQ(Settings().boolean(QStringLiteral("invisible")), c.storedInvisible)
             << c.name << ": the setting is untouched";
     }
@@ -137,7 +137,7 @@ TEST_F(TestModesTest, WithoutTheTestOptionTheLookAndFrameAreTheUsers)
         {QStringLiteral("--invisible"), QStringLiteral("--snapshot"), QStringLiteral("out.png")});
     EXPECT_EQ(app->controlBar().backgroundColorButton()->color(), QColor(Qt::black));
     EXPECT_EQ(app->controlBar().opacitySlider()->value(), 0.35);
-    EXPECT_EQ(app->panel->size(), QSize(760, 460));
+    EXPECT_EQ(app->window()->size(), QSize(760, 460));
 }
 
 TEST_F(TestModesTest, OnlyATestRunRemembersWhereThePanelWasMoved)
@@ -155,8 +155,8 @@ TEST_F(TestModesTest, OnlyATestRunRemembersWhereThePanelWasMoved)
     };
     for (const Case& c : cases) {
         const auto app = launch(c.arguments);
-        app->panel->setGeometry(QRect(20, 30, 600, 400)); // as a window manager would place it
-        app->panel->saveFrameNow();
+        app->window()->setGeometry(QRect(20, 30, 600, 400)); // as a window manager would place it
+        app->window()->saveFrameNow();
         EXPECT_EQ(storedKeys().contains(QStringLiteral("QuilloraWin")), c.remembered)
             << c.arguments.join(u' ').toStdString();
         QFile::remove(settingsPath());
@@ -182,7 +182,8 @@ TEST_F(TestModesTest, TheDemoTextIsShownOnlyInASnapshotRunAndNeverSaved)
     writeFile(scriptPath(), kShortScript.toUtf8());
     for (const Case& c : cases) {
         const auto app = launch(c.arguments);
-        EXPECT_EQ(app->tv->toPlainText(), c.demo ? test_modes::demoText() : kShortScript)
+        EXPECT_EQ(app->playback().scrollView()->textView()->toPlainText(),
+                  c.demo ? test_modes::demoText() : kShortScript)
             << joined(c.arguments).toStdString();
     }
     EXPECT_EQ(readFile(scriptPath()), kShortScript.toUtf8());
@@ -206,11 +207,14 @@ TEST_F(TestModesTest, TheScrollStepGoesTo900PointsOrAsFarAsTheTextAllows)
     for (const Case& c : cases) {
         writeFile(scriptPath(), c.script.toUtf8());
         const auto app = launch(c.arguments);
-        ASSERT_EQ(app->scroll->visibleRect().y(), 0) << c.name << ": not before the step";
+        ASSERT_EQ(app->playback().scrollView()->visibleRect().y(), 0)
+            << c.name << ": not before the step";
         app->testModes().runSnapshotScroll(QStringLiteral("o.png"));
-        const double maximum =
-            std::max(app->tv->frameHeight() - app->scroll->visibleRect().height(), 0.0);
-        EXPECT_EQ(app->scroll->visibleRect().y(), std::min(900.0, maximum)) << c.name;
+        const double maximum = std::max(app->playback().scrollView()->textView()->contentHeight() -
+                                            app->playback().scrollView()->visibleRect().height(),
+                                        0.0);
+        EXPECT_EQ(app->playback().scrollView()->visibleRect().y(), std::min(900.0, maximum))
+            << c.name;
         if (c.arguments.contains(QStringLiteral("--demo"))) {
             EXPECT_GT(maximum, 900) << "the demo text is long enough to scroll the whole way";
         }
@@ -230,7 +234,7 @@ TEST_F(TestModesTest, TheCaptureIsAPngOfTheContentViewAtThePathFromTheCurrentFol
     QImage image;
     ASSERT_TRUE(image.load(home() + QStringLiteral("/shot.png"), "PNG"))
         << "the older file is replaced";
-    const double ratio = app->panel->contentView()->devicePixelRatioF();
+    const double ratio = app->window()->centralWidget()->devicePixelRatioF();
     EXPECT_EQ(image.size(), QSize(600, 400) * ratio);
     // The right-hand inset of the text area, near its top: only the
     // background shows there.

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "input/Menus.h"
+#include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Views.h"
 #include "storage/ScriptFile.h"
 #include "support/HelpText.h"
@@ -51,24 +52,26 @@ TEST_F(GlyphsTest, EverySymbolTheInterfaceShowsHasAGlyph)
     const auto app = launch();
     // Every text of a view or control of the panel, in the view's font.
     std::vector<std::pair<QString, QFont>> texts;
-    for (QWidget* widget : app->panel->findChildren<QWidget*>()) {
+    for (QWidget* widget : app->window()->findChildren<QWidget*>()) {
         if (auto* label = qobject_cast<QLabel*>(widget))
             texts.emplace_back(label->text(), label->font());
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
             texts.emplace_back(button->text(), button->font());
         texts.emplace_back(widget->toolTip(), widget->font());
     }
-    for (QAction* action : app->panel->findChildren<QMenuBar*>().first()->findChildren<QAction*>())
+    for (QAction* action :
+         app->window()->findChildren<QMenuBar*>().first()->findChildren<QAction*>())
         texts.emplace_back(action->text(), QFont());
     // Texts that show only at times: the help (with a hot key taken), the
     // click-through banner, the notice of a failed save, the placeholder.
     texts.emplace_back(help_text::kMessage + help_text::informativeText(
                                                  heldByAnother({QStringLiteral("\u2303\u2325T")})),
                        QFont());
-    texts.emplace_back(app->banner->text(), app->banner->font());
+    texts.emplace_back(app->clickThroughBanner()->text(), app->clickThroughBanner()->font());
     texts.emplace_back(QStringLiteral("\u26A0\uFE0E No se puede guardar el guion"),
-                       app->saveNotice->font());
-    texts.emplace_back(script_file::placeholder(), app->tv->font());
+                       app->saveNotice()->font());
+    texts.emplace_back(script_file::placeholder(),
+                       app->playback().scrollView()->textView()->font());
 
     for (const auto& [text, font] : texts) {
         const QStringList boxes = boxesIn(text, font);

@@ -47,10 +47,10 @@ TEST_F(LayoutTest, EveryChangeOfSizeOrSwitchLaysThePanelOutAgain)
     // clang-format off
     const Step steps[] = {
         {"at launch", [] {}, {760, 460}, true, true, 334},
-        {"narrower and low", [&] { app->panel->resize(600, 150); }, {600, 150}, true, true, 24},
+        {"narrower and low", [&] { app->window()->resize(600, 150); }, {600, 150}, true, true, 24},
         // Qt gets no negative height.
-        {"too low for the text", [&] { app->panel->resize(600, 100); }, {600, 100}, true, true, 0},
-        {"first size again", [&] { app->panel->resize(760, 460); }, {760, 460}, true, true, 334},
+        {"too low for the text", [&] { app->window()->resize(600, 100); }, {600, 100}, true, true, 0},
+        {"first size again", [&] { app->window()->resize(760, 460); }, {760, 460}, true, true, 334},
         {"bar hidden", [&] { app->controlBar().toggleBar(); }, {760, 460}, false, true, 438},
         {"bar shown again", [&] { app->controlBar().toggleBar(); }, {760, 460}, true, true, 334},
         {"map off", [&] { app->controlBar().mapCheckBox()->click(); }, {760, 460}, true, false, 334},
@@ -58,19 +58,20 @@ TEST_F(LayoutTest, EveryChangeOfSizeOrSwitchLaysThePanelOutAgain)
     // clang-format on
     for (const Step& step : steps) {
         step.action();
-        ASSERT_EQ(app->panel->contentView()->size(), step.content) << step.name;
-        const layout::Frames f = layout::compute(step.content.width(), step.content.height(),
-                                                 step.bar, step.map, 104, app->banner->width());
-        EXPECT_EQ(app->bg->geometry(), placed(f.bg)) << step.name;
+        ASSERT_EQ(app->window()->centralWidget()->size(), step.content) << step.name;
+        const layout::Frames f =
+            layout::compute(step.content.width(), step.content.height(), step.bar, step.map, 104,
+                            app->clickThroughBanner()->width());
+        EXPECT_EQ(app->background()->geometry(), placed(f.background)) << step.name;
         EXPECT_EQ(app->controlBar().view()->geometry(), placed(f.bar)) << step.name;
         EXPECT_EQ(app->controlBar().view()->isHidden(), !step.bar) << step.name;
-        EXPECT_EQ(app->scroll->geometry(), placed(f.scroll)) << step.name;
-        EXPECT_EQ(app->scroll->height(), step.scrollHeight) << step.name;
-        EXPECT_EQ(app->mini->geometry(), placed(f.mini)) << step.name;
-        EXPECT_EQ(app->mini->isHidden(), !step.map) << step.name;
+        EXPECT_EQ(app->playback().scrollView()->geometry(), placed(f.scrollView)) << step.name;
+        EXPECT_EQ(app->playback().scrollView()->height(), step.scrollHeight) << step.name;
+        EXPECT_EQ(app->miniMap()->geometry(), placed(f.miniMap)) << step.name;
+        EXPECT_EQ(app->miniMap()->isHidden(), !step.map) << step.name;
         EXPECT_EQ(app->editMode().counter()->geometry(), placed(f.counter)) << step.name;
-        EXPECT_EQ(app->editMode().moreButton()->geometry(), placed(f.moreBtn)) << step.name;
-        EXPECT_EQ(app->banner->geometry(), placed(f.banner)) << step.name;
+        EXPECT_EQ(app->editMode().moreButton()->geometry(), placed(f.moreButton)) << step.name;
+        EXPECT_EQ(app->clickThroughBanner()->geometry(), placed(f.banner)) << step.name;
     }
 }
 
@@ -80,19 +81,19 @@ TEST_F(LayoutTest, ANoticeWrapsWithinTheTextAreaOfANarrowPanel)
     QDir().mkpath(scriptPath());
     QDir().mkpath(settingsPath());
     const auto app = launch();
-    ASSERT_FALSE(app->saveNotice->isHidden());
+    ASSERT_FALSE(app->saveNotice()->isHidden());
     for (const int width : {760, 400, 300}) {
-        app->panel->resize(width, 460);
-        const QRectF notice(app->saveNotice->geometry());
-        const QRectF mini(app->mini->geometry());
+        app->window()->resize(width, 460);
+        const QRectF notice(app->saveNotice()->geometry());
+        const QRectF mini(app->miniMap()->geometry());
         EXPECT_GE(notice.left(), 0) << width;
         EXPECT_LE(notice.right(), mini.left()) << width << ": never under the map";
-        EXPECT_GE(notice.height(), app->saveNotice->heightForWidth(int(notice.width())))
+        EXPECT_GE(notice.height(), app->saveNotice()->heightForWidth(int(notice.width())))
             << width << ": every wrapped line shows";
-        EXPECT_FALSE(notice.intersects(QRectF(app->banner->geometry()))) << width;
+        EXPECT_FALSE(notice.intersects(QRectF(app->clickThroughBanner()->geometry()))) << width;
     }
-    EXPECT_GE(QRectF(app->saveNotice->geometry()).height(),
-              4 * QFontMetricsF(app->saveNotice->font()).lineSpacing())
+    EXPECT_GE(QRectF(app->saveNotice()->geometry()).height(),
+              4 * QFontMetricsF(app->saveNotice()->font()).lineSpacing())
         << "two lines that wrap at 300 points";
 }
 

@@ -61,27 +61,30 @@ protected:
     {
         writeFile(scriptPath(), (demoLike() + QStringLiteral("\n\n")).repeated(4).toUtf8());
         auto app = launch();
-        app->mini->installEventFilter(&stripPaints);
+        app->miniMap()->installEventFilter(&stripPaints);
         QApplication::processEvents();
         return app;
     }
     PaintRecorder stripPaints;
-    double position(const App& app) const { return app.scroll->visibleRect().y(); }
+    double position(const App& app) const { return app.playback().scrollView()->visibleRect().y(); }
     double end(const App& app) const
     {
-        return app.tv->frameHeight() - app.scroll->visibleRect().height();
+        return app.playback().scrollView()->textView()->contentHeight() -
+               app.playback().scrollView()->visibleRect().height();
     }
 };
 
 TEST_F(MiniMapTest, APressScrollsToThePointAndClampsAtTheEnds)
 {
     const auto app = launchDemo();
-    MiniMap* strip = app->mini;
+    MiniMap* strip = app->miniMap();
     QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(20, strip->height() / 2));
-    EXPECT_NEAR(position(*app),
-                strip->height() / 2.0 / (strip->height() / app->tv->frameHeight()) -
-                    app->scroll->visibleRect().height() / 2,
-                1.0);
+    EXPECT_NEAR(
+        position(*app),
+        strip->height() / 2.0 /
+                (strip->height() / app->playback().scrollView()->textView()->contentHeight()) -
+            app->playback().scrollView()->visibleRect().height() / 2,
+        1.0);
     QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(20, 0));
     EXPECT_EQ(position(*app), 0);
     QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(20, strip->height() - 1));
@@ -103,7 +106,7 @@ TEST_F(MiniMapTest, APressScrollsToThePointAndClampsAtTheEnds)
 TEST_F(MiniMapTest, OnlyTheLeftButtonJumps)
 {
     const auto app = launchDemo();
-    MiniMap* strip = app->mini;
+    MiniMap* strip = app->miniMap();
     for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
         QTest::mouseClick(strip, button, {}, QPoint(20, strip->height() - 1));
         EXPECT_EQ(position(*app), 0) << button;
@@ -124,7 +127,7 @@ TEST_F(MiniMapTest, AClickAtTheBottomWhilePlayingEndsPlaybackOnTheNextStep)
     FakeClock clock;
     const auto app = launchDemo();
     app->playback().toggle();
-    QTest::mouseClick(app->mini, Qt::LeftButton, {}, QPoint(20, app->mini->height() - 2));
+    QTest::mouseClick(app->miniMap(), Qt::LeftButton, {}, QPoint(20, app->miniMap()->height() - 2));
     EXPECT_TRUE(app->playback().isPlaying()) << "the strip never touches playback itself";
     EXPECT_DOUBLE_EQ(position(*app), end(*app));
     clock.advance(1.0 / 60);
@@ -136,16 +139,16 @@ TEST_F(MiniMapTest, TurningTheMapOffHidesItWidensTheTextAndIsRemembered)
 {
     {
         const auto app = launch();
-        EXPECT_FALSE(app->mini->isHidden());
+        EXPECT_FALSE(app->miniMap()->isHidden());
         QTest::mouseClick(app->controlBar().mapCheckBox(), Qt::LeftButton, {}, QPoint(8, 11));
-        EXPECT_FALSE(app->showMap);
-        EXPECT_TRUE(app->mini->isHidden());
-        EXPECT_EQ(app->scroll->width(), 760);
+        EXPECT_FALSE(app->showsMap());
+        EXPECT_TRUE(app->miniMap()->isHidden());
+        EXPECT_EQ(app->playback().scrollView()->width(), 760);
         EXPECT_EQ(Settings().boolean(QStringLiteral("map")), false);
     }
     const auto app = launch();
-    EXPECT_FALSE(app->showMap);
-    EXPECT_TRUE(app->mini->isHidden());
+    EXPECT_FALSE(app->showsMap());
+    EXPECT_TRUE(app->miniMap()->isHidden());
     EXPECT_FALSE(app->controlBar().mapCheckBox()->isChecked());
 }
 
@@ -154,11 +157,12 @@ TEST_F(MiniMapTest, EveryScrollAndEveryResizeOfTheTextRedrawsTheStrip)
     const auto app = launchDemo();
     QApplication::processEvents();
     PaintRecorder strip;
-    app->mini->installEventFilter(&strip);
+    app->miniMap()->installEventFilter(&strip);
     app->playback().scrollTo(100);
     QApplication::processEvents();
     EXPECT_EQ(strip.count, 1);
-    app->tv->setPlainText(demoLike() + demoLike()); // the text view's frame grows
+    app->playback().scrollView()->textView()->setPlainText(
+        demoLike() + demoLike()); // the text view's frame grows
     QApplication::processEvents();
     EXPECT_EQ(strip.count, 2);
 }
@@ -166,7 +170,7 @@ TEST_F(MiniMapTest, EveryScrollAndEveryResizeOfTheTextRedrawsTheStrip)
 TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChanged)
 {
     const auto app = launchLongDemo();
-    QWidget* strip = app->mini;
+    QWidget* strip = app->miniMap();
 
     const qint64 stripArea = qint64(strip->width()) * strip->height();
     const struct {
@@ -182,8 +186,10 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
         {"an edit, then a step",
          [&] {
              const qsizetype lastParagraph =
-                 app->tv->toPlainText().lastIndexOf(QStringLiteral("Párrafo"));
-             app->tv->replaceText({lastParagraph, 0}, QStringLiteral("Más "));
+                 app->playback().scrollView()->textView()->toPlainText().lastIndexOf(
+                     QStringLiteral("Párrafo"));
+             app->playback().scrollView()->textView()->replaceText({lastParagraph, 0},
+                                                                   QStringLiteral("Más "));
              app->playback().scrollTo(position(*app) + 1);
          },
          false},
@@ -207,9 +213,10 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
 TEST_F(MiniMapTest, TheBandMovesOnQuarterPixelsAndSmallerStepsRedrawNothing)
 {
     const auto app = launchLongDemo();
-    QWidget* strip = app->mini;
+    QWidget* strip = app->miniMap();
     // A point of text moves the band by some hundredths of a pixel here.
-    const double scale = minimap::scaleFor(strip->height(), app->tv->frameHeight());
+    const double scale = minimap::scaleFor(
+        strip->height(), app->playback().scrollView()->textView()->contentHeight());
     ASSERT_LT(scale, 0.1);
     const int steps = 60;
     int redraws = 0;
@@ -228,13 +235,15 @@ TEST_F(MiniMapTest, ATallBandMovingALittleRedrawsOnlyItsEnds)
 {
     // A tall panel shows much of the demo: its band is tall.
     const auto app = launchDemo();
-    app->panel->resize(1600, 1400);
-    QWidget* strip = app->mini;
+    app->window()->resize(1600, 1400);
+    QWidget* strip = app->miniMap();
     strip->installEventFilter(&stripPaints);
     QApplication::processEvents();
-    const QRectF band = minimap::bandFor(app->scroll->visibleRect(),
-                                         minimap::scaleFor(strip->height(), app->tv->frameHeight()),
-                                         strip->width());
+    const QRectF band = minimap::bandFor(
+        app->playback().scrollView()->visibleRect(),
+        minimap::scaleFor(strip->height(),
+                          app->playback().scrollView()->textView()->contentHeight()),
+        strip->width());
     ASSERT_GT(band.height(), 60);
     const auto bandArea = qint64(std::ceil(band.width() + 2) * std::ceil(band.height() + 2));
     // Steps of playback, down and back up: every pixel that changed is
@@ -252,7 +261,7 @@ TEST_F(MiniMapTest, ATallBandMovingALittleRedrawsOnlyItsEnds)
 TEST_F(MiniMapTest, TheStripDrawsOneMarkPerLineAndTheBand)
 {
     const auto app = launchDemo();
-    const QImage image = app->mini->grab().toImage();
+    const QImage image = app->miniMap()->grab().toImage();
     // Rows with bright mark pixels come in runs (the lines) separated by
     // dark gaps (the blank lines between paragraphs).
     int runs = 0;

@@ -58,18 +58,20 @@ TEST_F(StyleAndBarTest, AnEmptyStoreGivesTheDefaults)
     EXPECT_EQ(app->playback().speed(), 40);
 
     // The text style those values give.
-    const QFont font = app->tv->fontAt(0);
+    const QFont font = app->playback().scrollView()->textView()->fontAt(0);
     EXPECT_EQ(QFontInfo(font).pixelSize(), 48);
     EXPECT_EQ(font.weight(), QFont::DemiBold);
-    EXPECT_EQ(app->tv->alignment(), Qt::AlignHCenter);
-    EXPECT_EQ(app->tv->textColor(), QColor(Qt::white));
-    EXPECT_EQ(app->tv->cursorColor(), QColor(Qt::white));
-    EXPECT_EQ(app->tv->lineSpacingAt(0), 12);
-    EXPECT_EQ(app->tv->lineSpacingAt(app->tv->toPlainText().size() - 1), 12);
-    const QColor fill = app->bg->fillColor();
+    EXPECT_EQ(app->playback().scrollView()->textView()->alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(app->playback().scrollView()->textView()->textColor(), QColor(Qt::white));
+    EXPECT_EQ(app->playback().scrollView()->textView()->cursorColor(), QColor(Qt::white));
+    EXPECT_EQ(app->playback().scrollView()->textView()->lineSpacingAt(0), 12);
+    EXPECT_EQ(app->playback().scrollView()->textView()->lineSpacingAt(
+                  app->playback().scrollView()->textView()->toPlainText().size() - 1),
+              12);
+    const QColor fill = app->background()->fillColor();
     EXPECT_EQ(fill.rgb(), QColor(Qt::black).rgb());
     EXPECT_NEAR(fill.alphaF(), 0.35, 1e-4);
-    EXPECT_EQ(app->bg->cornerRadius(), 14);
+    EXPECT_EQ(app->background()->cornerRadius(), 14);
     EXPECT_TRUE(QFileInfo::exists(settingsPath()) == false) << "starting writes no setting";
 }
 
@@ -95,7 +97,7 @@ TEST_F(StyleAndBarTest, StoredValuesOfTheWrongKindGiveTheDefaultAndStayUntilTheN
     EXPECT_EQ(Settings().data(QStringLiteral("textColor")), QByteArray("\x00\x01\x02\x03\x04", 5));
 
     app->storeStyleValues();
-    EXPECT_EQ(settings::colour(app->settingsStore, QStringLiteral("textColor"), Qt::red),
+    EXPECT_EQ(settings::colour(app->settings(), QStringLiteral("textColor"), Qt::red),
               QColor(Qt::white));
 }
 
@@ -113,8 +115,9 @@ TEST_F(StyleAndBarTest, MovingOnlyTheSizeSliderRewritesAllFiveValues)
               QColor(Qt::white));
     EXPECT_EQ(color_record::decode(stored.value(QStringLiteral("bgColor")).toByteArray()),
               QColor(Qt::black));
-    EXPECT_EQ(app->tv->lineSpacingAt(0), 30) << "the style followed the slider";
-    EXPECT_EQ(QFontInfo(app->tv->fontAt(0)).pixelSize(), 120);
+    EXPECT_EQ(app->playback().scrollView()->textView()->lineSpacingAt(0), 30)
+        << "the style followed the slider";
+    EXPECT_EQ(QFontInfo(app->playback().scrollView()->textView()->fontAt(0)).pixelSize(), 120);
 }
 
 TEST_F(StyleAndBarTest, ASavedColourReadsBackEqualInANewProcessView)
@@ -127,9 +130,9 @@ TEST_F(StyleAndBarTest, ASavedColourReadsBackEqualInANewProcessView)
                                        .value(QStringLiteral("bgColor"))
                                        .toByteArray()),
               colour);
-    EXPECT_EQ(settings::colour(app->settingsStore, QStringLiteral("bgColor"), Qt::red), colour);
+    EXPECT_EQ(settings::colour(app->settings(), QStringLiteral("bgColor"), Qt::red), colour);
     storeColour(*app, QColor(), QStringLiteral("bgColor"));
-    EXPECT_EQ(settings::colour(app->settingsStore, QStringLiteral("bgColor"), Qt::red), colour)
+    EXPECT_EQ(settings::colour(app->settings(), QStringLiteral("bgColor"), Qt::red), colour)
         << "nothing replaced it";
 }
 
@@ -139,12 +142,12 @@ TEST_F(StyleAndBarTest, TheOpacityReplacesTheBackgroundColoursOwnAlpha)
     app->controlBar().backgroundColorButton()->setColor(QColor::fromRgbF(0, 0.5f, 0, 0.5f));
     app->controlBar().opacitySlider()->setValue(0.35);
     app->applyStyle();
-    EXPECT_NEAR(app->bg->fillColor().alphaF(), 0.35, 1e-4);
+    EXPECT_NEAR(app->background()->fillColor().alphaF(), 0.35, 1e-4);
     app->controlBar().opacitySlider()->setValue(1);
     app->controlBar().sizeSlider()->setValue(18);
     app->applyStyle();
-    EXPECT_EQ(app->bg->fillColor().alpha(), 255);
-    EXPECT_EQ(app->tv->lineSpacingAt(0), 4.5);
+    EXPECT_EQ(app->background()->fillColor().alpha(), 255);
+    EXPECT_EQ(app->playback().scrollView()->textView()->lineSpacingAt(0), 4.5);
     EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "values set from code are not stored";
 }
 
@@ -155,8 +158,8 @@ TEST_F(StyleAndBarTest, TheColourWellIsLive)
     ASSERT_NE(app->controlBar().textColorButton()->dialog(), nullptr);
     app->controlBar().textColorButton()->dialog()->setCurrentColor(QColor(255, 200, 0));
     EXPECT_EQ(app->controlBar().textColorButton()->color(), QColor(255, 200, 0));
-    EXPECT_EQ(app->tv->textColor(), QColor(255, 200, 0));
-    EXPECT_EQ(settings::colour(app->settingsStore, QStringLiteral("textColor"), Qt::white),
+    EXPECT_EQ(app->playback().scrollView()->textView()->textColor(), QColor(255, 200, 0));
+    EXPECT_EQ(settings::colour(app->settings(), QStringLiteral("textColor"), Qt::white),
               QColor(255, 200, 0));
 }
 
@@ -202,7 +205,7 @@ TEST_F(StyleAndBarTest, ControlsSitAtTheirFramesInTheirOrder)
         EXPECT_EQ(control->geometry(), rows[i].geometry) << rows[i].text.toStdString();
     }
     // Resizing the panel moves nothing inside the bar.
-    app->panel->resize(600, 300);
+    app->window()->resize(600, 300);
     EXPECT_EQ(app->controlBar().playButton()->geometry(), QRect(76, 6, 58, 46));
 }
 
@@ -283,17 +286,17 @@ TEST_F(StyleAndBarTest, TheCaretIsDrawnInTheTextColourEvenOnMidGrey)
     app->controlBar().backgroundColorButton()->setColor(QColor(0x80, 0x80, 0x80));
     app->controlBar().opacitySlider()->setValue(1);
     app->storeStyleValues();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app->panel));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->window()));
     app->controlBar().editButton()->click();
-    QTextCursor cursor = app->tv->textCursor();
+    QTextCursor cursor = app->playback().scrollView()->textView()->textCursor();
     cursor.movePosition(QTextCursor::End);
-    app->tv->setTextCursor(cursor);
-    ASSERT_TRUE(app->tv->hasFocus());
+    app->playback().scrollView()->textView()->setTextCursor(cursor);
+    ASSERT_TRUE(app->playback().scrollView()->textView()->hasFocus());
 
-    QWidget* content = app->panel->contentView();
+    QWidget* content = app->window()->centralWidget();
     const QImage image = content->grab().toImage();
-    const QRect caret =
-        app->tv->cursorRect().translated(app->tv->viewport()->mapTo(content, QPoint(0, 0)));
+    const QRect caret = app->playback().scrollView()->textView()->cursorRect().translated(
+        app->playback().scrollView()->textView()->viewport()->mapTo(content, QPoint(0, 0)));
     ASSERT_TRUE(image.rect().contains(caret.center()));
     const QColor at = image.pixelColor(caret.left(), caret.center().y());
     EXPECT_EQ(at, QColor(Qt::red)) << at.name().toStdString();
@@ -303,8 +306,8 @@ TEST_F(StyleAndBarTest, TheColourDialogIsTitledWithItsWellSpeaksSpanishAndOpensB
 {
     const auto app = launch();
     // A narrow panel at the screen's left edge: room on its right.
-    const QRect screen = app->panel->screen()->availableGeometry();
-    app->panel->setGeometry(screen.left(), screen.top() + 40, 200, 300);
+    const QRect screen = app->window()->screen()->availableGeometry();
+    app->window()->setGeometry(screen.left(), screen.top() + 40, 200, 300);
     for (const auto& [well, title] :
          {std::pair{app->controlBar().textColorButton(), "Color texto"},
           std::pair{app->controlBar().backgroundColorButton(), "Color fondo"}}) {
@@ -319,8 +322,8 @@ TEST_F(StyleAndBarTest, TheColourDialogIsTitledWithItsWellSpeaksSpanishAndOpensB
             << texts.join(u'|').toStdString();
         EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("Basic colors")));
         EXPECT_EQ(dialog->pos(),
-                  platform::placeBeside(app->panel->frameGeometry(), dialog->sizeHint(),
-                                        app->panel->screen()->availableGeometry()));
+                  platform::placeBeside(app->window()->frameGeometry(), dialog->sizeHint(),
+                                        app->window()->screen()->availableGeometry()));
         dialog->close();
     }
 }
@@ -360,11 +363,11 @@ TEST_F(StyleAndBarTest, NoTextOfTheBarOrTheNoticeIsCutAndTheLinkIsUnderlinedWhol
 TEST_F(StyleAndBarTest, WithNoRoomBesideThePanelTheColourDialogCoversOnlyTheTextsLeftPart)
 {
     const auto app = launch();
-    const QRect screen = app->panel->screen()->availableGeometry();
+    const QRect screen = app->window()->screen()->availableGeometry();
     for (const bool map : {true, false}) {
-        if (app->showMap != map)
+        if (app->showsMap() != map)
             app->toggleMap();
-        app->panel->setGeometry(screen.adjusted(10, 10, -10, -10));
+        app->window()->setGeometry(screen.adjusted(10, 10, -10, -10));
         for (ColorButton* well :
              {app->controlBar().textColorButton(), app->controlBar().backgroundColorButton()}) {
             QTest::mouseClick(well, Qt::LeftButton);
@@ -375,10 +378,10 @@ TEST_F(StyleAndBarTest, WithNoRoomBesideThePanelTheColourDialogCoversOnlyTheText
                 return QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
             };
             EXPECT_TRUE(screen.contains(placed));
-            EXPECT_EQ(placed.left(), app->panel->geometry().left()) << "over the left part";
+            EXPECT_EQ(placed.left(), app->window()->geometry().left()) << "over the left part";
             for (const QWidget* kept : std::initializer_list<const QWidget*>{
                      app->controlBar().textColorButton(), app->controlBar().backgroundColorButton(),
-                     app->controlBar().opacitySlider(), app->mini}) {
+                     app->controlBar().opacitySlider(), app->miniMap()}) {
                 if (kept->isVisible()) {
                     EXPECT_FALSE(placed.intersects(global(kept)))
                         << kept->metaObject()->className() << " map " << map;

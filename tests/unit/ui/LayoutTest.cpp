@@ -10,7 +10,7 @@ TEST(Layout, FramesFollowTheContentSizeAndTheSwitches)
         const char* name;
         double W, H;
         bool bar, map;
-        QRectF bar_, scroll, mini, counter, moreBtn;
+        QRectF bar_, scrollView, miniMap, counter, moreButton;
     };
     // One case a row; the content view's origin is its top-left corner.
     // clang-format off
@@ -31,14 +31,14 @@ TEST(Layout, FramesFollowTheContentSizeAndTheSwitches)
     // clang-format on
     for (const Case& c : cases) {
         const layout::Frames f = layout::compute(c.W, c.H, c.bar, c.map, 104, 300);
-        EXPECT_EQ(f.bg, QRectF(0, 0, c.W, c.H)) << c.name;
+        EXPECT_EQ(f.background, QRectF(0, 0, c.W, c.H)) << c.name;
         EXPECT_EQ(f.bar, c.bar_) << c.name;
         EXPECT_EQ(f.barHidden, !c.bar) << c.name;
-        EXPECT_EQ(f.scroll, c.scroll) << c.name;
-        EXPECT_EQ(f.mini, c.mini) << c.name;
-        EXPECT_EQ(f.miniHidden, !c.map) << c.name;
+        EXPECT_EQ(f.scrollView, c.scrollView) << c.name;
+        EXPECT_EQ(f.miniMap, c.miniMap) << c.name;
+        EXPECT_EQ(f.miniMapHidden, !c.map) << c.name;
         EXPECT_EQ(f.counter, c.counter) << c.name;
-        EXPECT_EQ(f.moreBtn, c.moreBtn) << c.name;
+        EXPECT_EQ(f.moreButton, c.moreButton) << c.name;
         EXPECT_EQ(f.banner, QRectF((c.W - 300) / 2, 4, 300, 22)) << c.name;
     }
 }
@@ -69,7 +69,7 @@ TEST(Layout, TheSaveNoticeStaysWithinTheTextAreaClearOfTheMap)
         const layout::Frames f = layout::compute(c.W, 460, true, c.map, 104, 300, width, 40);
         EXPECT_EQ(f.saveNotice, QRectF(c.x, 28, c.width, 40)) << c.W << " " << c.natural;
         if (c.map && c.W > 100) {
-            EXPECT_LE(f.saveNotice.right(), f.mini.left()) << "never under the map";
+            EXPECT_LE(f.saveNotice.right(), f.miniMap.left()) << "never under the map";
         }
     }
 }

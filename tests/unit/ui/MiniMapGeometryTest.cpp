@@ -8,7 +8,7 @@
 namespace {
 
 // A container 400 wide; lines 20 high.
-LineFragment line(double y, double usedX, double usedWidth)
+LaidOutLine line(double y, double usedX, double usedWidth)
 {
     return {QRectF(0, y, 400, 20), QRectF(usedX, y, usedWidth, 20)};
 }
@@ -18,14 +18,13 @@ LineFragment line(double y, double usedX, double usedWidth)
 TEST(MiniMapGeometry, MarksFollowTheLinesAndBlankLinesLeaveGaps)
 {
     // Strip 40 × 100 for a text view 1000 high: scale 0.1; marks 32 wide.
-    const QList<LineFragment> fragments = {
+    const QList<LaidOutLine> lines = {
         line(0, 100, 200), // centred
         line(20, 0, 1.5),  // blank: used width under 2
         line(40, 0, 400),  // full width
         line(60, 199, 2),  // a tiny word still counts
     };
-    const minimap::Geometry g =
-        minimap::compute(fragments, 40, 1000, 40, 100, QRectF(0, 0, 400, 300));
+    const minimap::Geometry g = minimap::compute(lines, 40, 1000, 40, 100, QRectF(0, 0, 400, 300));
     ASSERT_EQ(g.marks.size(), 3);
     EXPECT_EQ(g.marks[0], QRectF(4 + 32 * 0.25, 4.0, 16, 1.1));
     EXPECT_EQ(g.marks[1], QRectF(4, (40 + 40) * 0.1, 32, 1.1)) << "full width: x 4 to W - 4";

@@ -328,7 +328,7 @@ TEST_F(PortalHotKeysTest, APortalThatNeverAnswersLeavesTheLaunchAlone)
     startPortal({QStringLiteral("--answer"), QStringLiteral("silent")});
     StdErrCapture err;
     const auto app = launch();
-    EXPECT_TRUE(app->panel->isVisible()) << "launched without waiting";
+    EXPECT_TRUE(app->window()->isVisible()) << "launched without waiting";
     waitForPortal(QStringLiteral("bind "));
     EXPECT_EQ(statusLines(err), QStringList{});
     QMetaObject::invokeMethod(answerTimer(), "timeout");
@@ -351,14 +351,14 @@ TEST_F(PortalHotKeysTest, EachActivationActsOnceAndOnTheNextTurnOfTheLoop)
     portal->command(QStringLiteral("activate clics"));
     portal->command(QStringLiteral("activate clics"));
     waitForPortal(QStringLiteral("activate clics"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app->clickThrough; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->isClickThrough(); }, 2000));
     portal->command(QStringLiteral("deactivate clics"));
     portal->command(QStringLiteral("press mostrar"));
     waitForPortal(QStringLiteral("press mostrar"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->panel->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->window()->isVisible(); }, 2000));
     portal->command(QStringLiteral("press clics"));
     waitForPortal(QStringLiteral("press clics"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->clickThrough; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->isClickThrough(); }, 2000));
     EXPECT_EQ(
         traceLines(err).join(u'\n').toStdString(),
         QStringList(
@@ -385,16 +385,16 @@ TEST_F(PortalHotKeysTest, APressWhoseReleaseNeverComesDoesNotSwallowTheNext)
     const auto app = launch({QStringLiteral("--snapshot")});
     ASSERT_TRUE(waitForStatus(err));
     portal->command(QStringLiteral("activate mostrar"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->panel->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->window()->isVisible(); }, 2000));
     clock.advance(1.0);
     portal->command(QStringLiteral("activate mostrar"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->panel->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->window()->isVisible(); }, 2000));
     // Its repeats, as long as they come, still act once.
     clock.advance(0.5);
     portal->command(QStringLiteral("activate mostrar"));
     portal->command(QStringLiteral("press clics"));
     waitForPortal(QStringLiteral("press clics"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->clickThrough; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->isClickThrough(); }, 2000));
     EXPECT_EQ(
         traceLines(err).filter(QStringLiteral("hotkey ")),
         (QStringList{QStringLiteral("hotkey 1 -> visible=true clickThrough=false playing=false"),
@@ -432,7 +432,7 @@ TEST_F(PortalHotKeysTest, WhenThePortalComesBackTheKeysAreBoundAgain)
     EXPECT_EQ(portal->lines().filter(QStringLiteral("create session ")).size(), 2)
         << portal->lines().join(u'\n').toStdString();
     portal->command(QStringLiteral("press mostrar"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->panel->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->window()->isVisible(); }, 2000));
     EXPECT_EQ(statusLines(err).size(), 1);
 }
 
@@ -480,7 +480,7 @@ TEST_F(PortalHotKeysTest, ASessionTheDesktopClosesIsMadeAgain)
                            back}));
     EXPECT_EQ(portal->lines().filter(QStringLiteral("create session ")).size(), 2);
     portal->command(QStringLiteral("press clics"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app->clickThrough; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->isClickThrough(); }, 2000));
     // The new session's shortcut acts once, not once per session made.
     EXPECT_EQ(traceLines(err).filter(QStringLiteral("hotkey ")).size(), 1);
 }

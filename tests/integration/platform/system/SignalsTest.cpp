@@ -20,7 +20,7 @@ TEST_F(SignalsTest, ATerminationSignalQuitsWithItsStatusAndKeepsThePendingFrame)
         const QRect moved(30 + number, 40, 600, 400);
         {
             const auto app = launch();
-            app->panel->setGeometry(moved); // written once the frame has been still a while
+            app->window()->setGeometry(moved); // written once the frame has been still a while
             QTimer::singleShot(0, app.get(), [number] { std::raise(number); });
             QTimer::singleShot(5000, app.get(), [] { QCoreApplication::exit(99); }); // no quit
             EXPECT_EQ(QApplication::exec(), 128 + number);

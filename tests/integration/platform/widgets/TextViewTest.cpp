@@ -44,13 +44,13 @@ class TextViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scroll = std::make_unique<ScrollView>();
-        scroll->resize(400, 300);
-        view = scroll->textView();
+        scrollView = std::make_unique<ScrollView>();
+        scrollView->resize(400, 300);
+        view = scrollView->textView();
         view->setTextMargins(QSizeF(28, 40));
         view->setEditPolicy(&policy);
         policy.watch(view);
-        scroll->show();
+        scrollView->show();
     }
     void startEditing(const QString& text)
     {
@@ -62,7 +62,7 @@ protected:
         view->setTextCursor(cursor);
     }
 
-    std::unique_ptr<ScrollView> scroll;
+    std::unique_ptr<ScrollView> scrollView;
     TextView* view = nullptr;
     RecordingPolicy policy;
 };
@@ -93,7 +93,7 @@ TEST_F(TextViewTest, TypingIsAskedFirstAndReportedAfter)
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_EQ(view->toPlainText(), QStringLiteral("abcd\n"));
     ASSERT_EQ(policy.asked.size(), 3u);
-    EXPECT_EQ(policy.asked[0].range.location, 2);
+    EXPECT_EQ(policy.asked[0].range.start, 2);
     EXPECT_EQ(policy.asked[0].replacement, QStringLiteral("c"));
     EXPECT_EQ(policy.asked[2].replacement, QStringLiteral("\n"));
     EXPECT_EQ(policy.changes, (std::vector<QString>{QStringLiteral("abc"), QStringLiteral("abcd"),
@@ -136,7 +136,7 @@ TEST_F(TextViewTest, PasteAndInputMethodAreAskedWithTheirRanges)
     QApplication::clipboard()->setText(QStringLiteral("gente"));
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(policy.asked.size(), 1u);
-    EXPECT_EQ(policy.asked[0].range.location, 5);
+    EXPECT_EQ(policy.asked[0].range.start, 5);
     EXPECT_EQ(policy.asked[0].range.length, 5);
     EXPECT_EQ(policy.asked[0].replacement, QStringLiteral("gente"));
     EXPECT_EQ(view->toPlainText(), QStringLiteral("hola gente"));
@@ -155,7 +155,7 @@ TEST_F(TextViewTest, DeleteAndUndoAreAskedAsTheDifferenceAndReported)
     QTest::keyClick(view, Qt::Key_Backspace);
     EXPECT_EQ(view->toPlainText(), QStringLiteral("ab"));
     ASSERT_EQ(policy.asked.size(), 1u);
-    EXPECT_EQ(policy.asked[0].range.location, 2);
+    EXPECT_EQ(policy.asked[0].range.start, 2);
     EXPECT_EQ(policy.asked[0].range.length, 1);
     EXPECT_EQ(policy.asked[0].replacement, QString());
 
@@ -179,7 +179,7 @@ TEST_F(TextViewTest, TheScrollOffsetIsExactAndTheScrollBarFollowsRounded)
     view->setScrollOffset(12.75);
     EXPECT_EQ(view->scrollOffset(), 12.75);
     EXPECT_EQ(view->verticalScrollBar()->value(), 13);
-    EXPECT_EQ(scroll->visibleRect(), QRectF(0, 12.75, 400, 300));
+    EXPECT_EQ(scrollView->visibleRect(), QRectF(0, 12.75, 400, 300));
     view->setScrollOffset(12.75);
     EXPECT_EQ(moved.count(), 1) << "no move, no notification";
 
@@ -212,7 +212,7 @@ TEST_F(TextViewTest, ADeferredScrollBarIsInLineWheneverAnythingReadsIt)
     EXPECT_EQ(view->verticalScrollBar()->value(), 200);
     const double y = 200.25 + click.y() - view->textOrigin().y();
     int expectedLine = -1;
-    const QList<LineFragment> lines = view->lineFragments();
+    const QList<LaidOutLine> lines = view->laidOutLines();
     for (int i = 0; i < lines.size(); ++i)
         if (lines[i].lineRect.top() <= y && y < lines[i].lineRect.bottom())
             expectedLine = i;
@@ -235,11 +235,11 @@ TEST_F(TextViewTest, AShrinkingRangeClampsTheOffsetWhetherTheScrollBarIsDeferred
         view->setPlainText(QString(60, u'\n'));
         view->setReadOnly(true);
         view->setScrollBarDeferred(deferred);
-        const double bottom = view->frameHeight() - view->visibleHeight();
+        const double bottom = view->contentHeight() - view->visibleHeight();
         view->setScrollOffset(bottom);
         QSignalSpy moved(view, &TextView::scrollOffsetChanged);
         view->replaceText({0, 30}, QString()); // shorter: the offset is past the new end
-        view->frameHeight();                   // lays it out
+        view->contentHeight();                 // lays it out
         const int maximum = view->verticalScrollBar()->maximum();
         ASSERT_LT(maximum, bottom);
         EXPECT_EQ(view->scrollOffset(), maximum);
@@ -252,14 +252,14 @@ TEST_F(TextViewTest, AShrinkingRangeClampsTheOffsetWhetherTheScrollBarIsDeferred
 TEST_F(TextViewTest, TheFrameCoversTheTextAndTheInsetsButNeverLessThanTheVisibleArea)
 {
     view->setPlainText(QStringLiteral("una línea"));
-    EXPECT_EQ(view->frameHeight(), view->visibleHeight());
+    EXPECT_EQ(view->contentHeight(), view->visibleHeight());
     EXPECT_EQ(view->textOrigin(), QPointF(28, 40));
 
-    QSignalSpy frameChanged(view, &TextView::frameChanged);
+    QSignalSpy contentSizeChanged(view, &TextView::contentSizeChanged);
     view->setPlainText(QString(60, u'\n'));
-    const double textBottom = view->lineFragments().back().lineRect.bottom();
-    EXPECT_NEAR(view->frameHeight(), 40 + textBottom + 40, 2.0);
-    EXPECT_GE(frameChanged.count(), 1);
+    const double textBottom = view->laidOutLines().back().lineRect.bottom();
+    EXPECT_NEAR(view->contentHeight(), 40 + textBottom + 40, 2.0);
+    EXPECT_GE(contentSizeChanged.count(), 1);
 }
 
 TEST_F(TextViewTest, LineFragmentsOfCentredTextAreCentredAndBlankLinesAreEmpty)
@@ -268,16 +268,16 @@ TEST_F(TextViewTest, LineFragmentsOfCentredTextAreCentredAndBlankLinesAreEmpty)
     option.setAlignment(Qt::AlignHCenter);
     view->document()->setDefaultTextOption(option);
     view->setPlainText(QStringLiteral("centro\n\nmás texto aquí"));
-    const QList<LineFragment> lines = view->lineFragments();
+    const QList<LaidOutLine> lines = view->laidOutLines();
     ASSERT_EQ(lines.size(), 3);
     const double containerWidth = 400 - 2 * 28;
-    for (const LineFragment& line : lines) {
+    for (const LaidOutLine& line : lines) {
         EXPECT_EQ(line.lineRect.x(), 0);
         EXPECT_EQ(line.lineRect.width(), containerWidth);
     }
-    EXPECT_NEAR(lines[0].usedRect.center().x(), containerWidth / 2, 1.0);
-    EXPECT_LT(lines[1].usedRect.width(), 2);
-    EXPECT_GT(lines[2].usedRect.width(), lines[0].usedRect.width());
+    EXPECT_NEAR(lines[0].naturalTextRect.center().x(), containerWidth / 2, 1.0);
+    EXPECT_LT(lines[1].naturalTextRect.width(), 2);
+    EXPECT_GT(lines[2].naturalTextRect.width(), lines[0].naturalTextRect.width());
     EXPECT_EQ(lines[0].lineRect.y(), 0) << "container coordinates start below the inset";
     EXPECT_GT(lines[1].lineRect.y(), lines[0].lineRect.y());
 }
@@ -290,7 +290,7 @@ TEST_F(TextViewTest, TheLinesOfARangeAreTheLinesThatReachIntoIt)
     for (int i = 0; i < 30; ++i)
         blocks << QStringLiteral("línea %1 ").arg(i).repeated(1 + i % 4 * 3);
     view->setPlainText(blocks.join(QLatin1Char('\n')));
-    const QList<LineFragment> all = view->lineFragments();
+    const QList<LaidOutLine> all = view->laidOutLines();
     ASSERT_GT(all.size(), 40);
     const double height = all.back().lineRect.bottom();
     for (const auto& [top, bottom] : {std::pair{-50.0, 5.0},
@@ -301,11 +301,11 @@ TEST_F(TextViewTest, TheLinesOfARangeAreTheLinesThatReachIntoIt)
                                       {height + 10, height + 20},
                                       {-1e9, 1e9}}) {
         QList<QRectF> expected;
-        for (const LineFragment& line : all)
+        for (const LaidOutLine& line : all)
             if (line.lineRect.bottom() >= top && line.lineRect.top() <= bottom)
                 expected << line.lineRect;
         QList<QRectF> got;
-        for (const LineFragment& line : view->lineFragments(top, bottom))
+        for (const LaidOutLine& line : view->laidOutLines(top, bottom))
             got << line.lineRect;
         EXPECT_EQ(got, expected) << "[" << top << ", " << bottom << "]";
     }

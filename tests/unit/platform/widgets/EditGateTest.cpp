@@ -20,7 +20,7 @@ public:
         bool operator==(const Offer&) const = default;
         friend void PrintTo(const Offer& o, std::ostream* out)
         {
-            *out << "{" << o.range.location << "+" << o.range.length << " \""
+            *out << "{" << o.range.start << "+" << o.range.length << " \""
                  << o.replacement.toStdString() << "\" in \"" << o.textWhenAsked.toStdString()
                  << "\"}";
         }
@@ -35,7 +35,7 @@ public:
     // which the gate learns of only as "the text changed".
     void userReplace(TextRange range, const QString& replacement)
     {
-        text.replace(range.location, range.length, replacement);
+        text.replace(range.start, range.length, replacement);
         gate.noteTextChanged();
     }
     // A typed insertion: offered first, made if allowed.
@@ -56,11 +56,11 @@ public:
     void replaceText(TextRange range, const QString& replacement) override
     {
         EditGate::CodeChange change(gate);
-        text.replace(range.location, range.length, replacement);
+        text.replace(range.start, range.length, replacement);
         gate.noteTextChanged();
     }
     bool hasJudge() const override { return judging; }
-    bool shouldChange(TextRange range, const QString& replacement) override
+    bool isChangeAllowed(TextRange range, const QString& replacement) override
     {
         offers.push_back({range, replacement, text});
         if (refusesAll)
@@ -74,7 +74,7 @@ public:
         }
         return false;
     }
-    void didChange() override { reports.push_back(text); }
+    void changeMade() override { reports.push_back(text); }
 
     QString text;
     qsizetype limit;
