@@ -5,8 +5,10 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ScrollView.h"
 #include "storage/ScriptFile.h"
+#include "ui/PrompterWindow.h"
 
 #include <QApplication>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 // One playback step as the display sees it: the move, then the paint pass
@@ -26,9 +28,30 @@ long long playbackSteps = 0;
 
 namespace {
 
+// QUILLORA_PANEL_SIZE=WIDTHxHEIGHT, in device pixels, gives the panel that
+// size (on an X server: a 4K panel takes the X-server path there).
+void resizePanel(App& app)
+{
+    const QList<QByteArray> sides = qgetenv("QUILLORA_PANEL_SIZE").split('x');
+    if (sides.size() != 2)
+        return;
+    const double ratio = app.window()->devicePixelRatioF();
+    const QSize wanted(int(sides[0].toInt() / ratio), int(sides[1].toInt() / ratio));
+    app.window()->move(0, 0);
+    app.window()->resize(wanted);
+    for (int i = 0; i < 100 && app.window()->size() != wanted; ++i) {
+        QThread::msleep(10);
+        QApplication::processEvents();
+    }
+    QApplication::processEvents();
+    if (app.window()->size() != wanted)
+        qFatal("the panel did not take the size asked for");
+}
+
 void BM_PlaybackStep(benchmark::State& state)
 {
     const auto app = bench::launchWithScript(bench::demoScript(4900));
+    resizePanel(*app);
     app->controlBar().sizeSlider()->setValue(double(state.range(0)));
     app->applyStyle();
     if (state.range(1) == 0) {

@@ -3,6 +3,9 @@
 # Instructions per playback step, counted by callgrind: repeatable whatever
 # else the machine is doing. Usage: bench/callgrind-step.sh [filter]
 # (build the benchmarks first: cmake --preset bench && cmake --build --preset bench)
+# On an X server, where the text takes the X-server path, and at a panel size
+# in device pixels: QUILLORA_BENCH_PLATFORM=xcb QUILLORA_PANEL_SIZE=3800x2100
+# with DISPLAY set (an Xvfb screen at least that large).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 filter="${1:-BM_PlaybackStep/size:48/map:1}"

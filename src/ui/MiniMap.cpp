@@ -24,6 +24,12 @@ QRectF bandFor(const QRectF& visible, double scale, double width)
     return QRectF(1, visible.y() * scale, width - 2, std::max(visible.height() * scale, 6.0));
 }
 
+QRectF onDevicePixels(QRectF band, double ratio)
+{
+    band.moveTop(std::round(band.top() * ratio) / ratio);
+    return band;
+}
+
 Geometry compute(const QList<LaidOutLine>& lines, double textTop, double documentHeight,
                  double width, double height, const QRectF& visible)
 {
@@ -109,16 +115,6 @@ QColor markColor(const std::function<QColor()>& textColor)
     return mark;
 }
 
-// The band is drawn on the text's grid of quarter pixels. While the script
-// plays it moves a few hundredths of a pixel a step, which changes no pixel
-// that anyone can see; so the strip repaints only when the band reaches the
-// next quarter, a few times a second, not in every step.
-QRectF onQuarterPixels(QRectF band, double ratio)
-{
-    band.moveTop(std::round(band.top() * ratio * 4) / (ratio * 4));
-    return band;
-}
-
 // The pixels a band touches: its border is antialiased.
 QRect pixelsOf(const QRectF& band)
 {
@@ -147,7 +143,7 @@ MiniMap::MarkInputs MiniMap::markInputs() const
 
 QRectF MiniMap::currentBand() const
 {
-    return onQuarterPixels(
+    return minimap::onDevicePixels(
         minimap::bandFor(m_scrollView->visibleRect(),
                          minimap::scaleFor(height(), m_textView->contentHeight()), width()),
         devicePixelRatioF());
@@ -217,7 +213,7 @@ void MiniMap::paintEvent(QPaintEvent* event)
         m_drawnFrom = inputs;
     else if (m_drawnFrom != inputs)
         m_drawnFrom.reset();
-    const QRectF band = onQuarterPixels(geometry.band, devicePixelRatioF());
+    const QRectF band = minimap::onDevicePixels(geometry.band, devicePixelRatioF());
     m_drawnBand = band;
 
     const QColor mark = inputs.color;

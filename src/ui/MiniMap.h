@@ -36,6 +36,14 @@ double scaleFor(double height, double documentHeight);
 // The band alone, as compute gives it.
 QRectF bandFor(const QRectF& visible, double scale, double width);
 
+// The band as the strip draws it: its top on a whole device pixel, its size
+// kept, so that it looks the same wherever it is. On a strip where a pixel
+// is many lines of the script a band between pixels shows nothing more, and
+// while the script plays it moves a fraction of a pixel in nearly every
+// frame: on whole pixels the strip repaints only when one of its pixels
+// changes, a few times a second.
+QRectF onDevicePixels(QRectF band, double ratio);
+
 // The scroll position that centres the visible area on the point of the
 // script under a y in the strip.
 double targetFor(double y, double height, double documentHeight, double visibleHeight);
@@ -67,7 +75,7 @@ public:
     // Marks the strip for redraw. When only the part in view has moved
     // since the strip was last drawn, only the band's old and new places
     // are marked: the marks around them look the same; and nothing is, while
-    // the band has not moved by a quarter pixel.
+    // the band has not moved by a whole device pixel.
     void redraw();
 
 signals:
@@ -99,8 +107,8 @@ private:
     ScrollView* m_scrollView = nullptr;
     std::function<QColor()> m_textColor;
     QImage m_backdrop;
-    // What the last paint drew from, and where it put the band (on quarter
-    // pixels).
+    // What the last paint drew from, and where it put the band (on whole
+    // device pixels).
     std::optional<MarkInputs> m_drawnFrom;
     QRectF m_drawnBand;
 };

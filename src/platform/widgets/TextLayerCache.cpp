@@ -239,8 +239,10 @@ std::optional<QRegion> TextLayerCache::inkRowsMovedBetween(Position from, Positi
     const std::vector<InkSpan>& inkAfter = ink(to.phase);
     // Consecutive rows with text become one rectangle as wide as their text.
     // The runs are apart and come down the view in order, one to a band, so
-    // they make the region as they are: no union per run in every step.
-    std::vector<QRect> runs;
+    // they make the region as they are: no union per run in every step;
+    // and into a list kept from step to step, not grown anew in each.
+    std::vector<QRect>& runs = m_runs;
+    runs.clear();
     qint64 runTop = -1;
     InkSpan run;
     const auto closeRun = [&](qint64 end) {

@@ -167,5 +167,8 @@ private:
     QRgb m_fill = 0;
     std::array<QImage, kPhases> m_layers;
     std::array<std::vector<InkSpan>, kPhases> m_ink;
+    // The changed rows of the last step, as rectangles (only a scratch
+    // list, whose capacity the next step reuses).
+    mutable std::vector<QRect> m_runs;
     int m_renders = 0;
 };

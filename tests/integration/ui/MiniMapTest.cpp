@@ -173,6 +173,10 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
     QWidget* strip = app->miniMap();
 
     const qint64 stripArea = qint64(strip->width()) * strip->height();
+    const double pixelsPerPoint =
+        minimap::scaleFor(strip->height(),
+                          app->playback().scrollView()->textView()->contentHeight()) *
+        strip->devicePixelRatioF();
     const struct {
         const char* what;
         std::function<void()> action;
@@ -180,6 +184,7 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
     } cases[] = {
         {"a second of playback", [&] { app->playback().scrollTo(position(*app) + 40); }, true},
         {"a key's line", [&] { app->playback().scrollTo(position(*app) + 60); }, true},
+        {"a few lines", [&] { app->playback().scrollTo(position(*app) + 300); }, true},
         {"a jump to the end", [&] { app->playback().scrollTo(end(*app)); }, false},
         {"a jump back", [&] { app->playback().scrollTo(0); }, false},
         // Same height, other marks far from the band: a longer last line.
@@ -201,34 +206,87 @@ TEST_F(MiniMapTest, AScrollRedrawsTheBandsOldAndNewPlacesAndEverythingThatChange
          false},
     };
     for (const auto& c : cases) {
+        const long bandPixel = std::lround(position(*app) * pixelsPerPoint);
         const QRegion changed = redrawnBy(*strip, stripPaints, c.action, c.what);
         const qint64 area = areaOf(changed);
         if (c.small) {
             EXPECT_LT(area, stripArea / 4) << c.what;
+            // A scroll that leaves the band on its pixel changes nothing.
+            if (std::lround(position(*app) * pixelsPerPoint) == bandPixel) {
+                EXPECT_EQ(area, 0) << c.what;
+                continue;
+            }
         }
         EXPECT_GT(area, 0) << c.what;
     }
 }
 
-TEST_F(MiniMapTest, TheBandMovesOnQuarterPixelsAndSmallerStepsRedrawNothing)
+TEST_F(MiniMapTest, TheBandMovesOnWholePixelsAndSmallerStepsRedrawNothing)
 {
     const auto app = launchLongDemo();
     QWidget* strip = app->miniMap();
     // A point of text moves the band by some hundredths of a pixel here.
     const double scale = minimap::scaleFor(
         strip->height(), app->playback().scrollView()->textView()->contentHeight());
+    const double ratio = strip->devicePixelRatioF();
     ASSERT_LT(scale, 0.1);
-    const int steps = 60;
+    const int steps = 120;
     int redraws = 0;
-    for (int i = 0; i < steps; ++i)
+    int moves = 0;
+    for (int i = 0; i < steps; ++i) {
+        const double from = position(*app);
         redraws += !redrawnBy(
                         *strip, stripPaints, [&] { app->playback().scrollTo(position(*app) + 1); },
                         "a step")
                         .isEmpty();
-    // The band came a quarter pixel further about every 1 / (4 * scale)
-    // steps, and only those steps redrew it.
-    EXPECT_NEAR(redraws, std::floor(steps * scale * 4), 1.5);
-    EXPECT_GT(redraws, 0);
+        moves += std::lround(from * scale * ratio) != std::lround(position(*app) * scale * ratio);
+    }
+    // Only the steps that took the band onto another pixel redrew it.
+    EXPECT_EQ(redraws, moves);
+    EXPECT_GE(moves, int(steps * scale * ratio) - 1);
+    EXPECT_LE(moves, int(steps * scale * ratio) + 1);
+}
+
+// The first row of the strip, down its middle, with the band's gold border.
+int borderRow(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor c = image.pixelColor(image.width() / 2, y);
+        if (c.red() > c.blue() + 60)
+            return y;
+    }
+    return -1;
+}
+
+TEST_F(MiniMapTest, WhileTheScriptPlaysTheBandFollowsItAndRedrawsOnlyWhenItsPixelsChange)
+{
+    FakeClock clock;
+    const auto app = launchLongDemo();
+    MiniMap* strip = app->miniMap();
+    const double ratio = strip->devicePixelRatioF();
+    const double scale = minimap::scaleFor(
+        strip->height(), app->playback().scrollView()->textView()->contentHeight());
+    const auto bandPixel = [&] { return int(std::lround(position(*app) * scale * ratio)); };
+    app->playback().toggle();
+    const int frames = 300; // five seconds
+    int moves = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+        const int before = bandPixel();
+        const int paints = stripPaints.count;
+        clock.advance(1.0 / 60);
+        QMetaObject::invokeMethod(app->playback().timer(), "timeout");
+        QApplication::processEvents();
+        const bool moved = bandPixel() != before;
+        moves += moved;
+        ASSERT_EQ(stripPaints.count - paints, moved ? 1 : 0)
+            << "frame " << frame << (moved ? ": the band moved" : ": no pixel changed");
+        if (moved) { // (the grab paints the strip once more)
+            ASSERT_EQ(borderRow(strip->grab().toImage()), bandPixel()) << "frame " << frame;
+        }
+    }
+    ASSERT_TRUE(app->playback().isPlaying());
+    EXPECT_GT(position(*app), 0);
+    EXPECT_GE(moves, 3) << "the band came down the strip";
 }
 
 TEST_F(MiniMapTest, ATallBandMovingALittleRedrawsOnlyItsEnds)

@@ -3,6 +3,7 @@
 #include "platform/widgets/TextView.h"
 #include "ui/MiniMap.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +50,37 @@ TEST(MiniMapGeometry, TheBandMarksTheVisiblePartWithAFloorOfSix)
         const minimap::Geometry g = minimap::compute({}, 40, c.documentHeight, 40, 100, c.visible);
         EXPECT_TRUE(g.marks.isEmpty());
         EXPECT_EQ(g.band, c.band) << c.documentHeight;
+    }
+}
+
+TEST(MiniMapGeometry, TheBandSitsOnTheNearestWholeDevicePixelAndKeepsItsSize)
+{
+    struct Case {
+        double top;
+        double ratio;
+        double drawnTop;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {50.0,   1,   50.0},
+        {50.49,  1,   50.0},
+        {50.5,   1,   51.0},  // halves go down the strip, as std::round does
+        {50.74,  2,   50.5},  // half points are the pixels at ratio 2
+        {50.76,  2,   51.0},
+        {50.2,   1.5, 75 / 1.5},           // 75.3 pixels: pixel 75
+        {50.4,   1.5, 76 / 1.5},           // 75.6 pixels: pixel 76
+        {0.3,    1,   0.0},
+        {-0.2,   1,   0.0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const QRectF band(1, c.top, 38, 30.37);
+        const QRectF drawn = minimap::onDevicePixels(band, c.ratio);
+        EXPECT_DOUBLE_EQ(drawn.top(), c.drawnTop) << c.top << " at " << c.ratio;
+        EXPECT_DOUBLE_EQ(drawn.top() * c.ratio, std::round(drawn.top() * c.ratio)) << c.top;
+        EXPECT_EQ(drawn.size(), band.size()) << c.top;
+        EXPECT_EQ(drawn.left(), band.left()) << c.top;
+        EXPECT_LE(std::abs(drawn.top() - c.top), 0.5 / c.ratio + 1e-9) << c.top;
     }
 }
 
