@@ -558,15 +558,25 @@ bus_has() {
     org.freedesktop.DBus.ListNames 2>/dev/null | grep -q "string \"$1\""
 }
 
+# The StatusNotifier items the test's watcher lists, as dbus-send prints
+# them, and how many there are.
+registered_item_list() {
+  dbus-send --session --dest=org.kde.StatusNotifierWatcher --print-reply /StatusNotifierWatcher \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+    string:RegisteredStatusNotifierItems 2>/dev/null || true
+}
+
+registered_items() {
+  registered_item_list | grep -c '^ *string "' || true
+}
+
 # The window of Xfce's notification area (the plugin runs in a process of
 # its own under the panel), once a StatusNotifier item is registered with
 # the panel: the prompter's, as nothing else in the test makes one.
 xfce4_panel_icon() {
   local plugin window
   [[ -n "${TRAY:-}" ]] && kill -0 "$TRAY" 2>/dev/null || return 1
-  dbus-send --session --dest=org.kde.StatusNotifierWatcher --print-reply /StatusNotifierWatcher \
-    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
-    string:RegisteredStatusNotifierItems 2>/dev/null | grep -q 'string ":' || return 1
+  [[ "$(registered_items)" -gt 0 ]] || return 1
   for plugin in $(pgrep -P "$TRAY"); do
     for window in $(xdotool search --onlyvisible --pid "$plugin" 2>/dev/null); do
       echo "$window"
