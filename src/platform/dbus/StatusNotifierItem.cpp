@@ -426,11 +426,10 @@ private:
             {QStringLiteral("AttentionIconName"), none},
             {QStringLiteral("AttentionIconPixmap"), QVariant::fromValue(Images())},
             {QStringLiteral("AttentionMovieName"), none},
-            {QStringLiteral("ToolTip"),
-             QVariant::fromValue(ToolTip{.iconName = content.icon.name(),
-                                         .images = icon,
-                                         .title = content.toolTip,
-                                         .text = none})},
+            {QStringLiteral("ToolTip"), QVariant::fromValue(ToolTip{.iconName = content.icon.name(),
+                                                                    .images = icon,
+                                                                    .title = content.toolTip,
+                                                                    .text = none})},
             {QStringLiteral("ItemIsMenu"), false},
             {QStringLiteral("Menu"),
              QVariant::fromValue(QDBusObjectPath(StatusNotifierItem::kMenuPath))},
@@ -550,9 +549,9 @@ private:
 
     QVariantMap propertiesOf(qint32 id, const QStringList& names) const
     {
-        QVariantMap all = id == 0 ? QVariantMap{{QStringLiteral("children-display"),
-                                                 QStringLiteral("submenu")}}
-                                  : propertiesOf(entries()[size_t(id - 1)]);
+        QVariantMap all =
+            id == 0 ? QVariantMap{{QStringLiteral("children-display"), QStringLiteral("submenu")}}
+                    : propertiesOf(entries()[size_t(id - 1)]);
         if (names.isEmpty())
             return all;
         QVariantMap asked;
@@ -646,8 +645,9 @@ private:
         const qint32 id = arguments.at(0).toInt();
         const QString eventId = arguments.at(1).toString();
         if (!take(id, eventId)) {
-            refuseArguments(call, connection,
-                            QStringLiteral("no hay tal entrada o suceso: %1 %2").arg(id).arg(eventId));
+            refuseArguments(
+                call, connection,
+                QStringLiteral("no hay tal entrada o suceso: %1 %2").arg(id).arg(eventId));
             return;
         }
         connection.send(call.createReply());
@@ -698,8 +698,8 @@ private:
 
 StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, TrayItemContent content,
                                        QObject* parent)
-    : QObject(parent), m_bus(std::make_unique<QDBusConnection>(bus)),
-      m_content(std::move(content)), m_itemObject(std::make_unique<StatusNotifierObject>(this)),
+    : QObject(parent), m_bus(std::make_unique<QDBusConnection>(bus)), m_content(std::move(content)),
+      m_itemObject(std::make_unique<StatusNotifierObject>(this)),
       m_menuObject(std::make_unique<DBusMenuObject>(this))
 {
     registerTypes();

@@ -32,7 +32,7 @@ struct TrayItemContent {
     QString toolTip;
     QIcon icon;
     std::vector<TrayMenuEntry> menu;
-    std::function<void()> activate;                      // a plain click on the item
+    std::function<void()> activate;                       // a plain click on the item
     std::function<void(const QPoint& where)> contextMenu; // its menu, asked for at a screen point
 };
 
