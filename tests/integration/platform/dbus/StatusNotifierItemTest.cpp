@@ -412,8 +412,7 @@ TEST_F(StatusNotifierItemTest, AClickInTheMenuChoosesItsEntry)
 {
     const QString menu = StatusNotifierItem::kMenuPath;
     const QVariant none = QVariant::fromValue(QDBusVariant(QString()));
-    EXPECT_EQ(reply(menu, kMenuInterface, QStringLiteral("AboutToShow"), {0}),
-              QVariantList{false});
+    EXPECT_EQ(reply(menu, kMenuInterface, QStringLiteral("AboutToShow"), {0}), QVariantList{false});
     reply(menu, kMenuInterface, QStringLiteral("Event"), {0, QStringLiteral("opened"), none, 0u});
     reply(menu, kMenuInterface, QStringLiteral("Event"), {1, QStringLiteral("hovered"), none, 0u});
     reply(menu, kMenuInterface, QStringLiteral("Event"), {5, QStringLiteral("clicked"), none, 0u});
@@ -421,9 +420,9 @@ TEST_F(StatusNotifierItemTest, AClickInTheMenuChoosesItsEntry)
     EXPECT_EQ(chosen, QList<int>{4}) << "the fifth entry, id 5";
 
     // A group answers with the ids it could not take.
-    const QVariantList events{QVariant::fromValue(QList<Event>{
-        {.id = 1, .eventId = QStringLiteral("clicked")},
-        {.id = 99, .eventId = QStringLiteral("clicked")}})};
+    const QVariantList events{
+        QVariant::fromValue(QList<Event>{{.id = 1, .eventId = QStringLiteral("clicked")},
+                                         {.id = 99, .eventId = QStringLiteral("clicked")}})};
     EXPECT_EQ(reply(menu, kMenuInterface, QStringLiteral("EventGroup"), events),
               QVariantList{QVariant(QVariantList{99})});
     EXPECT_EQ(reply(menu, kMenuInterface, QStringLiteral("AboutToShowGroup"),
@@ -449,8 +448,8 @@ TEST_F(StatusNotifierItemTest, RegistersWithTheWatcherItIsGiven)
         if (refuses) {
             EXPECT_EQ(refused.size(), 1);
             EXPECT_FALSE(item->isListed());
-            EXPECT_EQ(err.lines({QStringLiteral("bandeja: el panel no ha aceptado el icono")}).size(),
-                      1);
+            EXPECT_EQ(
+                err.lines({QStringLiteral("bandeja: el panel no ha aceptado el icono")}).size(), 1);
         } else {
             EXPECT_EQ(registered.size(), 1);
             EXPECT_TRUE(item->isListed());
