@@ -343,14 +343,15 @@ tray_click_hides_and_shows() {
   wait_for_map_state "$panel" IsViewable
 }
 
-# Clicks at a root position. A window behind that got the click records it.
+# Clicks at a root position, with the left button or the one given. A
+# window behind that got the click records it.
 click_at() {
   # A synced move to where the pointer already is waits for a motion that
   # never comes (about 15 s).
   if [[ "$(xdotool getmouselocation | cut -d' ' -f1-2)" != "x:$1 y:$2" ]]; then
     timeout 10 xdotool mousemove --sync "$1" "$2"
   fi
-  xdotool click 1
+  xdotool click "${3:-1}"
 }
 
 # Whether a click at a root position passed through to the window behind.
@@ -510,9 +511,15 @@ start_tray() {
     start_xfce4_panel
     return
   fi
+  start_trayer
+}
+
+# Starts trayer, an XEmbed tray only, whatever the window manager.
+start_trayer() {
   trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
     >>"$WORK/trayer.log" 2>&1 &
   TRAY=$!
+  TRAY_KIND=trayer
   PIDS+=($TRAY)
 }
 
@@ -530,6 +537,7 @@ start_xfce4_panel() {
   fi
   xfce4-panel --sm-client-disable >>"$WORK/trayer.log" 2>&1 &
   TRAY=$!
+  TRAY_KIND=xfce4-panel
   PIDS+=($TRAY)
 }
 
@@ -539,7 +547,7 @@ start_xfce4_panel() {
 # process of its that stays after it.
 stop_tray() {
   local plugins=() pid
-  if [[ "$WM" == xfwm4 ]]; then
+  if [[ "$TRAY_KIND" == xfce4-panel ]]; then
     mapfile -t plugins < <(pgrep -P "$TRAY" || true)
     xfce4-panel --quit >>"$WORK/trayer.log" 2>&1 || kill "$TRAY" 2>/dev/null || true
   else
@@ -568,6 +576,14 @@ registered_item_list() {
 
 registered_items() {
   registered_item_list | grep -c '^ *string "' || true
+}
+
+# Whether the prompter has a StatusNotifier item on the bus (its name is
+# the item's, as the protocol names them).
+prompter_item_on_bus() {
+  dbus-send --session --dest=org.freedesktop.DBus --print-reply /org/freedesktop/DBus \
+    org.freedesktop.DBus.ListNames 2>/dev/null \
+    | grep -q "string \"org.kde.StatusNotifierItem-$QUILLORA_PID-"
 }
 
 # The window of Xfce's notification area (the plugin runs in a process of
