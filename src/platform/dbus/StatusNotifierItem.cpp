@@ -514,7 +514,7 @@ public:
         else if (member == QLatin1String("GetProperty") && signature == QLatin1String("is"))
             getProperty(call, connection, arguments);
         else if (member == QLatin1String("Event") && signature == QLatin1String("isvu"))
-            event(call, connection, arguments);
+            oneEvent(call, connection, arguments);
         else if (member == QLatin1String("EventGroup") && signature == QLatin1String("a(isvu)"))
             eventGroup(call, connection, arguments);
         else if (member == QLatin1String("AboutToShow") && signature == QLatin1String("i"))
@@ -639,8 +639,8 @@ private:
         return true;
     }
 
-    void event(const QDBusMessage& call, const QDBusConnection& connection,
-               const QVariantList& arguments) const
+    void oneEvent(const QDBusMessage& call, const QDBusConnection& connection,
+                  const QVariantList& arguments) const
     {
         const qint32 id = arguments.at(0).toInt();
         const QString eventId = arguments.at(1).toString();
