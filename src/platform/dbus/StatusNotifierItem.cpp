@@ -176,7 +176,7 @@ namespace platform {
 using namespace status_notifier;
 
 const QString StatusNotifierItem::kItemPath = QStringLiteral("/StatusNotifierItem");
-const QString StatusNotifierItem::kMenuPath = QStringLiteral("/MenuBar");
+const QString StatusNotifierItem::kMenuPath = QStringLiteral("/TrayMenu");
 
 namespace {
 
@@ -439,8 +439,9 @@ private:
     StatusNotifierItem* const m_item;
 };
 
-// com.canonical.dbusmenu at /MenuBar: the entries as a menu of one level,
-// the root being 0 and each entry its place plus one.
+// com.canonical.dbusmenu at /TrayMenu (not /MenuBar, under which Qt puts
+// the windows' global menus where a desktop shows them): the entries as a
+// menu of one level, the root being 0 and each entry its place plus one.
 class DBusMenuObject : public QDBusVirtualObject {
 public:
     explicit DBusMenuObject(StatusNotifierItem* item) : m_item(item) {}
