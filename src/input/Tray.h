@@ -4,16 +4,24 @@
 
 #include <QObject>
 
+class QMenu;
 class QSystemTrayIcon;
 class QWidget;
 namespace platform {
+class StatusNotifierItem;
 class TrayWatch;
-}
+} // namespace platform
 
 // The tray icon and its menu: the way back to a panel that is hidden,
 // minimised or passing clicks through, on a desktop whose menus live inside
 // that panel. It offers the window actions and quitting, nothing more, and
 // says which was chosen with a signal.
+//
+// The icon is of the kind the tray there is now takes, chosen again each
+// time a tray comes or goes: a StatusNotifier item of the prompter's own
+// where a host shows them (Plasma, Xfce's panel, GNOME's AppIndicator
+// extension, waybar), otherwise Qt's XEmbed icon where an XEmbed tray is
+// (trayer, stalonetray, older panels), otherwise none.
 class Tray : public QObject {
     Q_OBJECT
 
@@ -22,12 +30,16 @@ public:
     explicit Tray(QWidget& window, QObject* parent = nullptr);
     ~Tray() override;
 
-    // The icon, made where the desktop has a tray; null otherwise.
+    // The XEmbed icon, while there is one; null otherwise.
     QSystemTrayIcon* icon() const { return m_icon; }
-    // Makes the icon and shows it.
+    // The StatusNotifier item, while there is one; null otherwise.
+    platform::StatusNotifierItem* item() const { return m_item; }
+    // The menu either kind shows.
+    QMenu* menu() const { return m_menu; }
+    // Makes the XEmbed icon and shows it.
     void buildTray();
-    // Follows a tray that comes or goes after launch, and makes the icon
-    // now where there is a tray or one may come.
+    // Follows the trays that come and go from now on, and makes the icon
+    // for the one there is now.
     void follow(platform::TrayWatch& watch);
     // Whether an icon shows in a tray now.
     bool isShown() const;
@@ -40,18 +52,21 @@ signals:
     void togglePlayChosen();
     void clickThroughChosen();
     void quitChosen();
-    // The icon was made, or went to another tray.
+    // The icon was made, went, or went to another kind of tray.
     void changed();
 
 private:
-    // A tray came, changed or went: the icon goes to the tray there is now.
-    void trayChanged(bool newKindOfTray);
+    // A tray came, changed or went: the icon is made again of the kind
+    // the tray there is now takes.
+    void reconsider();
+    bool showItem();
+    void dropItem();
+    void dropIcon();
 
     QWidget& m_window;
-    QSystemTrayIcon* m_icon = nullptr; // the window's
+    QMenu* m_menu = nullptr;                        // the window's
+    QSystemTrayIcon* m_icon = nullptr;              // the window's
+    platform::StatusNotifierItem* m_item = nullptr; // this object's
     bool m_clickThrough = false;
     platform::TrayWatch* m_watch = nullptr; // what follow() was given
-    // Whether a StatusNotifier host was there when the icon was made: a
-    // watcher that comes later then needs no new icon.
-    bool m_onStatusNotifier = false;
 };

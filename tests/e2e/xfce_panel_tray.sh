@@ -9,16 +9,6 @@
 QUILLORA_WM=xfwm4
 source "$(dirname "$0")/lib/x11.bash"
 
-registered_items() {
-  registered_item_list | grep -c 'string ":' || true
-}
-
-registered_item_list() {
-  dbus-send --session --dest=org.kde.StatusNotifierWatcher --print-reply /StatusNotifierWatcher \
-    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
-    string:RegisteredStatusNotifierItems 2>/dev/null || true
-}
-
 start_x
 ensure_bus
 use_home

@@ -63,10 +63,23 @@ std::unique_ptr<SelectionOwnerWatch> SelectionOwnerWatch::start(const char* sele
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
     xcb_flush(connection);
     std::unique_ptr<SelectionOwnerWatch> watch(new SelectionOwnerWatch);
+    watch->m_selection = atom;
     watch->m_filter =
         std::make_unique<SelectionOwnerFilter>(xfixes->first_event, atom, watch.get());
     QCoreApplication::instance()->installNativeEventFilter(watch->m_filter.get());
     return watch;
+}
+
+bool SelectionOwnerWatch::hasOwner() const
+{
+    xcb_connection_t* connection = x11::connection();
+    if (!connection)
+        return false;
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, m_selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_NONE;
+    std::free(reply);
+    return owned;
 }
 
 SelectionOwnerWatch::~SelectionOwnerWatch()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
 #include <memory>
 
 class QAbstractNativeEventFilter;
@@ -19,6 +20,9 @@ public:
     static std::unique_ptr<SelectionOwnerWatch> start(const char* selection);
     ~SelectionOwnerWatch() override;
 
+    // Whether the selection has an owner now (asked of the server).
+    bool hasOwner() const;
+
 signals:
     void ownerChanged();
 
@@ -26,6 +30,7 @@ private:
     SelectionOwnerWatch() = default;
 
     std::unique_ptr<QAbstractNativeEventFilter> m_filter;
+    uint32_t m_selection = 0; // the selection's atom
 };
 
 } // namespace platform::x11

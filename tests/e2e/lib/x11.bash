@@ -339,14 +339,15 @@ tray_click_hides_and_shows() {
   wait_for_map_state "$panel" IsViewable
 }
 
-# Clicks at a root position. A window behind that got the click records it.
+# Clicks at a root position, with the left button or the one given. A
+# window behind that got the click records it.
 click_at() {
   # A synced move to where the pointer already is waits for a motion that
   # never comes (about 15 s).
   if [[ "$(xdotool getmouselocation | cut -d' ' -f1-2)" != "x:$1 y:$2" ]]; then
     timeout 10 xdotool mousemove --sync "$1" "$2"
   fi
-  xdotool click 1
+  xdotool click "${3:-1}"
 }
 
 # Whether a click at a root position passed through to the window behind.
@@ -506,9 +507,15 @@ start_tray() {
     start_xfce4_panel
     return
   fi
+  start_trayer
+}
+
+# Starts trayer, an XEmbed tray only, whatever the window manager.
+start_trayer() {
   trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
     >>"$WORK/trayer.log" 2>&1 &
   TRAY=$!
+  TRAY_KIND=trayer
   PIDS+=($TRAY)
 }
 
@@ -526,6 +533,7 @@ start_xfce4_panel() {
   fi
   xfce4-panel --sm-client-disable >>"$WORK/trayer.log" 2>&1 &
   TRAY=$!
+  TRAY_KIND=xfce4-panel
   PIDS+=($TRAY)
 }
 
@@ -535,7 +543,7 @@ start_xfce4_panel() {
 # process of its that stays after it.
 stop_tray() {
   local plugins=() pid
-  if [[ "$WM" == xfwm4 ]]; then
+  if [[ "$TRAY_KIND" == xfce4-panel ]]; then
     mapfile -t plugins < <(pgrep -P "$TRAY" || true)
     xfce4-panel --quit >>"$WORK/trayer.log" 2>&1 || kill "$TRAY" 2>/dev/null || true
   else
@@ -554,15 +562,33 @@ bus_has() {
     org.freedesktop.DBus.ListNames 2>/dev/null | grep -q "string \"$1\""
 }
 
+# The StatusNotifier items the test's watcher lists, as dbus-send prints
+# them, and how many there are.
+registered_item_list() {
+  dbus-send --session --dest=org.kde.StatusNotifierWatcher --print-reply /StatusNotifierWatcher \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+    string:RegisteredStatusNotifierItems 2>/dev/null || true
+}
+
+registered_items() {
+  registered_item_list | grep -c '^ *string "' || true
+}
+
+# Whether the prompter has a StatusNotifier item on the bus (its name is
+# the item's, as the protocol names them).
+prompter_item_on_bus() {
+  dbus-send --session --dest=org.freedesktop.DBus --print-reply /org/freedesktop/DBus \
+    org.freedesktop.DBus.ListNames 2>/dev/null \
+    | grep -q "string \"org.kde.StatusNotifierItem-$QUILLORA_PID-"
+}
+
 # The window of Xfce's notification area (the plugin runs in a process of
 # its own under the panel), once a StatusNotifier item is registered with
 # the panel: the prompter's, as nothing else in the test makes one.
 xfce4_panel_icon() {
   local plugin window
   [[ -n "${TRAY:-}" ]] && kill -0 "$TRAY" 2>/dev/null || return 1
-  dbus-send --session --dest=org.kde.StatusNotifierWatcher --print-reply /StatusNotifierWatcher \
-    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
-    string:RegisteredStatusNotifierItems 2>/dev/null | grep -q 'string ":' || return 1
+  [[ "$(registered_items)" -gt 0 ]] || return 1
   for plugin in $(pgrep -P "$TRAY"); do
     for window in $(xdotool search --onlyvisible --pid "$plugin" 2>/dev/null); do
       echo "$window"

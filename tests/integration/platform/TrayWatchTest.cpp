@@ -6,7 +6,9 @@
 #include "support/Sandbox.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 
 class TrayWatchTest : public Sandbox {};
@@ -27,6 +29,47 @@ TEST_F(TrayWatchTest, TellsWhenAStatusNotifierWatcherComesOntoTheBus)
         EXPECT_EQ(appeared.count(), coming);
         QDBusConnection::disconnectFromBus(panel.name());
     }
+}
+
+// The watcher's going, and a host's coming or going that the watcher tells
+// of, are told too; the same signal from a process that is not the watcher
+// is not. The watcher is named by its process, which differs at each start.
+TEST_F(TrayWatchTest, TellsWhenTheWatcherGoesAndWhenItsHostComesOrGoes)
+{
+    PrivateBus bus(runtimeFolder());
+    platform::TrayWatch watch(bus.connect(QStringLiteral("prompter")));
+    QSignalSpy appeared(&watch, &platform::TrayWatch::statusNotifierWatcherAppeared);
+    QSignalSpy gone(&watch, &platform::TrayWatch::statusNotifierWatcherGone);
+    QSignalSpy host(&watch, &platform::TrayWatch::statusNotifierHostChanged);
+    EXPECT_EQ(watch.statusNotifierWatcher(), QString());
+    EXPECT_FALSE(watch.xembedTrayPresent()) << "the offscreen platform has no X server";
+
+    QDBusConnection panel = bus.connect(QStringLiteral("panel"));
+    ASSERT_TRUE(panel.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    ASSERT_TRUE(appeared.wait(5000));
+    EXPECT_EQ(watch.statusNotifierWatcher(), panel.baseService());
+
+    const auto signal = [](const char* name) {
+        return QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"),
+                                          QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                          QString::fromLatin1(name));
+    };
+    QDBusConnection other = bus.connect(QStringLiteral("other"));
+    other.send(signal("StatusNotifierHostRegistered"));
+    panel.send(signal("StatusNotifierHostRegistered"));
+    ASSERT_TRUE(host.wait(5000));
+    panel.send(signal("StatusNotifierHostUnregistered"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.size() == 2; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(host.size(), 2) << "only the watcher's own signals count";
+
+    // The panel's process ends (its connection closes once no one holds it).
+    const QString panelName = panel.name();
+    panel = QDBusConnection(QStringLiteral("none"));
+    QDBusConnection::disconnectFromBus(panelName);
+    ASSERT_TRUE(gone.wait(5000));
+    EXPECT_EQ(watch.statusNotifierWatcher(), QString());
+    EXPECT_EQ(appeared.size(), 1);
 }
 
 TEST_F(TrayWatchTest, WithNeitherAnXServerNorABusThereIsNothingToWatch)
