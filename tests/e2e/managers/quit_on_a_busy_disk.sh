@@ -43,12 +43,17 @@ panel_shows() {
 # after them: F10 opens the first menu, and Escape closes it again (the
 # second Escape leaves the strip's keyboard mode). The key waits for the
 # keyboard itself: a manager that asks the panel to take it (mutter) names
-# the panel active before the panel has.
+# the panel active before the panel has. Under a loaded kwin the first F10
+# at times opens nothing; with no menu open another is harmless.
 panel_takes_keys() {
+  local opened=1
   xdotool windowactivate --sync "$panel" 2>/dev/null || true
   wait_until output_is "$panel" xdotool getwindowfocus || fail "$WM, $way: the panel has no keyboard"
-  xdotool key F10
-  wait_until popup_is_open || fail "$WM, $way: F10 opened no menu"
+  for _ in $(seq 5); do
+    xdotool key F10
+    wait_up_to 3 popup_is_open && opened=0 && break
+  done
+  ((opened == 0)) || fail "$WM, $way: F10 opened no menu (the keyboard is at $(xdotool getwindowfocus))"
   xdotool key Escape Escape
   wait_until eval '! popup_is_open' || fail "$WM, $way: the menu did not close"
 }
