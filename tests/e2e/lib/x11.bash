@@ -398,15 +398,18 @@ press() {
   [[ "$(xdotool getactivewindow)" == "$BEHIND" ]] || fail "$3 took the keyboard from the other program"
 }
 
-# The id of the prompter's open popup menu, if one shows (the panel is the
-# only other window it maps, and the only one the window manager frames).
+# The id of the prompter's open popup menu, if one shows: an unframed
+# window of the prompter's right on the root. (Qt's XEmbed tray icon is
+# unframed too, but it shows only inside the tray; taken for the menu, it
+# would end a wait for the menu before the menu is there.)
 open_popup() {
-  local window
+  local window root
+  root="$(xwininfo -root | awk '/Window id:/ {print $4}')"
   for window in $(xdotool search --onlyvisible --pid "$QUILLORA_PID" 2>/dev/null); do
-    if xwininfo -id "$window" | grep -q 'Override Redirect State: yes'; then
-      echo "$window"
-      return 0
-    fi
+    xwininfo -id "$window" | grep -q 'Override Redirect State: yes' || continue
+    [[ "$(xwininfo -tree -id "$window" | awk '/Parent window id:/ {print $4}')" == "$root" ]] || continue
+    echo "$window"
+    return 0
   done
   return 1
 }

@@ -35,6 +35,29 @@ panel_shows() {
   [[ -n "$panel" ]]
 }
 
+# Waits until the prompter has taken in the events its panel's showing
+# brought, the first expose among them: only then has it checked where the
+# window manager put the panel. A move the test made before that would look
+# to it like the manager's misplacement, be undone and never written. The
+# server hands a client its events in order, so a key sent now is read
+# after them: F10 opens the first menu, and Escape closes it again (the
+# second Escape leaves the strip's keyboard mode). The key waits for the
+# keyboard itself: a manager that asks the panel to take it (mutter) names
+# the panel active before the panel has. Under a loaded kwin the first F10
+# at times opens nothing; with no menu open another is harmless.
+panel_takes_keys() {
+  local opened=1
+  xdotool windowactivate --sync "$panel" 2>/dev/null || true
+  wait_until output_is "$panel" xdotool getwindowfocus || fail "$WM, $way: the panel has no keyboard"
+  for _ in $(seq 5); do
+    xdotool key F10
+    wait_up_to 3 popup_is_open && opened=0 && break
+  done
+  ((opened == 0)) || fail "$WM, $way: F10 opened no menu (the keyboard is at $(xdotool getwindowfocus))"
+  xdotool key Escape Escape
+  wait_until eval '! popup_is_open' || fail "$WM, $way: the menu did not close"
+}
+
 # Whether the panel's window is no longer on screen (unmapped or gone).
 panel_gone() {
   ! has_map_state "$1" IsViewable 2>/dev/null
@@ -72,6 +95,7 @@ for way in "${ways[@]}"; do
     read -r ix iy <<<"$(window_origin "$(tray_icon)")"
   fi
 
+  panel_takes_keys
   # The move may still be pending when the quit comes (the frame is written
   # a quarter of a second after the last move): either way it is on disk
   # before the panel goes.
