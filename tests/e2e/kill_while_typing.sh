@@ -26,6 +26,9 @@ for round in $(seq "$rounds"); do
   done
   start="$(cat "$script")"
   [[ "$start" =~ ^0+FIN$ ]] || fail "round $round: edit mode did not start: '$start'"
+  # A 0 pressed before the one seen may still be on its way: it lands before
+  # the typing, so the zeros on disk may grow, never shrink.
+  zeros="${start%FIN}"
   xdotool type --delay 8 "$typed" &
   typer=$!
   # Somewhere between the first and the last keystroke.
@@ -38,9 +41,9 @@ for round in $(seq "$rounds"); do
 
   content="$(cat "$script")"
   [[ -n "$content" ]] || fail "round $round: the script file is empty"
-  [[ "$content" == "${start%FIN}"*FIN ]] || fail "round $round: the earlier text is gone: '$content'"
-  head="${content#"${start%FIN}"}"
-  head="${head%FIN}"
+  [[ "$content" == "$zeros"*FIN ]] || fail "round $round: the earlier text is gone: '$content'"
+  head="${content%FIN}"
+  while [[ "$head" == 0* ]]; do head="${head#0}"; done # the typed text starts with a letter
   [[ "$typed" == "$head"* ]] || fail "round $round: not a prefix of what was typed: '$head'"
   echo "round $round: ${#head} of ${#typed} characters on disk"
   ls "$WORK/home/.local/share/Quillora" | grep -qv '^guion.txt$' && \
