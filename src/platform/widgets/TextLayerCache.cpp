@@ -194,14 +194,30 @@ void TextLayerCache::measureInk(const QImage& layer, QRgb fill, std::vector<InkS
 
 void TextLayerCache::measureInk(const QImage& layer, int rows, QRgb fill, InkSpan* spans)
 {
+    // Most rows are fill from end to end, and most of an inked row is too:
+    // whole blocks are compared at once against a row of fill (memcmp is
+    // vectorised), and only the block holding an edge pixel by pixel.
+    constexpr int kBlock = 64;
     const int width = layer.width();
+    const std::vector<QRgb> fillRow(size_t(qMin(width, kBlock)), fill);
+    const auto isFill = [&](const QRgb* pixels, int count) {
+        return std::memcmp(pixels, fillRow.data(), size_t(count) * sizeof(QRgb)) == 0;
+    };
     for (int y = 0; y < rows; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
         int left = 0;
-        while (left < width && row[left] == fill)
+        while (left < width && isFill(row + left, qMin(kBlock, width - left)))
+            left += kBlock;
+        if (left >= width) {
+            spans[y] = {width, width};
+            continue;
+        }
+        while (row[left] == fill)
             ++left;
         int right = width;
-        while (right > left && row[right - 1] == fill)
+        while (right - kBlock > left && isFill(row + right - kBlock, kBlock))
+            right -= kBlock;
+        while (row[right - 1] == fill)
             --right;
         spans[y] = {left, right};
     }

@@ -341,6 +341,27 @@ TEST(TextLayerCache, MeasuresWhereEachRowDiffersFromTheFill)
     EXPECT_EQ(spans[3], (Cache::InkSpan{7, 8}));
 }
 
+TEST(TextLayerCache, MeasuresInkAtEveryPlaceInAWideRow)
+{
+    // Wide rows are compared in blocks: ink on either side of a block's
+    // edge, at the row's ends and past the last whole block.
+    const QRgb fill = qRgba(0x20, 0x20, 0x20, 0xff);
+    const std::vector<Cache::InkSpan> cases = {
+        {0, 1}, {63, 64}, {64, 65}, {127, 129}, {130, 201}, {299, 300}, {0, 300}, {250, 251},
+    };
+    QImage layer(300, int(cases.size()) + 1, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(fill);
+    for (size_t y = 0; y < cases.size(); ++y) {
+        layer.setPixel(cases[y].left, int(y), qRgba(0x20, 0x20, 0x21, 0xff));
+        layer.setPixel(cases[y].right - 1, int(y), qRgba(0x20, 0x20, 0x21, 0xff));
+    }
+    std::vector<Cache::InkSpan> spans;
+    Cache::measureInk(layer, fill, spans);
+    for (size_t y = 0; y < cases.size(); ++y)
+        EXPECT_EQ(spans[y], cases[y]) << "row " << y;
+    EXPECT_GE(spans.back().left, spans.back().right) << "a wide row of fill only";
+}
+
 TEST(TextLayerCache, AFilledLayerHasInkOnlyWhereTheTextIs)
 {
     const QColor backdrop(0x33, 0x44, 0x55);
