@@ -34,7 +34,12 @@ void LayerCompositor::release()
         m_presenter->release();
 }
 
-bool LayerCompositor::presentsOnWindow() const
+QPointF LayerCompositor::originOnWindow(double ratio) const
+{
+    return QPointF(m_target.mapTo(m_target.window(), QPoint())) * ratio;
+}
+
+bool LayerCompositor::presentsOnWindow(const TextLayerCache::Viewport& area) const
 {
     // Without the background in the layers, what lies beneath the text must
     // be known: the backdrop, over the window's transparent pixels.
@@ -45,16 +50,15 @@ bool LayerCompositor::presentsOnWindow() const
         return false;
     // At a fractional ratio the target may start between two device
     // pixels, where only Qt's painting can place it.
-    const double ratio = m_target.devicePixelRatioF();
-    const QPointF origin = QPointF(m_target.mapTo(m_target.window(), QPoint())) * ratio;
-    const QSizeF size = QSizeF(m_target.size()) * ratio;
+    const QPointF origin = originOnWindow(area.ratio);
+    const QSizeF size = QSizeF(area.size) * area.ratio;
     const auto whole = [](double v) { return v == std::round(v); };
     return whole(origin.x()) && whole(origin.y()) && whole(size.width()) && whole(size.height());
 }
 
-bool LayerCompositor::streamLayers(TextLayerCache::Position position)
+bool LayerCompositor::streamLayers(TextLayerCache::Position position,
+                                   const TextLayerCache::Viewport& area)
 {
-    const TextLayerCache::Viewport area = layerViewport();
     if (!m_presenter)
         return false;
     if (m_layers.covers(position, area))
@@ -75,11 +79,10 @@ bool LayerCompositor::streamLayers(TextLayerCache::Position position)
     return true;
 }
 
-QList<TextOverlay> LayerCompositor::overlaysAbove()
+QList<TextOverlay> LayerCompositor::overlaysAbove(double ratio)
 {
     const std::vector<QWidget*> above = widgetsAbove();
     QList<TextOverlay> overlays;
-    const double ratio = m_target.devicePixelRatioF();
     for (QWidget* widget : above)
         overlays.append(m_overlays.snapshot(
             widget,
@@ -89,11 +92,10 @@ QList<TextOverlay> LayerCompositor::overlaysAbove()
     return overlays;
 }
 
-std::optional<TextOverlay> LayerCompositor::beneathText()
+std::optional<TextOverlay> LayerCompositor::beneathText(double ratio)
 {
     if (m_layersCarryBackdrop)
         return std::nullopt;
-    const double ratio = m_target.devicePixelRatioF();
     const QSize size = (QSizeF(m_target.size()) * ratio).toSize();
     if (m_beneath.image.size() != size || m_beneath.image.devicePixelRatio() != ratio) {
         // The backdrop as the view behind paints it over the window's
@@ -132,19 +134,20 @@ std::vector<QWidget*> LayerCompositor::widgetsAbove() const
     return above;
 }
 
-bool LayerCompositor::presentStep(TextLayerCache::Position position, const QRegion& changed)
+bool LayerCompositor::presentStep(TextLayerCache::Position position, const QRegion& changed,
+                                  const TextLayerCache::Viewport& area)
 {
-    if (!presentsOnWindow())
+    if (!presentsOnWindow(area))
         return false;
-    const TextLayerCache::Viewport area = layerViewport();
     if (!m_layers.covers(position, area))
         return false;
     if (changed.isEmpty())
         return true;
     // The widgets above the text are blended over it where it changed, as
     // Qt's backing store would: a step paints nothing through Qt.
-    if (!m_presenter->present(m_layers, position, changed, &m_target, beneathText(),
-                              overlaysAbove())) {
+    if (!m_presenter->present(m_layers, position, changed, &m_target,
+                              originOnWindow(area.ratio).toPoint(), beneathText(area.ratio),
+                              overlaysAbove(area.ratio))) {
         uploadLayersSoon(); // the layers may not be there yet
         return false;
     }
@@ -175,8 +178,10 @@ void LayerCompositor::uploadLayersSoon()
         this,
         [this] {
             m_uploadPending = false;
-            if (m_presenter && m_layers.isValid() && presentsOnWindow()) {
-                m_presenter->upload(m_layers, &m_target, beneathText(), overlaysAbove());
+            const TextLayerCache::Viewport area = layerViewport();
+            if (m_presenter && m_layers.isValid() && presentsOnWindow(area)) {
+                m_presenter->upload(m_layers, &m_target, beneathText(area.ratio),
+                                    overlaysAbove(area.ratio));
                 // The window system's copy is the one the steps use.
                 if (m_presenter->holds(m_layers))
                     m_layers.dropImages();

@@ -66,14 +66,18 @@ public:
         return m_layersCarryBackdrop ? m_backdrop : QColor(Qt::transparent);
     }
 
-    // Whether a step would now go to the presenter.
-    bool presentsOnWindow() const;
+    // Whether a step would now go to the presenter. A step passes the
+    // target's viewport (its size and device pixel ratio) as it read it
+    // once: asking Qt for the ratio walks up to the screen every time.
+    bool presentsOnWindow() const { return presentsOnWindow(layerViewport()); }
+    bool presentsOnWindow(const TextLayerCache::Viewport& area) const;
     // Has the presenter hold layers covering the position, drawing them
     // into it if they do not: whether it holds them.
-    bool streamLayers(TextLayerCache::Position position);
+    bool streamLayers(TextLayerCache::Position position, const TextLayerCache::Viewport& area);
     // Shows the change of a step (in the target's device pixels) at the
     // position through the presenter, where it can.
-    bool presentStep(TextLayerCache::Position position, const QRegion& changed);
+    bool presentStep(TextLayerCache::Position position, const QRegion& changed,
+                     const TextLayerCache::Viewport& area);
     // Has the presenter send the drawn layers after the events at hand.
     void uploadLayersSoon();
     // The window system's copies are not needed for now.
@@ -84,14 +88,16 @@ protected:
 
 private:
     TextLayerCache::Viewport layerViewport() const;
+    // The target's top-left corner in its window, in device pixels.
+    QPointF originOnWindow(double ratio) const;
     // The visible widgets stacked above the target that reach into it, from
     // the lowest to the highest.
     std::vector<QWidget*> widgetsAbove() const;
     // The widgets above the text as the presenter blends them, each drawn
     // again if it changed.
-    QList<TextOverlay> overlaysAbove();
+    QList<TextOverlay> overlaysAbove(double ratio);
     // What lies beneath the text, for layers that do not carry it.
-    std::optional<TextOverlay> beneathText();
+    std::optional<TextOverlay> beneathText(double ratio);
     void watchExposures();
 
     Host& m_host;

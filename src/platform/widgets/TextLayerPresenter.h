@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QRegion>
 #include <optional>
 
@@ -34,7 +35,7 @@ public:
 
     // Copies the layer of the position's phase, at that position, into the
     // region (the target's device pixels, from its top-left corner, which
-    // lies at a whole device pixel of the window) of the
+    // lies at origin, a whole device pixel of the window) of the
     // target's native window, replacing what is there, or blends it over
     // what lies beneath the text when that is given (layers without the
     // background); then blends the overlays, in their order, over it within
@@ -44,7 +45,7 @@ public:
     // could not show the step, and the caller then paints the region itself
     // (and sends the layers later).
     virtual bool present(const TextLayerCache& layers, TextLayerCache::Position position,
-                         const QRegion& region, QWidget* target,
+                         const QRegion& region, QWidget* target, QPoint origin,
                          const std::optional<TextOverlay>& beneath,
                          const QList<TextOverlay>& overlays) = 0;
     // Sends the layers drawn since they were last sent, and the pictures

@@ -347,14 +347,14 @@ void TextView::setScrollOffset(double offset)
         const TextLayerCache::Position to = m_layers.positionAt(offset, area);
         // Where the window system keeps the layers, the step draws the ones
         // it lacks straight into it, rather than have Qt paint the frame.
-        if (presentsLayersOnWindow())
-            streamLayers(to);
+        if (m_compositor.presentsOnWindow(area))
+            streamLayers(to, area);
         // Between the lines and beside them only the fill shows, at every
         // offset: a step repaints the rows that hold text, no more.
         const std::optional<QRegion> changed =
             m_layers.inkRowsMovedBetween(m_layers.positionAt(previous, area), to, area);
         const QRegion pixels = changed ? *changed : QRegion(0, 0, area.columns(), int(area.rows()));
-        if (!presentStep(pixels)) {
+        if (!presentStep(pixels, area)) {
             if (changed)
                 viewport()->update(TextLayerCache::pointsOf(*changed, area.ratio));
             else
@@ -771,9 +771,9 @@ void TextView::setLayerPresenter(std::unique_ptr<TextLayerPresenter> presenter)
     m_compositor.setPresenter(std::move(presenter));
 }
 
-bool TextView::presentStep(const QRegion& changed)
+bool TextView::presentStep(const QRegion& changed, const TextLayerCache::Viewport& area)
 {
-    return m_compositor.presentStep(m_layers.positionAt(m_offset, layerViewport()), changed);
+    return m_compositor.presentStep(m_layers.positionAt(m_offset, area), changed, area);
 }
 
 bool TextView::usesTextLayers() const
@@ -838,7 +838,8 @@ void TextView::paintAtExactOffset(QPaintEvent* event)
     // The window system holds the layers and the app does not: a paint of
     // Qt's own (an exposure, a widget above the text) draws the glyphs
     // where the layers would show them.
-    if (presentsLayersOnWindow() && streamLayers(position) && !m_layers.holdsImages()) {
+    if (m_compositor.presentsOnWindow(area) && streamLayers(position, area) &&
+        !m_layers.holdsImages()) {
         const int phases = m_layers.phases();
         drawGlyphsAt(painter, dirty,
                      (double(position.row) + double(position.phase) / phases) / area.ratio);

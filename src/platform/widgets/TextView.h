@@ -237,16 +237,16 @@ private:
     void drawGlyphsAt(QPainter& painter, const QRect& dirty, double offset);
     // Has the presenter hold layers covering the position, drawing them
     // into it if they do not: whether it holds them.
-    bool streamLayers(TextLayerCache::Position position)
+    bool streamLayers(TextLayerCache::Position position, const TextLayerCache::Viewport& area)
     {
-        return m_compositor.streamLayers(position);
+        return m_compositor.streamLayers(position, area);
     }
     void drawDocument(QPainter& painter, const QRectF& documentClip) const;
     void invalidateTextLayer();
     TextLayerCache::Viewport layerViewport() const;
     // Shows the change of a step (in the viewport's device pixels) through
     // the presenter, where it can.
-    bool presentStep(const QRegion& changed);
+    bool presentStep(const QRegion& changed, const TextLayerCache::Viewport& area);
     void releaseLayers();
     void updateOpaqueness();
 

@@ -164,7 +164,8 @@ public:
     }
 
     bool present(const TextLayerCache& layers, TextLayerCache::Position position,
-                 const QRegion& region, QWidget* target, const std::optional<TextOverlay>& beneath,
+                 const QRegion& region, QWidget* target, QPoint origin,
+                 const std::optional<TextOverlay>& beneath,
                  const QList<TextOverlay>& overlays) override
     {
         const auto window = xcb_window_t(target->window()->internalWinId());
@@ -175,9 +176,6 @@ public:
         if (beneath && !underlay)
             return false;
         // The view checked that its device pixels align with the window's.
-        const QPoint origin =
-            (QPointF(target->mapTo(target->window(), QPoint(0, 0))) * target->devicePixelRatioF())
-                .toPoint();
         const QPoint source = layers.sourceOffset(position).toPoint();
         const xcb_render_picture_t layer = m_layers[size_t(position.phase)].picture();
         // Sent in one batch, the server takes all of it before it shows the

@@ -435,12 +435,14 @@ class RecordingPresenter : public TextLayerPresenter {
 public:
     explicit RecordingPresenter(Presented& log) : m_log(log) {}
     bool present(const TextLayerCache& layers, TextLayerCache::Position position,
-                 const QRegion& region, QWidget* target, const std::optional<TextOverlay>& beneath,
+                 const QRegion& region, QWidget* target, QPoint origin,
+                 const std::optional<TextOverlay>& beneath,
                  const QList<TextOverlay>& overlays) override
     {
         m_log.beneath.push_back(beneath);
         EXPECT_FALSE(layers.layer(position.phase).isNull());
         EXPECT_TRUE(target->rect().contains(region.boundingRect()));
+        EXPECT_EQ(origin, target->mapTo(target->window(), QPoint()) * target->devicePixelRatioF());
         m_log.regions.push_back(region);
         m_log.overlays.push_back(overlays);
         return m_log.accepts;
