@@ -40,7 +40,8 @@ centred="$(((sw - 760) / 2)) $(((sh - 460) / 2)) 760 460"
 
 wait_until eval '[[ "$(geometry "$panel")" == "$centred" ]]' \
   || fail "the panel is at $(geometry "$panel"), not floating at $centred"
-[[ "$(sway_node)" == "floating csd" || "$(sway_node)" == "floating none" ]] \
+# (sway adds a mapped window to its tree a moment after the X server maps it.)
+wait_until eval '[[ "$(sway_node)" == "floating csd" || "$(sway_node)" == "floating none" ]]' \
   || fail "sway holds the panel as '$(sway_node)', not floating without a border"
 
 # Ten shows by the hot key from another window: the panel comes back as it
@@ -55,7 +56,7 @@ for show in $(seq 10); do
   wait_for_map_state "$panel" IsViewable
   wait_until eval '[[ "$(geometry "$panel")" == "$centred" ]]' \
     || fail "show $show put the panel at $(geometry "$panel")"
-  [[ "$(sway_node)" == floating* ]] || fail "show $show re-tiled the panel: $(sway_node)"
+  wait_until eval '[[ "$(sway_node)" == floating* ]]' || fail "show $show re-tiled the panel: $(sway_node)"
   # (sway gives the keyboard to every window it maps, whatever the window
   # asks: the show cannot leave it with the other window there.)
 done
