@@ -3,6 +3,7 @@
 #include "platform/widgets/TextLayerCache.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -61,9 +62,17 @@ int TextLayerCache::phasesFor(const Viewport& viewport) const
     return 0;
 }
 
+void TextLayerCache::invalidate()
+{
+    m_valid = false;
+    for (AheadRows& ahead : m_ahead)
+        ahead.ready = false;
+}
+
 void TextLayerCache::release()
 {
     invalidate();
+    m_ahead = {};
     m_layers = {};
     m_ink = {};
     m_phases = 0;
@@ -144,38 +153,54 @@ void TextLayerCache::render(qint64 topRow, const Viewport& viewport, const QColo
     const int pad = whole ? 0 : kStripPadRows;
     const int step = sink ? kStripRows : drawTo - drawFrom;
     QImage strip;
-    if (!whole)
-        strip = QImage(size.width(), qMin(step, drawTo - drawFrom) + 2 * pad,
-                       QImage::Format_ARGB32_Premultiplied);
+    // The rows drawn ahead, in one strip as the move would draw them, are
+    // only passed on; the move draws what lies past them, if anything.
+    const auto drawnAhead = [&](int phase) {
+        const AheadRows& ahead = m_ahead[size_t(phase)];
+        return reuse && by > 0 && ahead.ready && ahead.first == topRow + drawFrom &&
+                       ahead.ratio == ratio && ahead.image.width() == size.width()
+                   ? qMin(kStripRows, drawTo - drawFrom)
+                   : 0;
+    };
     for (int phase = 0; phase < phases; ++phase) {
         std::vector<InkSpan>& ink = m_ink[size_t(phase)];
         ink.resize(size_t(height));
         QImage& layer = m_layers[size_t(phase)];
         if (whole)
             layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        QImage& image = whole ? layer : strip;
-        image.setDevicePixelRatio(ratio);
-        for (int y = drawFrom; y < drawTo; y += step) {
-            const int rows = qMin(step, drawTo - y);
-            image.fill(fill);
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
-            // In points; the layer's first row lies a phase further down.
-            const double top = (double(topRow + y - pad) + double(phase) / phases) / ratio;
-            painter.translate(0, -top);
-            draw(painter, QRectF(0, top, size.width() / ratio, image.height() / ratio));
-            painter.end();
-            // The same pixels, without the rows drawn around the strip.
-            const QImage part(image.constScanLine(pad), image.width(), rows, image.bytesPerLine(),
-                              image.format());
-            measureInk(part, rows, fillPixel, ink.data() + y);
+        const auto keep = [&](const QImage& part, int y) {
             if (sink)
                 sink(phase, y, part);
             else if (!whole)
                 std::memcpy(layer.scanLine(y), part.constBits(),
-                            size_t(rows) * size_t(part.bytesPerLine()));
+                            size_t(part.height()) * size_t(part.bytesPerLine()));
+        };
+        int from = drawFrom;
+        if (const int ahead = drawnAhead(phase); ahead > 0) {
+            const AheadRows& rows = m_ahead[size_t(phase)];
+            keep(QImage(rows.image.constScanLine(kStripPadRows), size.width(), ahead,
+                        rows.image.bytesPerLine(), rows.image.format()),
+                 from);
+            std::copy_n(rows.ink.begin(), ahead, ink.begin() + from);
+            from += ahead;
+        }
+        if (from < drawTo && !whole && strip.isNull())
+            strip = QImage(size.width(), qMin(step, drawTo - drawFrom) + 2 * pad,
+                           QImage::Format_ARGB32_Premultiplied);
+        QImage& image = whole ? layer : strip;
+        for (int y = from; y < drawTo; y += step) {
+            const int rows = qMin(step, drawTo - y);
+            drawStrip(image, topRow + y, pad, phase, phases, ratio, fill, draw);
+            // The same pixels, without the rows drawn around the strip.
+            const QImage part(image.constScanLine(pad), image.width(), rows, image.bytesPerLine(),
+                              image.format());
+            measureInk(part, rows, fillPixel, ink.data() + y);
+            keep(part, y);
         }
     }
+    // What was drawn ahead is spent, or was not for these layers.
+    for (AheadRows& ahead : m_ahead)
+        ahead.ready = false;
     for (int phase = phases; phase < kPhases; ++phase)
         m_ink[size_t(phase)].clear();
     m_top = topRow;
@@ -184,6 +209,56 @@ void TextLayerCache::render(qint64 topRow, const Viewport& viewport, const QColo
     m_fill = fillPixel;
     m_valid = true;
     ++m_renders;
+}
+
+void TextLayerCache::drawStrip(QImage& image, qint64 firstRow, int pad, int phase, int phases,
+                               double ratio, const QColor& fill, const DrawDocument& draw)
+{
+    image.setDevicePixelRatio(ratio);
+    image.fill(fill);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::VerticalSubpixelPositioning);
+    // In points; the layer's first row lies a phase further down.
+    const double top = (double(firstRow - pad) + double(phase) / phases) / ratio;
+    painter.translate(0, -top);
+    draw(painter, QRectF(0, top, image.width() / ratio, image.height() / ratio));
+}
+
+bool TextLayerCache::drawAhead(const Viewport& viewport, const QColor& fill,
+                               const DrawDocument& draw)
+{
+    if (!m_valid || m_phases != phasesFor(viewport) || m_size.width() != viewport.columns() ||
+        m_fill != premultipliedPixel(fill))
+        return false;
+    // Layers that move down take in the rows just past their end.
+    const qint64 first = m_top + m_size.height();
+    for (int phase = 0; phase < m_phases; ++phase) {
+        AheadRows& ahead = m_ahead[size_t(phase)];
+        if (ahead.ready && ahead.first == first && ahead.ratio == viewport.ratio)
+            continue;
+        const QSize size(m_size.width(), kStripRows + 2 * kStripPadRows);
+        if (ahead.image.size() != size)
+            ahead.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        drawStrip(ahead.image, first, kStripPadRows, phase, m_phases, viewport.ratio, fill, draw);
+        ahead.ink.resize(size_t(kStripRows));
+        const QImage part(ahead.image.constScanLine(kStripPadRows), size.width(), kStripRows,
+                          ahead.image.bytesPerLine(), ahead.image.format());
+        measureInk(part, kStripRows, m_fill, ahead.ink.data());
+        ahead.first = first;
+        ahead.ratio = viewport.ratio;
+        ahead.ready = true;
+        return true;
+    }
+    return false;
+}
+
+bool TextLayerCache::isDrawnAhead() const
+{
+    const qint64 first = m_top + m_size.height();
+    for (int phase = 0; phase < m_phases; ++phase)
+        if (!m_ahead[size_t(phase)].ready || m_ahead[size_t(phase)].first != first)
+            return false;
+    return m_valid && m_phases > 0;
 }
 
 void TextLayerCache::measureInk(const QImage& layer, QRgb fill, std::vector<InkSpan>& spans)

@@ -105,7 +105,7 @@ public:
 
     // What the layers need to be drawn again for: the text or its look
     // changed. release() also gives their memory back.
-    void invalidate() { m_valid = false; }
+    void invalidate();
     void release();
     bool isValid() const { return m_valid; }
 
@@ -120,6 +120,14 @@ public:
     // takes the shift.
     bool prepare(Position position, const Viewport& viewport, const QColor& fill,
                  const DrawDocument& draw, const RowSink& sink = {}, const ShiftSink& shift = {});
+    // Draws one phase's share of the rows the layers take in when they next
+    // move down, if it is not drawn yet: true when it drew. Called between
+    // steps, it spreads the glyph drawing of a move over as many steps as
+    // there are phases, and the move itself only sends what is drawn. It
+    // draws them as the move would, so the pixels are the same.
+    bool drawAhead(const Viewport& viewport, const QColor& fill, const DrawDocument& draw);
+    // Whether every phase's rows for the next move down are drawn.
+    bool isDrawnAhead() const;
 
     // A drawn layer and where the visible area's top-left corner falls in
     // it, in its pixels, at a covered position. Null where the app does not
@@ -154,6 +162,20 @@ public:
     int renders() const { return m_renders; }
 
 private:
+    // The rows [first, first + kStripRows) of the document at one phase,
+    // drawn before the layers reach them (see drawAhead()).
+    struct AheadRows {
+        qint64 first = 0;
+        bool ready = false;
+        double ratio = 0;
+        QImage image; // the rows and kStripPadRows more on either side
+        std::vector<InkSpan> ink;
+    };
+
+    // Draws the rows of the document from firstRow on into a strip: the
+    // image holds them with pad rows more on either side.
+    static void drawStrip(QImage& image, qint64 firstRow, int pad, int phase, int phases,
+                          double ratio, const QColor& fill, const DrawDocument& draw);
     void render(qint64 topRow, const Viewport& viewport, const QColor& fill,
                 const DrawDocument& draw, const RowSink& sink, const ShiftSink& shift);
 
@@ -167,6 +189,7 @@ private:
     QRgb m_fill = 0;
     std::array<QImage, kPhases> m_layers;
     std::array<std::vector<InkSpan>, kPhases> m_ink;
+    std::array<AheadRows, kPhases> m_ahead;
     // The changed rows of the last step, as rectangles (only a scratch
     // list, whose capacity the next step reuses).
     mutable std::vector<QRect> m_runs;

@@ -360,6 +360,11 @@ void TextView::setScrollOffset(double offset)
             else
                 viewport()->update();
         }
+        // Once the frame is out: the glyphs of the layers' next move, a
+        // phase at a step, so that no step draws them all.
+        m_layers.drawAhead(
+            area, m_compositor.layerFill(),
+            [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); });
     }
     emit scrollOffsetChanged();
 }

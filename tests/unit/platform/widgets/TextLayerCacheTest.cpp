@@ -295,6 +295,98 @@ TEST(TextLayerCache, LayersThatMoveDrawOnlyTheRowsTheyDidNotHold)
     }
 }
 
+TEST(TextLayerCache, RowsDrawnAheadSpareTheMoveItsDrawingWithTheSamePixels)
+{
+    const auto draw = [](QPainter& painter, const QRectF&) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < 60; ++i)
+            painter.fillRect(QRectF(3.375 + i % 20, 80 + i * 17.625, 30, 6.375),
+                             QColor(0, 0, 0, 200));
+    };
+    const QColor fill(0x33, 0x44, 0x55);
+    const qint64 from = 300;
+    struct Case {
+        const char* name;
+        double ratio;
+        bool sink;
+        qint64 to; // the first position the layers do not cover, or past it
+        int drawsAtTheMove;
+    };
+    // The layers of a 60 x 100 view at ratio 1 start 96 rows above 300 and
+    // hold 484: row 589 moves them by 289, within what is drawn ahead; 700
+    // by 400, past it.
+    const Case cases[] = {{"in the app", 1, false, 589, 0},
+                          {"into a sink", 1, true, 589, 0},
+                          {"into a sink at ratio 2", 2, true, 589, 0},
+                          {"a move past what was drawn ahead", 1, true, 700, Cache::kPhases}};
+    for (const Case& c : cases) {
+        const Cache::Viewport viewport{QSize(60, int(100 / c.ratio)), c.ratio};
+        Cache fresh;
+        fresh.prepare({c.to, 0}, viewport, fill, draw);
+        const int height = fresh.layerSize().height();
+
+        Cache moved;
+        std::vector<QImage> held(static_cast<size_t>(Cache::kPhases));
+        const Cache::RowSink sink = [&](int phase, int top, const QImage& rows) {
+            QImage& layer = held[size_t(phase)];
+            if (layer.isNull())
+                layer = QImage(rows.width(), height, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < rows.height(); ++y)
+                std::memcpy(layer.scanLine(top + y), rows.constScanLine(y),
+                            size_t(rows.width()) * 4);
+        };
+        const Cache::ShiftSink shift = [&](int rows) {
+            for (QImage& layer : held) {
+                const QImage before = layer.copy();
+                for (int y = 0; y + rows < height; ++y)
+                    std::memcpy(layer.scanLine(y), before.constScanLine(y + rows),
+                                size_t(layer.bytesPerLine()));
+            }
+        };
+        const auto prepare = [&](Cache::Position position, const Cache::DrawDocument& drawing) {
+            return c.sink ? moved.prepare(position, viewport, fill, drawing, sink, shift)
+                          : moved.prepare(position, viewport, fill, drawing);
+        };
+        prepare({from, 0}, draw);
+        EXPECT_FALSE(moved.drawAhead(viewport, Qt::white, draw))
+            << c.name << ": nothing ahead of layers of another fill";
+        int ahead = 0;
+        while (moved.drawAhead(viewport, fill, draw))
+            ++ahead;
+        EXPECT_EQ(ahead, Cache::kPhases) << c.name << ": a phase at a time";
+        EXPECT_TRUE(moved.isDrawnAhead()) << c.name;
+
+        int draws = 0;
+        const auto counting = [&](QPainter& painter, const QRectF& clip) {
+            ++draws;
+            draw(painter, clip);
+        };
+        ASSERT_TRUE(prepare({c.to, 0}, counting)) << c.name;
+        EXPECT_EQ(draws, c.drawsAtTheMove) << c.name;
+        EXPECT_FALSE(moved.isDrawnAhead()) << c.name << ": spent by the move";
+        ASSERT_EQ(moved.top(), fresh.top()) << c.name;
+        for (int phase = 0; phase < Cache::kPhases; ++phase) {
+            QImage expected = fresh.layer(phase);
+            expected.setDevicePixelRatio(1);
+            QImage got = c.sink ? held[size_t(phase)] : moved.layer(phase);
+            got.setDevicePixelRatio(1);
+            EXPECT_TRUE(got == expected)
+                << c.name << ", phase " << phase << ": " << firstDifference(got, expected);
+            EXPECT_EQ(moved.ink(phase), fresh.ink(phase)) << c.name << ", phase " << phase;
+        }
+    }
+
+    // New text or look: what was drawn ahead is of the old one.
+    Cache cache;
+    const Cache::Viewport viewport{QSize(60, 100), 1};
+    cache.prepare({from, 0}, viewport, fill, draw);
+    while (cache.drawAhead(viewport, fill, draw)) {
+    }
+    cache.invalidate();
+    EXPECT_FALSE(cache.isDrawnAhead());
+    EXPECT_FALSE(cache.drawAhead(viewport, fill, draw)) << "invalid layers have nothing ahead";
+}
+
 TEST(TextLayerCache, EachLayerStartsAQuarterPixelFurtherDownTheDocument)
 {
     Cache cache;
