@@ -9,24 +9,38 @@
 
 #include <QApplication>
 #include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 // One playback step as the display sees it: the move, then the paint pass
 // that it causes, into the window's back buffer. Kept out of line so
 // bench/callgrind-step.sh can count its instructions alone.
 long long playbackSteps = 0;
 
-[[gnu::noinline]] void playbackStep(App& app, double maximum)
+// True when it went back to the start, which draws the layers afresh.
+[[gnu::noinline]] bool playbackStep(App& app, double maximum)
 {
     ++playbackSteps;
-    if (app.playback().scrollView()->visibleRect().y() >= maximum - 1)
+    const bool restart = app.playback().scrollView()->visibleRect().y() >= maximum - 1;
+    if (restart)
         app.playback().toStart();
     app.playback().move(40.0 / 60.0);
     QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     QApplication::processEvents();
+    return restart;
 }
 
 namespace {
+
+// The CPU time of this thread, in milliseconds: a step's own cost, whatever
+// else the machine runs.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // QUILLORA_PANEL_SIZE=WIDTHxHEIGHT, in device pixels, gives the panel that
 // size (on an X server: a 4K panel takes the X-server path there).
@@ -63,8 +77,16 @@ void BM_PlaybackStep(benchmark::State& state)
                            app->playback().scrollView()->visibleRect().height();
     for (int i = 0; i < 60; ++i) // the glyph caches fill during the first second
         playbackStep(*app, maximum);
-    for (auto _ : state)
-        playbackStep(*app, maximum);
+    // A step past the frame's 16 ms is a frame the reader sees drop: the
+    // longest one counts as much as the mean (a restart draws everything
+    // afresh, and is left out).
+    double longest = 0;
+    for (auto _ : state) {
+        const double start = threadCpuMs();
+        if (!playbackStep(*app, maximum))
+            longest = std::max(longest, threadCpuMs() - start);
+    }
+    state.counters["longest_step_cpu_ms"] = longest;
 }
 // Arguments: text size, mini map shown.
 BENCHMARK(BM_PlaybackStep)

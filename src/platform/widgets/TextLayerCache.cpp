@@ -159,7 +159,7 @@ void TextLayerCache::render(qint64 topRow, const Viewport& viewport, const QColo
         const AheadRows& ahead = m_ahead[size_t(phase)];
         return reuse && by > 0 && ahead.ready && ahead.first == topRow + drawFrom &&
                        ahead.ratio == ratio && ahead.image.width() == size.width()
-                   ? qMin(kStripRows, drawTo - drawFrom)
+                   ? qMin(ahead.rows, drawTo - drawFrom)
                    : 0;
     };
     for (int phase = 0; phase < phases; ++phase) {
@@ -225,26 +225,31 @@ void TextLayerCache::drawStrip(QImage& image, qint64 firstRow, int pad, int phas
 }
 
 bool TextLayerCache::drawAhead(const Viewport& viewport, const QColor& fill,
-                               const DrawDocument& draw)
+                               const DrawDocument& draw, int stepRows)
 {
-    if (!m_valid || m_phases != phasesFor(viewport) || m_size.width() != viewport.columns() ||
-        m_fill != premultipliedPixel(fill))
+    // Asked at every step: most find it all drawn.
+    if (isDrawnAhead() || !m_valid || m_phases != phasesFor(viewport) ||
+        m_size.width() != viewport.columns() || m_fill != premultipliedPixel(fill))
         return false;
-    // Layers that move down take in the rows just past their end.
+    // Layers that move down take in the rows just past their end: as many
+    // as they move by, which is what lies past the rows they keep above the
+    // offset (a quarter of the margin), up to one step more.
     const qint64 first = m_top + m_size.height();
+    const int rows = qBound(1, kMarginRows - kMarginRows / 4 + stepRows, kStripRows);
     for (int phase = 0; phase < m_phases; ++phase) {
         AheadRows& ahead = m_ahead[size_t(phase)];
-        if (ahead.ready && ahead.first == first && ahead.ratio == viewport.ratio)
+        if (ahead.ready && ahead.first == first)
             continue;
-        const QSize size(m_size.width(), kStripRows + 2 * kStripPadRows);
+        const QSize size(m_size.width(), rows + 2 * kStripPadRows);
         if (ahead.image.size() != size)
             ahead.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
         drawStrip(ahead.image, first, kStripPadRows, phase, m_phases, viewport.ratio, fill, draw);
-        ahead.ink.resize(size_t(kStripRows));
-        const QImage part(ahead.image.constScanLine(kStripPadRows), size.width(), kStripRows,
+        ahead.ink.resize(size_t(rows));
+        const QImage part(ahead.image.constScanLine(kStripPadRows), size.width(), rows,
                           ahead.image.bytesPerLine(), ahead.image.format());
-        measureInk(part, kStripRows, m_fill, ahead.ink.data());
+        measureInk(part, rows, m_fill, ahead.ink.data());
         ahead.first = first;
+        ahead.rows = rows;
         ahead.ratio = viewport.ratio;
         ahead.ready = true;
         return true;

@@ -124,8 +124,11 @@ public:
     // move down, if it is not drawn yet: true when it drew. Called between
     // steps, it spreads the glyph drawing of a move over as many steps as
     // there are phases, and the move itself only sends what is drawn. It
-    // draws them as the move would, so the pixels are the same.
-    bool drawAhead(const Viewport& viewport, const QColor& fill, const DrawDocument& draw);
+    // draws them as the move would, so the pixels are the same. A move down
+    // takes in three quarters of the margin and at most one step more: the
+    // rows the last step moved by.
+    bool drawAhead(const Viewport& viewport, const QColor& fill, const DrawDocument& draw,
+                   int stepRows);
     // Whether every phase's rows for the next move down are drawn.
     bool isDrawnAhead() const;
 
@@ -162,10 +165,11 @@ public:
     int renders() const { return m_renders; }
 
 private:
-    // The rows [first, first + kStripRows) of the document at one phase,
-    // drawn before the layers reach them (see drawAhead()).
+    // The rows [first, first + rows) of the document at one phase, drawn
+    // before the layers reach them (see drawAhead()).
     struct AheadRows {
         qint64 first = 0;
+        int rows = 0;
         bool ready = false;
         double ratio = 0;
         QImage image; // the rows and kStripPadRows more on either side

@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <cmath>
 #include <limits>
 
 TextView::TextView(QWidget* parent) : QTextEdit(parent)
@@ -364,7 +365,8 @@ void TextView::setScrollOffset(double offset)
         // phase at a step, so that no step draws them all.
         m_layers.drawAhead(
             area, m_compositor.layerFill(),
-            [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); });
+            [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); },
+            int(std::ceil(std::abs(offset - previous) * area.ratio)));
     }
     emit scrollOffsetChanged();
 }

@@ -309,16 +309,19 @@ TEST(TextLayerCache, RowsDrawnAheadSpareTheMoveItsDrawingWithTheSamePixels)
         const char* name;
         double ratio;
         bool sink;
-        qint64 to; // the first position the layers do not cover, or past it
+        int stepRows; // how far the steps move
+        qint64 to;    // where the move takes the layers
         int drawsAtTheMove;
     };
     // The layers of a 60 x 100 view at ratio 1 start 96 rows above 300 and
-    // hold 484: row 589 moves them by 289, within what is drawn ahead; 700
-    // by 400, past it.
-    const Case cases[] = {{"in the app", 1, false, 589, 0},
-                          {"into a sink", 1, true, 589, 0},
-                          {"into a sink at ratio 2", 2, true, 589, 0},
-                          {"a move past what was drawn ahead", 1, true, 700, Cache::kPhases}};
+    // hold 484: at row 589 they move by 289, three quarters of the margin
+    // and a row, the most that steps of a row leave to draw; by 300 after
+    // steps of 20; by 400 after a jump past what was drawn ahead.
+    const Case cases[] = {{"in the app", 1, false, 1, 589, 0},
+                          {"into a sink", 1, true, 1, 589, 0},
+                          {"into a sink at ratio 2", 2, true, 1, 589, 0},
+                          {"after longer steps", 1, true, 20, 600, 0},
+                          {"a move past what was drawn ahead", 1, true, 1, 700, Cache::kPhases}};
     for (const Case& c : cases) {
         const Cache::Viewport viewport{QSize(60, int(100 / c.ratio)), c.ratio};
         Cache fresh;
@@ -348,10 +351,10 @@ TEST(TextLayerCache, RowsDrawnAheadSpareTheMoveItsDrawingWithTheSamePixels)
                           : moved.prepare(position, viewport, fill, drawing);
         };
         prepare({from, 0}, draw);
-        EXPECT_FALSE(moved.drawAhead(viewport, Qt::white, draw))
+        EXPECT_FALSE(moved.drawAhead(viewport, Qt::white, draw, c.stepRows))
             << c.name << ": nothing ahead of layers of another fill";
         int ahead = 0;
-        while (moved.drawAhead(viewport, fill, draw))
+        while (moved.drawAhead(viewport, fill, draw, c.stepRows))
             ++ahead;
         EXPECT_EQ(ahead, Cache::kPhases) << c.name << ": a phase at a time";
         EXPECT_TRUE(moved.isDrawnAhead()) << c.name;
@@ -380,11 +383,11 @@ TEST(TextLayerCache, RowsDrawnAheadSpareTheMoveItsDrawingWithTheSamePixels)
     Cache cache;
     const Cache::Viewport viewport{QSize(60, 100), 1};
     cache.prepare({from, 0}, viewport, fill, draw);
-    while (cache.drawAhead(viewport, fill, draw)) {
+    while (cache.drawAhead(viewport, fill, draw, 1)) {
     }
     cache.invalidate();
     EXPECT_FALSE(cache.isDrawnAhead());
-    EXPECT_FALSE(cache.drawAhead(viewport, fill, draw)) << "invalid layers have nothing ahead";
+    EXPECT_FALSE(cache.drawAhead(viewport, fill, draw, 1)) << "invalid layers have nothing ahead";
 }
 
 TEST(TextLayerCache, EachLayerStartsAQuarterPixelFurtherDownTheDocument)
