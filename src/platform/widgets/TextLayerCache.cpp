@@ -233,9 +233,11 @@ bool TextLayerCache::drawAhead(const Viewport& viewport, const QColor& fill,
         return false;
     // Layers that move down take in the rows just past their end: as many
     // as they move by, which is what lies past the rows they keep above the
-    // offset (a quarter of the margin), up to one step more.
+    // offset (a quarter of the margin), up to one step more; two, and a few
+    // rows, for a late frame's longer step (a move that went further draws
+    // the rest, a whole line of each phase for a row or two).
     const qint64 first = m_top + m_size.height();
-    const int rows = qBound(1, kMarginRows - kMarginRows / 4 + stepRows, kStripRows);
+    const int rows = qBound(1, kMarginRows - kMarginRows / 4 + 2 * stepRows + 8, kStripRows);
     for (int phase = 0; phase < m_phases; ++phase) {
         AheadRows& ahead = m_ahead[size_t(phase)];
         if (ahead.ready && ahead.first == first)

@@ -125,8 +125,8 @@ public:
     // steps, it spreads the glyph drawing of a move over as many steps as
     // there are phases, and the move itself only sends what is drawn. It
     // draws them as the move would, so the pixels are the same. A move down
-    // takes in three quarters of the margin and at most one step more: the
-    // rows the last step moved by.
+    // takes in three quarters of the margin and about a step more: stepRows
+    // is how far the last step moved.
     bool drawAhead(const Viewport& viewport, const QColor& fill, const DrawDocument& draw,
                    int stepRows);
     // Whether every phase's rows for the next move down are drawn.

@@ -315,12 +315,14 @@ TEST(TextLayerCache, RowsDrawnAheadSpareTheMoveItsDrawingWithTheSamePixels)
     };
     // The layers of a 60 x 100 view at ratio 1 start 96 rows above 300 and
     // hold 484: at row 589 they move by 289, three quarters of the margin
-    // and a row, the most that steps of a row leave to draw; by 300 after
-    // steps of 20; by 400 after a jump past what was drawn ahead.
+    // and a row, what steps of a row leave to draw; by 300 after steps of
+    // 20 (or 6, a late step of 12); by 400 after a jump past what was drawn
+    // ahead.
     const Case cases[] = {{"in the app", 1, false, 1, 589, 0},
                           {"into a sink", 1, true, 1, 589, 0},
                           {"into a sink at ratio 2", 2, true, 1, 589, 0},
                           {"after longer steps", 1, true, 20, 600, 0},
+                          {"after a late step", 1, true, 6, 600, 0},
                           {"a move past what was drawn ahead", 1, true, 1, 700, Cache::kPhases}};
     for (const Case& c : cases) {
         const Cache::Viewport viewport{QSize(60, int(100 / c.ratio)), c.ratio};
