@@ -6,6 +6,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +34,41 @@ std::string firstDifference(const QImage& a, const QImage& b)
                 return "first at " + std::to_string(x) + ", " + std::to_string(y);
     return "none";
 }
+
+// Layers held as a window system would hold them: sent rows land in their
+// place, and a shift moves every layer's rows up (down, if negative).
+struct HeldLayers {
+    explicit HeldLayers(int rows) : height(rows) {}
+
+    int height;
+    std::vector<QImage> layers = std::vector<QImage>(size_t(Cache::kPhases));
+    std::vector<int> shifts;
+
+    Cache::RowSink sink()
+    {
+        return [this](int phase, int top, const QImage& rows) {
+            QImage& layer = layers[size_t(phase)];
+            if (layer.isNull())
+                layer = QImage(rows.width(), height, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < rows.height(); ++y)
+                std::memcpy(layer.scanLine(top + y), rows.constScanLine(y),
+                            size_t(rows.width()) * 4);
+        };
+    }
+    Cache::ShiftSink shift()
+    {
+        return [this](int rows) {
+            shifts.push_back(rows);
+            for (QImage& layer : layers) {
+                const QImage before = layer.copy();
+                for (int y = 0; y < height; ++y)
+                    if (y + rows >= 0 && y + rows < height)
+                        std::memcpy(layer.scanLine(y), before.constScanLine(y + rows),
+                                    size_t(layer.bytesPerLine()));
+            }
+        };
+    }
+};
 
 } // namespace
 
@@ -261,36 +297,17 @@ TEST(TextLayerCache, LayersThatMoveDrawOnlyTheRowsTheyDidNotHold)
 
         // In a sink that holds the last drawing: told to shift, sent the rest.
         Cache streamed;
-        std::vector<QImage> held(static_cast<size_t>(Cache::kPhases));
-        const Cache::RowSink sink = [&](int phase, int top, const QImage& rows) {
-            QImage& layer = held[size_t(phase)];
-            if (layer.isNull())
-                layer = QImage(rows.width(), height, QImage::Format_ARGB32_Premultiplied);
-            for (int y = 0; y < rows.height(); ++y)
-                std::memcpy(layer.scanLine(top + y), rows.constScanLine(y),
-                            size_t(rows.width()) * 4);
-        };
-        std::vector<int> shifts;
-        const Cache::ShiftSink shift = [&](int rows) {
-            shifts.push_back(rows);
-            for (QImage& layer : held) {
-                const QImage before = layer.copy();
-                for (int y = 0; y < height; ++y)
-                    if (y + rows >= 0 && y + rows < height)
-                        std::memcpy(layer.scanLine(y), before.constScanLine(y + rows),
-                                    size_t(layer.bytesPerLine()));
-            }
-        };
-        streamed.prepare({c.from, 0}, viewport, fill, draw, sink, shift);
-        EXPECT_TRUE(shifts.empty()) << "nothing to keep yet";
-        streamed.prepare({c.to, 0}, viewport, fill, draw, sink, shift);
-        EXPECT_EQ(shifts, std::vector<int>{int(by)}) << c.name;
+        HeldLayers held(height);
+        streamed.prepare({c.from, 0}, viewport, fill, draw, held.sink(), held.shift());
+        EXPECT_TRUE(held.shifts.empty()) << "nothing to keep yet";
+        streamed.prepare({c.to, 0}, viewport, fill, draw, held.sink(), held.shift());
+        EXPECT_EQ(held.shifts, std::vector<int>{int(by)}) << c.name;
         for (int phase = 0; phase < Cache::kPhases; ++phase) {
             QImage expected = fresh.layer(phase);
             expected.setDevicePixelRatio(1);
-            EXPECT_TRUE(held[size_t(phase)] == expected)
+            EXPECT_TRUE(held.layers[size_t(phase)] == expected)
                 << c.name << ", phase " << phase << ": "
-                << firstDifference(held[size_t(phase)], expected);
+                << firstDifference(held.layers[size_t(phase)], expected);
         }
     }
 }
@@ -331,26 +348,11 @@ TEST(TextLayerCache, RowsDrawnAheadSpareTheMoveItsDrawingWithTheSamePixels)
         const int height = fresh.layerSize().height();
 
         Cache moved;
-        std::vector<QImage> held(static_cast<size_t>(Cache::kPhases));
-        const Cache::RowSink sink = [&](int phase, int top, const QImage& rows) {
-            QImage& layer = held[size_t(phase)];
-            if (layer.isNull())
-                layer = QImage(rows.width(), height, QImage::Format_ARGB32_Premultiplied);
-            for (int y = 0; y < rows.height(); ++y)
-                std::memcpy(layer.scanLine(top + y), rows.constScanLine(y),
-                            size_t(rows.width()) * 4);
-        };
-        const Cache::ShiftSink shift = [&](int rows) {
-            for (QImage& layer : held) {
-                const QImage before = layer.copy();
-                for (int y = 0; y + rows < height; ++y)
-                    std::memcpy(layer.scanLine(y), before.constScanLine(y + rows),
-                                size_t(layer.bytesPerLine()));
-            }
-        };
+        HeldLayers held(height);
         const auto prepare = [&](Cache::Position position, const Cache::DrawDocument& drawing) {
-            return c.sink ? moved.prepare(position, viewport, fill, drawing, sink, shift)
-                          : moved.prepare(position, viewport, fill, drawing);
+            return c.sink
+                       ? moved.prepare(position, viewport, fill, drawing, held.sink(), held.shift())
+                       : moved.prepare(position, viewport, fill, drawing);
         };
         prepare({from, 0}, draw);
         EXPECT_FALSE(moved.drawAhead(viewport, Qt::white, draw, c.stepRows))
@@ -373,7 +375,7 @@ TEST(TextLayerCache, RowsDrawnAheadSpareTheMoveItsDrawingWithTheSamePixels)
         for (int phase = 0; phase < Cache::kPhases; ++phase) {
             QImage expected = fresh.layer(phase);
             expected.setDevicePixelRatio(1);
-            QImage got = c.sink ? held[size_t(phase)] : moved.layer(phase);
+            QImage got = c.sink ? held.layers[size_t(phase)] : moved.layer(phase);
             got.setDevicePixelRatio(1);
             EXPECT_TRUE(got == expected)
                 << c.name << ", phase " << phase << ": " << firstDifference(got, expected);
