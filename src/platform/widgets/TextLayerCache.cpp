@@ -18,6 +18,14 @@ QRgb premultipliedPixel(const QColor& color)
     return *reinterpret_cast<const QRgb*>(pixel.constBits());
 }
 
+// Rows [first, first + rows) of an image, sharing its pixels: a strip
+// without the rows drawn around it.
+QImage rowsOf(const QImage& image, int first, int rows)
+{
+    return QImage(image.constScanLine(first), image.width(), rows, image.bytesPerLine(),
+                  image.format());
+}
+
 } // namespace
 
 qint64 TextLayerCache::Viewport::rows() const
@@ -158,7 +166,7 @@ void TextLayerCache::render(qint64 topRow, const Viewport& viewport, const QColo
     const auto drawnAhead = [&](int phase) {
         const AheadRows& ahead = m_ahead[size_t(phase)];
         return reuse && by > 0 && ahead.ready && ahead.first == topRow + drawFrom &&
-                       ahead.ratio == ratio && ahead.image.width() == size.width()
+                       ahead.ratio == ratio
                    ? qMin(ahead.rows, drawTo - drawFrom)
                    : 0;
     };
@@ -178,9 +186,7 @@ void TextLayerCache::render(qint64 topRow, const Viewport& viewport, const QColo
         int from = drawFrom;
         if (const int ahead = drawnAhead(phase); ahead > 0) {
             const AheadRows& rows = m_ahead[size_t(phase)];
-            keep(QImage(rows.image.constScanLine(kStripPadRows), size.width(), ahead,
-                        rows.image.bytesPerLine(), rows.image.format()),
-                 from);
+            keep(rowsOf(rows.image, kStripPadRows, ahead), from);
             std::copy_n(rows.ink.begin(), ahead, ink.begin() + from);
             from += ahead;
         }
@@ -191,9 +197,7 @@ void TextLayerCache::render(qint64 topRow, const Viewport& viewport, const QColo
         for (int y = from; y < drawTo; y += step) {
             const int rows = qMin(step, drawTo - y);
             drawStrip(image, topRow + y, pad, phase, phases, ratio, fill, draw);
-            // The same pixels, without the rows drawn around the strip.
-            const QImage part(image.constScanLine(pad), image.width(), rows, image.bytesPerLine(),
-                              image.format());
+            const QImage part = rowsOf(image, pad, rows);
             measureInk(part, rows, fillPixel, ink.data() + y);
             keep(part, y);
         }
@@ -247,9 +251,7 @@ bool TextLayerCache::drawAhead(const Viewport& viewport, const QColor& fill,
             ahead.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
         drawStrip(ahead.image, first, kStripPadRows, phase, m_phases, viewport.ratio, fill, draw);
         ahead.ink.resize(size_t(rows));
-        const QImage part(ahead.image.constScanLine(kStripPadRows), size.width(), rows,
-                          ahead.image.bytesPerLine(), ahead.image.format());
-        measureInk(part, rows, m_fill, ahead.ink.data());
+        measureInk(rowsOf(ahead.image, kStripPadRows, rows), rows, m_fill, ahead.ink.data());
         ahead.first = first;
         ahead.rows = rows;
         ahead.ratio = viewport.ratio;
