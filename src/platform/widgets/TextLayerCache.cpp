@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -83,6 +84,7 @@ void TextLayerCache::release()
     m_ahead = {};
     m_layers = {};
     m_ink = {};
+    m_inkRuns = {};
     m_phases = 0;
     m_size = QSize();
 }
@@ -205,8 +207,12 @@ void TextLayerCache::render(qint64 topRow, const Viewport& viewport, const QColo
     // What was drawn ahead is spent, or was not for these layers.
     for (AheadRows& ahead : m_ahead)
         ahead.ready = false;
-    for (int phase = phases; phase < kPhases; ++phase)
+    for (int phase = 0; phase < phases; ++phase)
+        findInkRuns(m_ink[size_t(phase)], m_inkRuns[size_t(phase)]);
+    for (int phase = phases; phase < kPhases; ++phase) {
         m_ink[size_t(phase)].clear();
+        m_inkRuns[size_t(phase)].clear();
+    }
     m_top = topRow;
     m_phases = phases;
     m_size = size;
@@ -330,49 +336,78 @@ QRegion TextLayerCache::pointsOf(const QRegion& pixels, double ratio)
     return points;
 }
 
+void TextLayerCache::findInkRuns(const std::vector<InkSpan>& ink, std::vector<InkRun>& runs)
+{
+    runs.clear();
+    for (int y = 0; y < int(ink.size()); ++y) {
+        const InkSpan& row = ink[size_t(y)];
+        if (row.left >= row.right)
+            continue;
+        if (!runs.empty() && runs.back().end == y) {
+            InkRun& run = runs.back();
+            run.end = y + 1;
+            run.span = {qMin(run.span.left, row.left), qMax(run.span.right, row.right)};
+        } else {
+            runs.push_back({y, y + 1, row});
+        }
+    }
+}
+
 std::optional<QRegion> TextLayerCache::inkRowsMovedBetween(Position from, Position to,
                                                            const Viewport& viewport) const
 {
     if (!covers(from, viewport) || !covers(to, viewport))
         return std::nullopt;
-    const std::vector<InkSpan>& inkBefore = ink(from.phase);
-    const std::vector<InkSpan>& inkAfter = ink(to.phase);
-    // Consecutive rows with text become one rectangle as wide as their text.
-    // The runs are apart and come down the view in order, one to a band, so
-    // they make the region as they are: no union per run in every step;
-    // and into a list kept from step to step, not grown anew in each.
-    std::vector<QRect>& runs = m_runs;
-    runs.clear();
-    qint64 runTop = -1;
-    InkSpan run;
-    const auto closeRun = [&](qint64 end) {
-        if (runTop < 0)
-            return;
-        if (run.left < run.right)
-            runs.emplace_back(run.left, int(runTop), run.right - run.left, int(end - runTop));
-        runTop = -1;
-    };
     const qint64 rows = viewport.rows();
-    for (qint64 y = 0; y < rows; ++y) {
-        const InkSpan& a = inkBefore[size_t(from.row - m_top + y)];
-        const InkSpan& b = inkAfter[size_t(to.row - m_top + y)];
-        const bool inA = a.left < a.right;
-        const bool inB = b.left < b.right;
-        if (!inA && !inB) {
-            closeRun(y);
+    // The runs of either position that reach into the view, from the top
+    // down, in view rows.
+    struct Runs {
+        std::vector<InkRun>::const_iterator next, end;
+        int top; // the layer row at the view's top
+    };
+    const auto inView = [&](Position at) {
+        const std::vector<InkRun>& runs = m_inkRuns[size_t(at.phase)];
+        const int top = int(at.row - m_top);
+        const auto first = std::partition_point(runs.begin(), runs.end(),
+                                                [top](const InkRun& run) { return run.end <= top; });
+        return Runs{first, runs.end(), top};
+    };
+    Runs before = inView(from);
+    Runs after = inView(to);
+    const auto takeNext = [&]() -> std::optional<InkRun> {
+        const auto topOf = [&](const Runs& r) {
+            return r.next != r.end ? r.next->first - r.top : std::numeric_limits<int>::max();
+        };
+        Runs& r = topOf(before) <= topOf(after) ? before : after;
+        if (r.next == r.end || r.next->first - r.top >= rows)
+            return std::nullopt;
+        const InkRun& run = *r.next++;
+        return InkRun{qMax(run.first - r.top, 0), int(qMin<qint64>(run.end - r.top, rows)), run.span};
+    };
+    // Runs that overlap or touch become one rectangle as wide as both. They
+    // come down the view in order, one to a band, so they make the region
+    // as they are: no union per run in every step; and into a list kept
+    // from step to step, not grown anew in each.
+    std::vector<QRect>& rects = m_runs;
+    rects.clear();
+    std::optional<InkRun> open;
+    const auto close = [&] {
+        if (open)
+            rects.emplace_back(open->span.left, open->first, open->span.right - open->span.left,
+                               open->end - open->first);
+    };
+    while (const std::optional<InkRun> run = takeNext()) {
+        if (open && run->first <= open->end) {
+            open->end = qMax(open->end, run->end);
+            open->span = {qMin(open->span.left, run->span.left),
+                          qMax(open->span.right, run->span.right)};
             continue;
         }
-        const InkSpan row =
-            inA && inB ? InkSpan{qMin(a.left, b.left), qMax(a.right, b.right)} : (inA ? a : b);
-        if (runTop < 0) {
-            runTop = y;
-            run = row;
-        } else {
-            run = {qMin(run.left, row.left), qMax(run.right, row.right)};
-        }
+        close();
+        open = run;
     }
-    closeRun(rows);
+    close();
     QRegion changed;
-    changed.setRects(runs.data(), int(runs.size()));
+    changed.setRects(rects.data(), int(rects.size()));
     return changed;
 }

@@ -148,7 +148,9 @@ public:
     qint64 top() const { return m_top; }
 
     // The part of the viewport (in points) whose pixels differ between the
-    // two positions (a superset), or none when the layers cannot tell.
+    // two positions, or none when the layers cannot tell. A superset: the
+    // rows that hold ink at either, each run of them as wide as its widest
+    // row (all of the run's, for one the view's edge cuts).
     std::optional<QRegion> inkMovedBetween(Position from, Position to,
                                            const Viewport& viewport) const;
     // The same in device pixels of the viewport.
@@ -194,6 +196,16 @@ private:
     std::array<QImage, kPhases> m_layers;
     std::array<std::vector<InkSpan>, kPhases> m_ink;
     std::array<AheadRows, kPhases> m_ahead;
+    // The runs of consecutive layer rows that hold ink, per phase, each as
+    // wide as its widest row: a step finds what changed from these, a few
+    // dozen, not from every row of the view.
+    struct InkRun {
+        int first = 0;
+        int end = 0;
+        InkSpan span;
+    };
+    static void findInkRuns(const std::vector<InkSpan>& ink, std::vector<InkRun>& runs);
+    std::array<std::vector<InkRun>, kPhases> m_inkRuns;
     // The changed rows of the last step, as rectangles (only a scratch
     // list, whose capacity the next step reuses).
     mutable std::vector<QRect> m_runs;

@@ -507,6 +507,19 @@ TEST(TextLayerCache, AStepChangesOnlyTheRowsWithTextAtEitherOffset)
          200,
          QRegion(20, 10, 30, 1)},
         {"no text in view", 1, {QRectF(20, 100, 30, 2)}, 200, 210, QRegion()},
+        {"text the view's top cuts", 1, {QRectF(20, 198, 30, 6)}, 200, 201, QRegion(20, 0, 30, 4)},
+        {"text the view's bottom cuts",
+         1,
+         {QRectF(20, 248, 30, 6)},
+         200,
+         201,
+         QRegion(20, 47, 30, 3)},
+        {"rows of one run at two widths",
+         1,
+         {QRectF(30, 210, 10, 2), QRectF(20, 212, 40, 2)},
+         200,
+         200,
+         QRegion(20, 10, 40, 4)},
     };
     for (const Case& c : cases) {
         const Cache::Viewport viewport{QSize(100, 50), c.ratio};
