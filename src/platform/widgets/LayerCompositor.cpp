@@ -83,6 +83,7 @@ QList<TextOverlay> LayerCompositor::overlaysAbove(double ratio)
 {
     const std::vector<QWidget*> above = widgetsAbove();
     QList<TextOverlay> overlays;
+    overlays.reserve(qsizetype(above.size()));
     for (QWidget* widget : above)
         overlays.append(m_overlays.snapshot(
             widget,
@@ -125,8 +126,12 @@ std::vector<QWidget*> LayerCompositor::widgetsAbove() const
         const QObjectList& siblings = parent->children();
         for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size();
              ++i) {
-            auto* sibling = qobject_cast<QWidget*>(siblings[i]);
-            if (sibling && !sibling->isWindow() && sibling->isVisible() &&
+            // Asked in every step: the widget flag, not a cast through the
+            // meta-object of every child.
+            if (!siblings[i]->isWidgetType())
+                continue;
+            auto* sibling = static_cast<QWidget*>(siblings[i]);
+            if (!sibling->isWindow() && sibling->isVisible() &&
                 area.intersects(QRect(m_target.mapFrom(parent, sibling->pos()), sibling->size())))
                 above.push_back(sibling);
         }
