@@ -146,7 +146,7 @@ QRectF MiniMap::currentBand() const
     return minimap::onDevicePixels(
         minimap::bandFor(m_scrollView->visibleRect(),
                          minimap::scaleFor(height(), m_textView->contentHeight()), width()),
-        devicePixelRatioF());
+        m_ratio->value());
 }
 
 void MiniMap::redraw()

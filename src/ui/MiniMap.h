@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "platform/widgets/DeviceRatio.h"
+
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -111,4 +113,6 @@ private:
     // device pixels).
     std::optional<MarkInputs> m_drawnFrom;
     QRectF m_drawnBand;
+    // Read at every step, where the band may have moved.
+    KnownDeviceRatio* m_ratio = new KnownDeviceRatio(*this);
 };

@@ -39,14 +39,19 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
             &TextView::moveKeptParagraphSeparators);
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int, int charsRemoved, int charsAdded) {
+                m_documentHeight.reset();
                 if (charsRemoved != 0 || charsAdded != 0)
                     m_gate.noteTextChanged();
             });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { noteContentSizeMaybeChanged(); });
+            [this] {
+                m_documentHeight.reset();
+                noteContentSizeMaybeChanged();
+            });
     // Whatever changes what the text looks like redraws its layers.
     connect(document(), &QTextDocument::contentsChanged, this, &TextView::invalidateTextLayer);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] {
+        m_documentHeight.reset();
         ++m_layoutRevision;
         invalidateTextLayer();
     });
@@ -317,7 +322,9 @@ QFont TextView::fontAt(qsizetype position) const
 
 double TextView::contentHeight() const
 {
-    return qMax(document()->documentLayout()->documentSize().height(), visibleHeight());
+    if (!m_documentHeight)
+        m_documentHeight = document()->documentLayout()->documentSize().height();
+    return qMax(*m_documentHeight, visibleHeight());
 }
 
 double TextView::visibleHeight() const
@@ -468,6 +475,7 @@ void TextView::changeEvent(QEvent* event)
 
 void TextView::resizeEvent(QResizeEvent* event)
 {
+    m_documentHeight.reset();
     QTextEdit::resizeEvent(event);
     invalidateTextLayer();
     updateOpaqueness();
@@ -764,7 +772,7 @@ void TextView::invalidateTextLayer()
 
 TextLayerCache::Viewport TextView::layerViewport() const
 {
-    return {viewport()->size(), viewport()->devicePixelRatioF()};
+    return {viewport()->size(), m_ratio->value()};
 }
 
 void TextView::releaseLayers()

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "platform/widgets/DeviceRatio.h"
 #include "platform/widgets/EditGate.h"
 #include "platform/widgets/LayerCompositor.h"
 #include "platform/widgets/TextLayerCache.h"
@@ -256,6 +257,9 @@ private:
     QSizeF m_inset;
     double m_offset = 0;
     double m_lastContentHeight = -1;
+    // The laid-out text's height, asked for in every step of playback; any
+    // change of the text or of its layout forgets it.
+    mutable std::optional<double> m_documentHeight;
     double m_lastContentWidth = -1;
     bool m_syncingScrollBar = false;
     bool m_scrollBarDeferred = false;
@@ -273,4 +277,6 @@ private:
     // Shows the layers on the window; made after the base classes, so the
     // viewport it shows them in exists.
     LayerCompositor m_compositor{*this, *viewport(), m_layers};
+    // The viewport's, read in every step.
+    KnownDeviceRatio* m_ratio = new KnownDeviceRatio(*viewport());
 };

@@ -4,6 +4,7 @@
 
 #include "platform/widgets/ScrollView.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -260,6 +262,43 @@ TEST_F(TextViewTest, TheFrameCoversTheTextAndTheInsetsButNeverLessThanTheVisible
     const double textBottom = view->laidOutLines().back().lineRect.bottom();
     EXPECT_NEAR(view->contentHeight(), 40 + textBottom + 40, 2.0);
     EXPECT_GE(contentSizeChanged.count(), 1);
+}
+
+TEST_F(TextViewTest, TheFrameFollowsEveryChangeOfTheTextItsLookAndItsWidth)
+{
+    // The height is kept between changes (playback asks for it in every
+    // step): each change must be seen at once, whatever changed the layout.
+    const auto laidOut = [&] {
+        return qMax(view->document()->documentLayout()->documentSize().height(),
+                    view->visibleHeight());
+    };
+    const QString line = QStringLiteral("una línea que ocupa casi todo el ancho del texto ");
+    view->setPlainText(QString(line).repeated(12));
+    view->contentHeight();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"text added", [&] { view->replaceText({0, 0}, QString(line + u'\n').repeated(8)); }},
+        {"text removed", [&] { view->replaceText({0, 200}, QString()); }},
+        {"a larger font",
+         [&] {
+             QFont font = view->font();
+             font.setPointSizeF(font.pointSizeF() * 2);
+             view->setTextStyle(font, Qt::white, 1.0, Qt::AlignLeft);
+         }},
+        {"more space between lines",
+         [&] { view->setTextStyle(view->font(), Qt::white, 1.6, Qt::AlignLeft); }},
+        {"a narrower view", [&] { scrollView->resize(250, 300); }},
+        {"a whole new text", [&] { view->setPlainText(QString(line + u'\n').repeated(30)); }},
+    };
+    for (const auto& c : changes) {
+        const double before = view->contentHeight();
+        c.change();
+        QCoreApplication::processEvents(); // a resize reaches the view as an event
+        EXPECT_EQ(view->contentHeight(), laidOut()) << c.name;
+        EXPECT_NE(view->contentHeight(), before) << c.name << " changed nothing";
+    }
 }
 
 TEST_F(TextViewTest, LineFragmentsOfCentredTextAreCentredAndBlankLinesAreEmpty)
