@@ -10,13 +10,24 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 
 namespace {
 
-// The timer's period; the step measures real elapsed time, so the exact
-// rate (62.5 Hz for 16 ms) does not change the speed on screen.
-constexpr std::chrono::milliseconds kStepInterval{16};
+// Steps a second: a display's refresh. The step measures real elapsed time,
+// so the rate does not change the speed on screen, but each step is a frame
+// and its cost: a period of 16 ms (62.5 a second) made frames no display
+// shows, and left a 60 Hz one with a step too many every 0.4 s.
+constexpr int kStepsPerSecond = 60;
+
+// A timer's period is whole milliseconds: the wait until the next step on a
+// schedule of kStepsPerSecond from the first (17, 17 and 16 ms in turn), so
+// that a late step does not move the ones after it.
+int millisecondsToStep(double start, qint64 steps, double now)
+{
+    const double due = start + double(steps + 1) / kStepsPerSecond;
+    return int(std::clamp<double>(std::round((due - now) * 1000), 1, 1000 / kStepsPerSecond + 1));
+}
 
 } // namespace
 
@@ -61,14 +72,28 @@ void Playback::toggle()
     delete m_timer;
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setInterval(kStepInterval);
+    const double started = platform::mediaTime();
+    m_timer->setInterval(millisecondsToStep(started, 0, started));
     connect(m_timer, &QTimer::timeout, m_timer,
-            [playback = QPointer<Playback>(this), previous = platform::mediaTime()]() mutable {
+            [playback = QPointer<Playback>(this), timer = m_timer, start = started,
+             previous = started,
+             steps = qint64(0)]() mutable {
                 if (!playback)
                     return;
                 const double now = platform::mediaTime();
                 const double elapsed = now - previous;
                 previous = now;
+                // A step that falls far behind (the machine was suspended)
+                // starts the schedule again rather than catch up.
+                if (now - start > double(steps + 2) / kStepsPerSecond) {
+                    start = now;
+                    steps = 0;
+                } else {
+                    ++steps;
+                }
+                if (const int wait = millisecondsToStep(start, steps, now);
+                    wait != timer->interval())
+                    timer->setInterval(wait);
                 playback->move(elapsed * playback->m_speed);
             });
     m_timer->start();

@@ -87,12 +87,39 @@ TEST_F(PlaybackTest, OneSecondAtSpeedFortyMovesFortyPointsWhateverTheStepTimes)
         app->playback().toggle();
         EXPECT_TRUE(app->playback().timer()->isActive());
         EXPECT_EQ(app->playback().timer()->timerType(), Qt::PreciseTimer);
-        EXPECT_EQ(app->playback().timer()->interval(), 16);
         for (const double dt : schedule)
             step(*app, dt);
         EXPECT_NEAR(position(*app), 40.0, 1e-9) << "nothing rounds the position between steps";
         EXPECT_TRUE(app->playback().isPlaying());
     }
+}
+
+TEST_F(PlaybackTest, TheStepsKeepToSixtyASecondAndALateOneDoesNotMoveTheRest)
+{
+    const auto app = launchWith(longScript());
+    app->playback().toggle();
+    const QTimer* timer = app->playback().timer();
+    // A timer waits whole milliseconds: 17, 17 and 16 in turn make 60 a
+    // second. Each step here comes when the timer says.
+    double elapsed = 0;
+    int taken = 0;
+    for (; taken < 30; ++taken) {
+        const int wait = timer->interval();
+        EXPECT_TRUE(wait == 16 || wait == 17) << wait;
+        step(*app, wait / 1000.0);
+        elapsed += wait / 1000.0;
+        EXPECT_NEAR(elapsed, (taken + 1) / 60.0, 0.0005 + 1e-9) << "step " << taken + 1;
+    }
+    // Late by 5 ms, the next step comes 5 ms sooner: the schedule holds.
+    const double late = timer->interval() / 1000.0 + 0.005;
+    step(*app, late);
+    elapsed += late;
+    EXPECT_EQ(timer->interval(), std::lround(((taken + 2) / 60.0 - elapsed) * 1000));
+    EXPECT_LE(timer->interval(), 12);
+    // Far behind (a suspended machine), it starts again from the late step
+    // rather than run steps back to back to catch up.
+    step(*app, 2.0);
+    EXPECT_EQ(timer->interval(), 17);
 }
 
 TEST_F(PlaybackTest, TheSpeedIsReadAtEveryStep)
