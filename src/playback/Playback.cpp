@@ -76,8 +76,7 @@ void Playback::toggle()
     m_timer->setInterval(millisecondsToStep(started, 0, started));
     connect(m_timer, &QTimer::timeout, m_timer,
             [playback = QPointer<Playback>(this), timer = m_timer, start = started,
-             previous = started,
-             steps = qint64(0)]() mutable {
+             previous = started, steps = qint64(0)]() mutable {
                 if (!playback)
                     return;
                 const double now = platform::mediaTime();

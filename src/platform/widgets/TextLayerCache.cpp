@@ -368,8 +368,8 @@ std::optional<QRegion> TextLayerCache::inkRowsMovedBetween(Position from, Positi
     const auto inView = [&](Position at) {
         const std::vector<InkRun>& runs = m_inkRuns[size_t(at.phase)];
         const int top = int(at.row - m_top);
-        const auto first = std::partition_point(runs.begin(), runs.end(),
-                                                [top](const InkRun& run) { return run.end <= top; });
+        const auto first = std::partition_point(
+            runs.begin(), runs.end(), [top](const InkRun& run) { return run.end <= top; });
         return Runs{first, runs.end(), top};
     };
     Runs before = inView(from);
@@ -382,7 +382,8 @@ std::optional<QRegion> TextLayerCache::inkRowsMovedBetween(Position from, Positi
         if (r.next == r.end || r.next->first - r.top >= rows)
             return std::nullopt;
         const InkRun& run = *r.next++;
-        return InkRun{qMax(run.first - r.top, 0), int(qMin<qint64>(run.end - r.top, rows)), run.span};
+        return InkRun{qMax(run.first - r.top, 0), int(qMin<qint64>(run.end - r.top, rows)),
+                      run.span};
     };
     // Runs that overlap or touch become one rectangle as wide as both. They
     // come down the view in order, one to a band, so they make the region

@@ -279,8 +279,14 @@ TEST_F(TextViewTest, TheFrameFollowsEveryChangeOfTheTextItsLookAndItsWidth)
         const char* name;
         std::function<void()> change;
     } changes[] = {
-        {"text added", [&] { view->replaceText({0, 0}, QString(line + u'\n').repeated(8)); }},
-        {"text removed", [&] { view->replaceText({0, 200}, QString()); }},
+        {"text added",
+         [&] {
+             view->replaceText({0, 0}, QString(line + u'\n').repeated(8));
+         }},
+        {"text removed",
+         [&] {
+             view->replaceText({0, 200}, QString());
+         }},
         {"a larger font",
          [&] {
              QFont font = view->font();
