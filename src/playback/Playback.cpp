@@ -26,7 +26,8 @@ constexpr int kStepsPerSecond = 60;
 int millisecondsToStep(double start, qint64 steps, double now)
 {
     const double due = start + double(steps + 1) / kStepsPerSecond;
-    return int(std::clamp<double>(std::round((due - now) * 1000), 1, 1000 / kStepsPerSecond + 1));
+    const double longest = std::ceil(1000.0 / kStepsPerSecond);
+    return int(std::clamp(std::round((due - now) * 1000), 1.0, longest));
 }
 
 } // namespace
