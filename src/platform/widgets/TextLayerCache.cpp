@@ -389,7 +389,7 @@ std::optional<QRegion> TextLayerCache::inkRowsMovedBetween(Position from, Positi
     // come down the view in order, one to a band, so they make the region
     // as they are: no union per run in every step; and into a list kept
     // from step to step, not grown anew in each.
-    std::vector<QRect>& rects = m_runs;
+    std::vector<QRect>& rects = m_changedRects;
     rects.clear();
     std::optional<InkRun> open;
     const auto close = [&] {

@@ -208,6 +208,6 @@ private:
     std::array<std::vector<InkRun>, kPhases> m_inkRuns;
     // The changed rows of the last step, as rectangles (only a scratch
     // list, whose capacity the next step reuses).
-    mutable std::vector<QRect> m_runs;
+    mutable std::vector<QRect> m_changedRects;
     int m_renders = 0;
 };
