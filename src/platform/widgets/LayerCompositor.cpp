@@ -17,11 +17,6 @@ LayerCompositor::LayerCompositor(Host& host, QWidget& target, TextLayerCache& la
 
 LayerCompositor::~LayerCompositor() = default;
 
-TextLayerCache::Viewport LayerCompositor::layerViewport() const
-{
-    return {m_target.size(), m_target.devicePixelRatioF()};
-}
-
 void LayerCompositor::setPresenter(std::unique_ptr<TextLayerPresenter> presenter)
 {
     m_presenter = std::move(presenter);
@@ -183,7 +178,7 @@ void LayerCompositor::uploadLayersSoon()
         this,
         [this] {
             m_uploadPending = false;
-            const TextLayerCache::Viewport area = layerViewport();
+            const TextLayerCache::Viewport area = m_host.layerViewport();
             if (m_presenter && m_layers.isValid() && presentsOnWindow(area)) {
                 m_presenter->upload(m_layers, &m_target, beneathText(area.ratio),
                                     overlaysAbove(area.ratio));

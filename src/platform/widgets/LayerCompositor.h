@@ -37,6 +37,9 @@ public:
         virtual bool fillsBackground() const = 0;
         // Draws the text into a layer, clipped to a rectangle of the text.
         virtual void drawLayerContent(QPainter& painter, const QRectF& clip) const = 0;
+        // The target's size and device pixel ratio, as the view's steps read
+        // them.
+        virtual TextLayerCache::Viewport layerViewport() const = 0;
 
     protected:
         ~Host() = default;
@@ -69,7 +72,7 @@ public:
     // Whether a step would now go to the presenter. A step passes the
     // target's viewport (its size and device pixel ratio) as it read it
     // once: asking Qt for the ratio walks up to the screen every time.
-    bool presentsOnWindow() const { return presentsOnWindow(layerViewport()); }
+    bool presentsOnWindow() const { return presentsOnWindow(m_host.layerViewport()); }
     bool presentsOnWindow(const TextLayerCache::Viewport& area) const;
     // Has the presenter hold layers covering the position, drawing them
     // into it if they do not: whether it holds them.
@@ -87,7 +90,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TextLayerCache::Viewport layerViewport() const;
     // The target's top-left corner in its window, in device pixels.
     QPointF originOnWindow(double ratio) const;
     // The visible widgets stacked above the target that reach into it, from

@@ -213,6 +213,7 @@ private:
     {
         drawDocument(painter, clip);
     }
+    TextLayerCache::Viewport layerViewport() const override;
 
     // The caret, drawn by the view itself in the text colour: Qt inverts the
     // pixels under it, which on a mid-grey background shows nothing.
@@ -244,7 +245,6 @@ private:
     }
     void drawDocument(QPainter& painter, const QRectF& documentClip) const;
     void invalidateTextLayer();
-    TextLayerCache::Viewport layerViewport() const;
     // Shows the change of a step (in the viewport's device pixels) through
     // the presenter, where it can.
     bool presentStep(const QRegion& changed, const TextLayerCache::Viewport& area);
