@@ -213,7 +213,7 @@ void MiniMap::paintEvent(QPaintEvent* event)
         m_drawnFrom = inputs;
     else if (m_drawnFrom != inputs)
         m_drawnFrom.reset();
-    const QRectF band = minimap::onDevicePixels(geometry.band, devicePixelRatioF());
+    const QRectF band = minimap::onDevicePixels(geometry.band, m_ratio->value());
     m_drawnBand = band;
 
     const QColor mark = inputs.color;

@@ -113,6 +113,7 @@ private:
     // device pixels).
     std::optional<MarkInputs> m_drawnFrom;
     QRectF m_drawnBand;
-    // Read at every step, where the band may have moved.
+    // Read at every step, where the band may have moved, and by the paint
+    // that places it: the two must agree.
     KnownDeviceRatio* m_ratio = new KnownDeviceRatio(*this);
 };
