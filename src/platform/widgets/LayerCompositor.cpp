@@ -68,7 +68,9 @@ bool LayerCompositor::streamLayers(TextLayerCache::Position position,
     m_layers.prepare(
         position, area, layerFill(),
         [this](QPainter& layer, const QRectF& clip) { m_host.drawLayerContent(layer, clip); },
-        [this](int phase, int top, const QImage& rows) { m_presenter->sendRows(phase, top, rows); },
+        [this](int phase, int top, const TextLayerCache::DrawnRows& rows) {
+            m_presenter->sendRows(phase, top, rows);
+        },
         held ? shift : TextLayerCache::ShiftSink());
     m_presenter->endLayers(m_layers);
     return true;

@@ -180,7 +180,8 @@ void TextLayerCache::render(qint64 topRow, const Viewport& viewport, const QColo
             layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
         const auto keep = [&](const QImage& part, int y) {
             if (sink)
-                sink(phase, y, part);
+                sink(phase, y,
+                     {part, std::span(ink).subspan(size_t(y), size_t(part.height())), fillPixel});
             else if (!whole)
                 std::memcpy(layer.scanLine(y), part.constBits(),
                             size_t(part.height()) * size_t(part.bytesPerLine()));
@@ -188,8 +189,8 @@ void TextLayerCache::render(qint64 topRow, const Viewport& viewport, const QColo
         int from = drawFrom;
         if (const int ahead = drawnAhead(phase); ahead > 0) {
             const AheadRows& rows = m_ahead[size_t(phase)];
-            keep(rowsOf(rows.image, kStripPadRows, ahead), from);
             std::copy_n(rows.ink.begin(), ahead, ink.begin() + from);
+            keep(rowsOf(rows.image, kStripPadRows, ahead), from);
             from += ahead;
         }
         if (from < drawTo && !whole && strip.isNull())

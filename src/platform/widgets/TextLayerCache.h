@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -58,9 +59,17 @@ public:
     // Draws the document's part within documentClip (in points) with the
     // painter already translated so that the clip's top lands on the layer.
     using DrawDocument = std::function<void(QPainter& painter, const QRectF& documentClip)>;
-    // Takes rows [top, top + rows.height()) of a phase's layer as they are
-    // drawn; the image is only valid during the call.
-    using RowSink = std::function<void(int phase, int top, const QImage& rows)>;
+    // Rows of a layer as they were drawn: their pixels, where each of them
+    // differs from the fill, and the fill (premultiplied), so that what
+    // takes them need only carry the ink.
+    struct DrawnRows {
+        const QImage& pixels;
+        std::span<const InkSpan> ink; // one for each row of the pixels
+        QRgb fill = 0;
+    };
+    // Takes rows [top, top + rows.pixels.height()) of a phase's layer as
+    // they are drawn; they are only valid during the call.
+    using RowSink = std::function<void(int phase, int top, const DrawnRows& rows)>;
     // Tells a sink that holds the layers last drawn to move every layer's
     // rows up by so many (down, if negative): row r becomes row r - rows.
     using ShiftSink = std::function<void(int rows)>;
@@ -160,6 +169,8 @@ public:
     static QRegion pointsOf(const QRegion& pixels, double ratio);
     // Where each row of a layer differs from the fill.
     const std::vector<InkSpan>& ink(int phase) const { return m_ink[size_t(phase)]; }
+    // A drawn layer the app holds, as rows a sink takes.
+    DrawnRows drawnLayer(int phase) const { return {layer(phase), ink(phase), m_fill}; }
     static void measureInk(const QImage& layer, QRgb fill, std::vector<InkSpan>& spans);
     static void measureInk(const QImage& layer, int rows, QRgb fill, InkSpan* spans);
 

@@ -63,7 +63,7 @@ public:
     // as it is drawn, and end marks the drawing they hold. One that takes
     // none leaves the app to draw and keep them, and to send them later.
     virtual bool beginLayers(QWidget* /*target*/, QSize /*size*/, int /*phases*/) { return false; }
-    virtual void sendRows(int /*phase*/, int /*top*/, const QImage& /*rows*/) {}
+    virtual void sendRows(int /*phase*/, int /*top*/, const TextLayerCache::DrawnRows& /*rows*/) {}
     // Moves the rows of every layer it holds up by so many (down, if
     // negative), before the rows that moved in are sent.
     virtual void shiftLayers(int /*rows*/) {}

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -223,10 +224,10 @@ public:
         return window && pictureForWindow(window) && makeRoom(size, phases);
     }
 
-    void sendRows(int phase, int top, const QImage& rows) override
+    void sendRows(int phase, int top, const TextLayerCache::DrawnRows& rows) override
     {
         if (phase < m_phases)
-            putImage(m_layers[size_t(phase)].pixmap(), rows, top);
+            putDrawnRows(m_layers[size_t(phase)].pixmap(), rows, top);
     }
 
     void shiftLayers(int rows) override
@@ -344,22 +345,77 @@ private:
     {
         if (isOnServer(layers, phase) || layers.layer(phase).size() != m_size)
             return;
-        putImage(m_layers[size_t(phase)].pixmap(), layers.layer(phase));
+        putDrawnRows(m_layers[size_t(phase)].pixmap(), layers.drawnLayer(phase), 0);
         m_uploadedRenders[size_t(phase)] = layers.renders();
     }
 
-    // Sends an image into the drawable from a row down, in as many rows per
-    // request as the server takes.
-    void putImage(xcb_drawable_t drawable, const QImage& image, int top = 0)
+    // Sends rows of a layer into the pixmap from a row down: the fill as one
+    // rectangle, then each run of rows that hold ink. Much of a layer is
+    // fill (the space between lines and paragraphs, the margins), which then
+    // costs no pixels on the wire. A run goes as whole rows, unless its ink
+    // takes less than half of them: copying it out then costs less than
+    // sending the rest.
+    void putDrawnRows(xcb_pixmap_t pixmap, const TextLayerCache::DrawnRows& rows, int top)
     {
-        const uint32_t stride = uint32_t(image.width()) * 4;
+        const QImage& image = rows.pixels;
+        const uint32_t fill = rows.fill; // a depth-32 pixel is the premultiplied ARGB value
+        xcb_change_gc(m_connection, m_gc.id(), XCB_GC_FOREGROUND, &fill);
+        const xcb_rectangle_t all{0, int16_t(top), uint16_t(image.width()),
+                                  uint16_t(image.height())};
+        xcb_poly_fill_rectangle(m_connection, pixmap, m_gc.id(), 1, &all);
+        const auto inked = [&](int y) {
+            return rows.ink[size_t(y)].left < rows.ink[size_t(y)].right;
+        };
+        for (int y = 0; y < image.height();) {
+            if (!inked(y)) {
+                ++y;
+                continue;
+            }
+            int left = rows.ink[size_t(y)].left;
+            int right = rows.ink[size_t(y)].right;
+            int end = y + 1;
+            for (; end < image.height() && inked(end); ++end) {
+                left = std::min(left, rows.ink[size_t(end)].left);
+                right = std::max(right, rows.ink[size_t(end)].right);
+            }
+            if (2 * (right - left) > image.width()) {
+                left = 0;
+                right = image.width();
+            }
+            putImage(pixmap, image, QRect(left, y, right - left, end - y), QPoint(left, top + y));
+            y = end;
+        }
+    }
+
+    // Sends an image into the drawable, in as many rows per request as the
+    // server takes.
+    void putImage(xcb_drawable_t drawable, const QImage& image)
+    {
+        putImage(drawable, image, image.rect(), QPoint());
+    }
+    // Sends a rectangle of an image to a point of the drawable. A request
+    // carries whole rows of its width: a narrower rectangle is copied out.
+    void putImage(xcb_drawable_t drawable, const QImage& image, const QRect& source, QPoint to)
+    {
+        const uint32_t stride = uint32_t(source.width()) * 4;
         const uint32_t maximumBytes = xcb_get_maximum_request_length(m_connection) * 4 - 64;
         const int rowsPerRequest = int(std::max<uint32_t>(1, maximumBytes / stride));
-        for (int y = 0; y < image.height(); y += rowsPerRequest) {
-            const int rows = std::min(rowsPerRequest, image.height() - y);
+        const bool wholeRows = source.width() == image.width();
+        for (int y = 0; y < source.height(); y += rowsPerRequest) {
+            const int rows = std::min(rowsPerRequest, source.height() - y);
+            const uchar* data = image.constScanLine(source.y() + y);
+            if (!wholeRows) {
+                m_rowsOut.resize(size_t(stride) * size_t(rows));
+                for (int row = 0; row < rows; ++row)
+                    std::memcpy(m_rowsOut.data() + size_t(row) * stride,
+                                image.constScanLine(source.y() + y + row) +
+                                    ptrdiff_t(source.x()) * 4,
+                                stride);
+                data = m_rowsOut.data();
+            }
             xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, m_gc.id(),
-                          uint16_t(image.width()), uint16_t(rows), 0, int16_t(top + y), 0, 32,
-                          uint32_t(image.bytesPerLine()) * uint32_t(rows), image.constScanLine(y));
+                          uint16_t(source.width()), uint16_t(rows), int16_t(to.x()),
+                          int16_t(to.y() + y), 0, 32, stride * uint32_t(rows), data);
         }
     }
 
@@ -407,6 +463,7 @@ private:
         ServerPicture picture;
     };
     std::vector<ServerOverlay> m_overlays;
+    std::vector<uchar> m_rowsOut; // rows of a narrower rectangle, on their way out
     // For each layer, the drawing of the cache it holds.
     std::array<int, TextLayerCache::kPhases> m_uploadedRenders{-1, -1, -1, -1};
 };

@@ -35,8 +35,22 @@ std::string firstDifference(const QImage& a, const QImage& b)
     return "none";
 }
 
+// Rows as a window system that takes only their ink keeps them: the fill,
+// and the pixels of each row's ink span over it.
+void keepInk(QImage& layer, int top, const Cache::DrawnRows& drawn)
+{
+    for (int y = 0; y < drawn.pixels.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(layer.scanLine(top + y));
+        const auto* drawnRow = reinterpret_cast<const QRgb*>(drawn.pixels.constScanLine(y));
+        const Cache::InkSpan span = drawn.ink[size_t(y)];
+        for (int x = 0; x < layer.width(); ++x)
+            row[x] = x >= span.left && x < span.right ? drawnRow[x] : drawn.fill;
+    }
+}
+
 // Layers held as a window system would hold them: sent rows land in their
-// place, and a shift moves every layer's rows up (down, if negative).
+// place (their ink, over the fill), and a shift moves every layer's rows up
+// (down, if negative).
 struct HeldLayers {
     explicit HeldLayers(int rows) : height(rows) {}
 
@@ -46,13 +60,11 @@ struct HeldLayers {
 
     Cache::RowSink sink()
     {
-        return [this](int phase, int top, const QImage& rows) {
+        return [this](int phase, int top, const Cache::DrawnRows& drawn) {
             QImage& layer = layers[size_t(phase)];
             if (layer.isNull())
-                layer = QImage(rows.width(), height, QImage::Format_ARGB32_Premultiplied);
-            for (int y = 0; y < rows.height(); ++y)
-                std::memcpy(layer.scanLine(top + y), rows.constScanLine(y),
-                            size_t(rows.width()) * 4);
+                layer = QImage(drawn.pixels.width(), height, QImage::Format_ARGB32_Premultiplied);
+            keepInk(layer, top, drawn);
         };
     }
     Cache::ShiftSink shift()
@@ -172,16 +184,16 @@ TEST(TextLayerCache, DrawnIntoASinkTheLayersArriveInStripsWithTheSamePixelsAndIn
     Cache streamed;
     std::vector<QImage> received(static_cast<size_t>(Cache::kPhases));
     int strips = 0;
-    const Cache::RowSink sink = [&](int phase, int top, const QImage& rows) {
+    const Cache::RowSink sink = [&](int phase, int top, const Cache::DrawnRows& drawn) {
         ++strips;
-        EXPECT_LE(rows.height(), Cache::kStripRows);
+        EXPECT_LE(drawn.pixels.height(), Cache::kStripRows);
+        EXPECT_EQ(drawn.ink.size(), size_t(drawn.pixels.height()));
         QImage& layer = received[size_t(phase)];
         if (layer.isNull()) {
             layer = QImage(whole.layerSize(), QImage::Format_ARGB32_Premultiplied);
             layer.fill(Qt::red);
         }
-        for (int y = 0; y < rows.height(); ++y)
-            std::memcpy(layer.scanLine(top + y), rows.constScanLine(y), size_t(rows.width()) * 4);
+        keepInk(layer, top, drawn);
     };
     EXPECT_TRUE(streamed.prepare(position, viewport, fill, draw, sink));
     EXPECT_FALSE(streamed.holdsImages()) << "the app keeps none of them";
