@@ -118,8 +118,12 @@ std::vector<QWidget*> LayerCompositor::widgetsAbove() const
     // order, they come from the lowest to the highest.
     std::vector<QWidget*> above;
     const QRect area = m_target.rect();
+    // Where each ancestor's origin lies in the target, found on the way up
+    // rather than by mapping every sibling from its parent.
+    QPoint origin;
     for (const QWidget* w = &m_target; !w->isWindow(); w = w->parentWidget()) {
         const QWidget* parent = w->parentWidget();
+        origin -= w->pos();
         const QObjectList& siblings = parent->children();
         for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size();
              ++i) {
@@ -129,7 +133,7 @@ std::vector<QWidget*> LayerCompositor::widgetsAbove() const
                 continue;
             auto* sibling = static_cast<QWidget*>(siblings[i]);
             if (!sibling->isWindow() && sibling->isVisible() &&
-                area.intersects(QRect(m_target.mapFrom(parent, sibling->pos()), sibling->size())))
+                area.intersects(sibling->geometry().translated(origin)))
                 above.push_back(sibling);
         }
     }
