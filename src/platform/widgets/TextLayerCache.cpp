@@ -74,8 +74,10 @@ int TextLayerCache::phasesFor(const Viewport& viewport) const
 void TextLayerCache::invalidate()
 {
     m_valid = false;
-    for (AheadRows& ahead : m_ahead)
+    for (AheadRows& ahead : m_ahead) {
         ahead.ready = false;
+        ahead.drawn = 0;
+    }
 }
 
 void TextLayerCache::release()
@@ -206,8 +208,10 @@ void TextLayerCache::render(qint64 topRow, const Viewport& viewport, const QColo
         }
     }
     // What was drawn ahead is spent, or was not for these layers.
-    for (AheadRows& ahead : m_ahead)
+    for (AheadRows& ahead : m_ahead) {
         ahead.ready = false;
+        ahead.drawn = 0;
+    }
     for (int phase = 0; phase < phases; ++phase)
         findInkRuns(m_ink[size_t(phase)], m_inkRuns[size_t(phase)]);
     for (int phase = phases; phase < kPhases; ++phase) {
@@ -236,7 +240,7 @@ void TextLayerCache::drawStrip(QImage& image, qint64 firstRow, int pad, int phas
 }
 
 bool TextLayerCache::drawAhead(const Viewport& viewport, const QColor& fill,
-                               const DrawDocument& draw, int stepRows)
+                               const DrawDocument& draw, int stepRows, const FindLineGap& findGap)
 {
     // Asked at every step: most find it all drawn.
     if (isDrawnAhead() || !m_valid || m_phases != phasesFor(viewport) ||
@@ -248,24 +252,87 @@ bool TextLayerCache::drawAhead(const Viewport& viewport, const QColor& fill,
     // rows, for a late frame's longer step (a move that went further draws
     // the rest, a whole line of each phase for a row or two).
     const qint64 first = m_top + m_size.height();
-    const int rows = qBound(1, kMarginRows - kMarginRows / 4 + 2 * stepRows + 8, kStripRows);
     for (int phase = 0; phase < m_phases; ++phase) {
         AheadRows& ahead = m_ahead[size_t(phase)];
         if (ahead.ready && ahead.first == first)
             continue;
-        const QSize size(m_size.width(), rows + 2 * kStripPadRows);
-        if (ahead.image.size() != size)
-            ahead.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        drawStrip(ahead.image, first, kStripPadRows, phase, m_phases, viewport.ratio, fill, draw);
-        ahead.ink.resize(size_t(rows));
-        measureInk(rowsOf(ahead.image, kStripPadRows, rows), rows, m_fill, ahead.ink.data());
-        ahead.first = first;
-        ahead.rows = rows;
-        ahead.ratio = viewport.ratio;
-        ahead.ready = true;
+        if (ahead.ready || ahead.first != first || ahead.ratio != viewport.ratio ||
+            ahead.drawn == 0) {
+            const int rows =
+                qBound(1, kMarginRows - kMarginRows / 4 + 2 * stepRows + 8, kStripRows);
+            const QSize size(m_size.width(), rows + 2 * kStripPadRows);
+            if (ahead.image.size() != size)
+                ahead.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            ahead.ink.resize(size_t(rows));
+            ahead.first = first;
+            ahead.rows = rows;
+            ahead.drawn = 0;
+            ahead.ratio = viewport.ratio;
+            ahead.ready = false;
+        }
+        drawAheadPart(ahead, phase, fill, draw, findGap);
         return true;
     }
     return false;
+}
+
+void TextLayerCache::drawAheadPart(AheadRows& ahead, int phase, const QColor& fill,
+                                   const DrawDocument& draw, const FindLineGap& findGap)
+{
+    const int from = ahead.drawn;
+    const int to = aheadPartEnd(ahead, phase, findGap);
+    // The part is drawn in place, with the pad rows of the strip's own edges
+    // around it: a part's edge in a space between lines cuts no shape.
+    const int above = from == 0 ? kStripPadRows : 0;
+    const int below = to == ahead.rows ? kStripPadRows : 0;
+    QImage part(ahead.image.scanLine(kStripPadRows + from - above), ahead.image.width(),
+                to - from + above + below, ahead.image.bytesPerLine(), ahead.image.format());
+    drawStrip(part, ahead.first + from, above, phase, m_phases, ahead.ratio, fill, draw);
+    measureInk(rowsOf(part, above, to - from), to - from, m_fill, ahead.ink.data() + from);
+    // Ink at an edge cut in a space: a shape reaches across it after all
+    // (a mark above its line, a selection), and the part beyond may lack
+    // it. The whole strip, in one piece, has it right.
+    const auto inked = [&](int row) {
+        return ahead.ink[size_t(row)].left < ahead.ink[size_t(row)].right;
+    };
+    if ((from > 0 && inked(from)) || (to < ahead.rows && inked(to - 1))) {
+        drawStrip(ahead.image, ahead.first, kStripPadRows, phase, m_phases, ahead.ratio, fill,
+                  draw);
+        measureInk(rowsOf(ahead.image, kStripPadRows, ahead.rows), ahead.rows, m_fill,
+                   ahead.ink.data());
+        ahead.drawn = ahead.rows;
+    } else {
+        ahead.drawn = to;
+    }
+    ahead.ready = ahead.drawn == ahead.rows;
+}
+
+int TextLayerCache::aheadPartEnd(const AheadRows& ahead, int phase,
+                                 const FindLineGap& findGap) const
+{
+    if (!findGap)
+        return ahead.rows;
+    // Rows of the strip and document points, at this phase.
+    const double shift = double(ahead.first) + double(phase) / m_phases;
+    const auto pointAt = [&](double row) { return (row + shift) / ahead.ratio; };
+    const auto rowAt = [&](double point) { return point * ahead.ratio - shift; };
+    double after = pointAt(ahead.drawn + 1);
+    const double before = pointAt(ahead.rows - 1);
+    while (after < before) {
+        const std::optional<LineGap> gap = findGap(after, before);
+        if (!gap || gap->bottom <= after)
+            break;
+        // The part ends between two rows that lie wholly in the space, a
+        // quarter of the way down it: the marks over a line's capitals
+        // reach further up into the space than descenders reach down.
+        const int top = int(std::ceil(rowAt(gap->top)));
+        const int bottom = int(std::floor(rowAt(gap->bottom)));
+        const int split = top + qMax(1, (bottom - top) / 4);
+        if (bottom - top >= 2 && split > ahead.drawn && split < ahead.rows)
+            return split;
+        after = gap->bottom;
+    }
+    return ahead.rows;
 }
 
 bool TextLayerCache::isDrawnAhead() const

@@ -59,6 +59,14 @@ public:
     // Draws the document's part within documentClip (in points) with the
     // painter already translated so that the clip's top lands on the layer.
     using DrawDocument = std::function<void(QPainter& painter, const QRectF& documentClip)>;
+    // A space between two lines of the document, in points: [top, bottom).
+    struct LineGap {
+        double top = 0;
+        double bottom = 0;
+    };
+    // The first space between two lines that ends after `after` and starts
+    // before `before` (document points), if there is one.
+    using FindLineGap = std::function<std::optional<LineGap>(double after, double before)>;
     // Rows of a layer as they were drawn: their pixels, where each of them
     // differs from the fill, and the fill (premultiplied), so that what
     // takes them need only carry the ink.
@@ -136,8 +144,13 @@ public:
     // draws them as the move would, so the pixels are the same. A move down
     // takes in three quarters of the margin and about a step more: stepRows
     // is how far the last step moved.
+    // Given where the lines leave space between them, a phase's rows are
+    // drawn a line or so at a time, each part cut in a space: no line is
+    // drawn twice and no step draws more than a few. Where something
+    // crosses a space after all (it leaves ink at a part's edge), the
+    // phase's rows are drawn again in one piece.
     bool drawAhead(const Viewport& viewport, const QColor& fill, const DrawDocument& draw,
-                   int stepRows);
+                   int stepRows, const FindLineGap& findGap = {});
     // Whether every phase's rows for the next move down are drawn.
     bool isDrawnAhead() const;
 
@@ -183,6 +196,7 @@ private:
     struct AheadRows {
         qint64 first = 0;
         int rows = 0;
+        int drawn = 0; // rows [0, drawn) are drawn, part by part
         bool ready = false;
         double ratio = 0;
         QImage image; // the rows and kStripPadRows more on either side
@@ -193,6 +207,11 @@ private:
     // image holds them with pad rows more on either side.
     static void drawStrip(QImage& image, qint64 firstRow, int pad, int phase, int phases,
                           double ratio, const QColor& fill, const DrawDocument& draw);
+    // Draws the next part of a phase's rows ahead, and ends where the next
+    // space between lines (found by findGap) lies, or at the strip's end.
+    void drawAheadPart(AheadRows& ahead, int phase, const QColor& fill, const DrawDocument& draw,
+                       const FindLineGap& findGap);
+    int aheadPartEnd(const AheadRows& ahead, int phase, const FindLineGap& findGap) const;
     void render(qint64 topRow, const Viewport& viewport, const QColor& fill,
                 const DrawDocument& draw, const RowSink& sink, const ShiftSink& shift);
 

@@ -373,9 +373,29 @@ void TextView::setScrollOffset(double offset)
         m_layers.drawAhead(
             area, m_compositor.layerFill(),
             [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); },
-            int(std::ceil(std::abs(offset - previous) * area.ratio)));
+            int(std::ceil(std::abs(offset - previous) * area.ratio)),
+            [this](double after, double before) { return spaceBetweenLines(after, before); });
     }
     emit scrollOffsetChanged();
+}
+
+std::optional<TextLayerCache::LineGap> TextView::spaceBetweenLines(double after,
+                                                                   double before) const
+{
+    // The lines are measured from the text's origin, the layers' rows from
+    // the document's top.
+    const double origin = textOrigin().y();
+    std::optional<double> aboveBottom; // the lowest bottom of the lines so far
+    for (const LaidOutLine& line : laidOutLines(after - origin, before - origin)) {
+        const double top = line.lineRect.top() + origin;
+        if (aboveBottom && top > *aboveBottom && top > after) {
+            if (*aboveBottom >= before)
+                break;
+            return TextLayerCache::LineGap{*aboveBottom, top};
+        }
+        aboveBottom = qMax(aboveBottom.value_or(top), line.lineRect.bottom() + origin);
+    }
+    return std::nullopt;
 }
 
 void TextView::updateScrollBar()

@@ -159,6 +159,10 @@ public:
     // only the lines that reach into [top, bottom] of the text container.
     QList<LaidOutLine> laidOutLines() const;
     QList<LaidOutLine> laidOutLines(double top, double bottom) const;
+    // The first space between two lines of the text that ends after one
+    // point and starts before another (in the document's points, from its
+    // top): where the layers' rows drawn ahead are cut.
+    std::optional<TextLayerCache::LineGap> spaceBetweenLines(double after, double before) const;
     // Changes whenever the laid-out lines may have changed: their text,
     // their look or the width they are laid out in.
     quint64 layoutRevision() const { return m_layoutRevision; }

@@ -9,7 +9,6 @@
 // whatever they made there.
 #include "app/App.h"
 #include "platform/widgets/ScrollView.h"
-#include "platform/widgets/TextLayerCache.h"
 #include "platform/widgets/TextView.h"
 #include "platform/widgets/Views.h"
 #include "platform/x11/ServerTextLayers.h"
@@ -193,11 +192,12 @@ TEST_F(LayerPixels, TheServerShowsWhatQtPaints)
         // Whole, quarter and in-between positions, near the top and far down.
         for (const double offset : {3.0, 12.25, 12.5, 40.75, 300.6, 1234.1}) {
             // Far down, come from far enough above that the layers move on
-            // the way, taking in the rows drawn ahead in the steps before.
+            // the way, taking in the rows drawn ahead in the steps before
+            // (a line or so of one phase at a step).
             if (const double above = 300 / ratio; offset - 2 > above) {
                 app->playback().scrollTo(offset - 2 - above);
                 settle();
-                for (int k = 1; k <= TextLayerCache::kPhases; ++k) {
+                for (int k = 1; k <= 48; ++k) {
                     app->playback().scrollTo(offset - 2 - above + k * 0.25);
                     settle();
                 }

@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -305,6 +307,52 @@ TEST_F(TextViewTest, TheFrameFollowsEveryChangeOfTheTextItsLookAndItsWidth)
         EXPECT_EQ(view->contentHeight(), laidOut()) << c.name;
         EXPECT_NE(view->contentHeight(), before) << c.name << " changed nothing";
     }
+}
+
+TEST_F(TextViewTest, TheSpacesBetweenLinesComeOnePerPairOfLinesAndTheirTopHoldsNoInk)
+{
+    // Accented capitals below, descenders above, and blank lines: the rows
+    // drawn ahead are cut in the upper half of these spaces, which must hold
+    // none of the ink (the marks over capitals may reach into the lower).
+    view->setPlainText(QStringLiteral("ÁÉÍÓÚ Ñandú ¿gjpqy? ÅÇ\n\nÚltima línea, y otra más "
+                                      "larga que ocupa dos líneas del texto")
+                           .repeated(3));
+    QFont font = view->font();
+    font.setPixelSize(40);
+    view->setTextStyle(font, Qt::black, 10, Qt::AlignLeft);
+    const QSizeF size = view->document()->documentLayout()->documentSize();
+    QImage page(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        view->document()->drawContents(&painter);
+    }
+    const auto inkInRow = [&](int y) {
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+        return false;
+    };
+    int spaces = 0;
+    int spaceRows = 0;
+    for (double after = 0;;) {
+        const std::optional<TextLayerCache::LineGap> gap =
+            view->spaceBetweenLines(after, size.height());
+        if (!gap)
+            break;
+        ASSERT_GT(gap->bottom, after);
+        ASSERT_LT(gap->top, gap->bottom);
+        ++spaces;
+        const double middle = (gap->top + gap->bottom) / 2;
+        for (int y = int(std::ceil(gap->top)); y < int(std::floor(middle)); ++y) {
+            EXPECT_FALSE(inkInRow(y)) << "row " << y << " of the space " << spaces;
+            ++spaceRows;
+        }
+        after = gap->bottom;
+    }
+    EXPECT_EQ(spaces, view->laidOutLines().size() - 1);
+    EXPECT_GE(spaceRows, spaces * 4) << "the spaces are the space between lines";
+    EXPECT_FALSE(view->spaceBetweenLines(0, 1)) << "none starts above the first line's end";
 }
 
 TEST_F(TextViewTest, LineFragmentsOfCentredTextAreCentredAndBlankLinesAreEmpty)

@@ -3,6 +3,8 @@
 #include "platform/widgets/TextLayerCache.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -404,6 +406,108 @@ TEST(TextLayerCache, RowsDrawnAheadSpareTheMoveItsDrawingWithTheSamePixels)
     cache.invalidate();
     EXPECT_FALSE(cache.isDrawnAhead());
     EXPECT_FALSE(cache.drawAhead(viewport, fill, draw, 1)) << "invalid layers have nothing ahead";
+}
+
+// Lines of bars drawn as a text layout draws its lines: only those whose box
+// meets the clip. A line may carry a mark that reaches up out of its box
+// across most of the space above it, as a tall accent might.
+struct BarLines {
+    static constexpr int kLines = 60;
+    static QRectF box(int i) { return {3.375 + i % 20, 80 + i * 17.625, 30, 6.375}; }
+    int markedLine = -1;
+    std::vector<int>* drawn = nullptr; // the lines drawn, in order
+
+    Cache::DrawDocument draw() const
+    {
+        return [this](QPainter& painter, const QRectF& clip) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (int i = 0; i < kLines; ++i) {
+                if (box(i).bottom() < clip.top() || box(i).top() > clip.bottom())
+                    continue;
+                if (drawn)
+                    drawn->push_back(i);
+                painter.fillRect(box(i), QColor(0, 0, 0, 200));
+                if (i == markedLine)
+                    painter.fillRect(QRectF(box(i).left(), box(i).top() - 10, 4, 10), Qt::black);
+            }
+        };
+    }
+    static Cache::FindLineGap gaps()
+    {
+        return [](double after, double before) -> std::optional<Cache::LineGap> {
+            for (int i = 0; i + 1 < kLines; ++i)
+                if (box(i + 1).top() > after && box(i).bottom() < before)
+                    return Cache::LineGap{box(i).bottom(), box(i + 1).top()};
+            return std::nullopt;
+        };
+    }
+};
+
+TEST(TextLayerCache, RowsDrawnAheadComeALineAtATimeCutBetweenLines)
+{
+    const QColor fill(0x33, 0x44, 0x55);
+    for (const double ratio : {1.0, 2.0}) {
+        for (const bool marked : {false, true}) {
+            const std::string name = std::string("ratio ") + std::to_string(int(ratio)) +
+                                     (marked ? ", a mark across a space" : "");
+            const Cache::Viewport viewport{QSize(60, int(100 / ratio)), ratio};
+            const int height = int(viewport.rows()) + Cache::kMarginRows;
+            Cache moved;
+            HeldLayers held(height);
+            BarLines lines;
+            // Two lines past the first one wholly in the rows ahead: its mark
+            // reaches up past where the space above it is cut.
+            const qint64 aheadRow = 300 - Cache::kMarginRows / 4 + height;
+            const double aheadTop = double(aheadRow) / ratio;
+            if (marked)
+                lines.markedLine = int(std::ceil((aheadTop - 80) / 17.625)) + 2;
+            moved.prepare({300, 0}, viewport, fill, lines.draw(), held.sink(), held.shift());
+            ASSERT_EQ(moved.top() + height, aheadRow) << name;
+
+            std::vector<int> drawn;
+            lines.drawn = &drawn;
+            int parts = 0;
+            size_t mostLines = 0;
+            while (true) {
+                const size_t before = drawn.size();
+                if (!moved.drawAhead(viewport, fill, lines.draw(), 1, BarLines::gaps()))
+                    break;
+                ++parts;
+                mostLines = std::max(mostLines, drawn.size() - before);
+            }
+            EXPECT_TRUE(moved.isDrawnAhead()) << name;
+            if (!marked) {
+                // Some 17 lines a phase: a part holds one, or two where the
+                // strip's edge cuts one.
+                EXPECT_GT(parts, 8 * Cache::kPhases) << name;
+                EXPECT_LE(mostLines, 2U) << name;
+                std::vector<int> once = drawn;
+                std::sort(once.begin(), once.end());
+                EXPECT_EQ(std::unique(once.begin(), once.end()) - once.begin(),
+                          std::ptrdiff_t(drawn.size() / Cache::kPhases))
+                    << name << ": each line once for each phase";
+            }
+
+            lines.drawn = nullptr;
+            Cache fresh;
+            fresh.prepare({589, 0}, viewport, fill, lines.draw());
+            int draws = 0;
+            const Cache::DrawDocument counting = [&](QPainter& painter, const QRectF& clip) {
+                ++draws;
+                lines.draw()(painter, clip);
+            };
+            ASSERT_TRUE(
+                moved.prepare({589, 0}, viewport, fill, counting, held.sink(), held.shift()));
+            EXPECT_EQ(draws, 0) << name << ": all of it was drawn ahead";
+            for (int phase = 0; phase < Cache::kPhases; ++phase) {
+                QImage expected = fresh.layer(phase);
+                expected.setDevicePixelRatio(1);
+                EXPECT_TRUE(held.layers[size_t(phase)] == expected)
+                    << name << ", phase " << phase << ": "
+                    << firstDifference(held.layers[size_t(phase)], expected);
+            }
+        }
+    }
 }
 
 TEST(TextLayerCache, EachLayerStartsAQuarterPixelFurtherDownTheDocument)
