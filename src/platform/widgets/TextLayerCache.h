@@ -137,18 +137,18 @@ public:
     // takes the shift.
     bool prepare(Position position, const Viewport& viewport, const QColor& fill,
                  const DrawDocument& draw, const RowSink& sink = {}, const ShiftSink& shift = {});
-    // Draws one phase's share of the rows the layers take in when they next
-    // move down, if it is not drawn yet: true when it drew. Called between
-    // steps, it spreads the glyph drawing of a move over as many steps as
-    // there are phases, and the move itself only sends what is drawn. It
-    // draws them as the move would, so the pixels are the same. A move down
-    // takes in three quarters of the margin and about a step more: stepRows
-    // is how far the last step moved.
-    // Given where the lines leave space between them, a phase's rows are
-    // drawn a line or so at a time, each part cut in a space: no line is
-    // drawn twice and no step draws more than a few. Where something
-    // crosses a space after all (it leaves ink at a part's edge), the
-    // phase's rows are drawn again in one piece.
+    // Draws the next part of the rows the layers take in when they next
+    // move down, if they are not all drawn yet: true when it drew. Called
+    // between steps, it spreads the glyph drawing of a move over the steps
+    // before it, and the move itself only sends what is drawn. It draws
+    // them as the move would, so the pixels are the same. A move down takes
+    // in three quarters of the margin and about a step more: stepRows is
+    // how far the last step moved. A part is a phase's rows, or, given
+    // where the lines leave space between them (findGap), a line or so of
+    // them, cut in a space: the parts of a phase draw no line twice, and no
+    // step draws more than a line or two. Where ink reaches a cut after all
+    // (a mark above a line, a selection), the phase's rows are drawn again
+    // in one piece.
     bool drawAhead(const Viewport& viewport, const QColor& fill, const DrawDocument& draw,
                    int stepRows, const FindLineGap& findGap = {});
     // Whether every phase's rows for the next move down are drawn.

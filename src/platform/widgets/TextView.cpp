@@ -368,8 +368,8 @@ void TextView::setScrollOffset(double offset)
             else
                 viewport()->update();
         }
-        // Once the frame is out: the glyphs of the layers' next move, a
-        // phase at a step, so that no step draws them all.
+        // Once the frame is out: the glyphs of the layers' next move, a line
+        // or so at a step, cut between lines, so that no step draws many.
         m_layers.drawAhead(
             area, m_compositor.layerFill(),
             [this](QPainter& layer, const QRectF& clip) { drawDocument(layer, clip); },
