@@ -292,10 +292,8 @@ void TextLayerCache::drawAheadPart(AheadRows& ahead, int phase, const QColor& fi
     // Ink at an edge cut in a space: a shape reaches across it after all
     // (a mark above its line, a selection), and the part beyond may lack
     // it. The whole strip, in one piece, has it right.
-    const auto inked = [&](int row) {
-        return ahead.ink[size_t(row)].left < ahead.ink[size_t(row)].right;
-    };
-    if ((from > 0 && inked(from)) || (to < ahead.rows && inked(to - 1))) {
+    if ((from > 0 && ahead.ink[size_t(from)].holdsInk()) ||
+        (to < ahead.rows && ahead.ink[size_t(to - 1)].holdsInk())) {
         drawStrip(ahead.image, ahead.first, kStripPadRows, phase, m_phases, ahead.ratio, fill,
                   draw);
         measureInk(rowsOf(ahead.image, kStripPadRows, ahead.rows), ahead.rows, m_fill,
@@ -404,12 +402,12 @@ QRegion TextLayerCache::pointsOf(const QRegion& pixels, double ratio)
     return points;
 }
 
-void TextLayerCache::findInkRuns(const std::vector<InkSpan>& ink, std::vector<InkRun>& runs)
+void TextLayerCache::findInkRuns(std::span<const InkSpan> ink, std::vector<InkRun>& runs)
 {
     runs.clear();
     for (int y = 0; y < int(ink.size()); ++y) {
         const InkSpan& row = ink[size_t(y)];
-        if (row.left >= row.right)
+        if (!row.holdsInk())
             continue;
         if (!runs.empty() && runs.back().end == y) {
             InkRun& run = runs.back();

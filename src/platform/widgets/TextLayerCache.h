@@ -54,8 +54,18 @@ public:
     struct InkSpan {
         int left = 0;
         int right = 0;
+        bool holdsInk() const { return left < right; }
         bool operator==(const InkSpan&) const = default;
     };
+    // A run of consecutive rows [first, end) that hold ink, as wide as its
+    // widest row.
+    struct InkRun {
+        int first = 0;
+        int end = 0;
+        InkSpan span;
+    };
+    // The runs of the rows that hold ink, from the top down.
+    static void findInkRuns(std::span<const InkSpan> ink, std::vector<InkRun>& runs);
     // Draws the document's part within documentClip (in points) with the
     // painter already translated so that the clip's top lands on the layer.
     using DrawDocument = std::function<void(QPainter& painter, const QRectF& documentClip)>;
@@ -226,15 +236,8 @@ private:
     std::array<QImage, kPhases> m_layers;
     std::array<std::vector<InkSpan>, kPhases> m_ink;
     std::array<AheadRows, kPhases> m_ahead;
-    // The runs of consecutive layer rows that hold ink, per phase, each as
-    // wide as its widest row: a step finds what changed from these, a few
-    // dozen, not from every row of the view.
-    struct InkRun {
-        int first = 0;
-        int end = 0;
-        InkSpan span;
-    };
-    static void findInkRuns(const std::vector<InkSpan>& ink, std::vector<InkRun>& runs);
+    // The runs of inked layer rows, per phase: a step finds what changed
+    // from these, a few dozen, not from every row of the view.
     std::array<std::vector<InkRun>, kPhases> m_inkRuns;
     // The changed rows of the last step, as rectangles (only a scratch
     // list, whose capacity the next step reuses).

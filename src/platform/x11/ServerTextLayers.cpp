@@ -363,27 +363,13 @@ private:
         const xcb_rectangle_t all{0, int16_t(top), uint16_t(image.width()),
                                   uint16_t(image.height())};
         xcb_poly_fill_rectangle(m_connection, pixmap, m_gc.id(), 1, &all);
-        const auto inked = [&](int y) {
-            return rows.ink[size_t(y)].left < rows.ink[size_t(y)].right;
-        };
-        for (int y = 0; y < image.height();) {
-            if (!inked(y)) {
-                ++y;
-                continue;
-            }
-            int left = rows.ink[size_t(y)].left;
-            int right = rows.ink[size_t(y)].right;
-            int end = y + 1;
-            for (; end < image.height() && inked(end); ++end) {
-                left = std::min(left, rows.ink[size_t(end)].left);
-                right = std::max(right, rows.ink[size_t(end)].right);
-            }
-            if (2 * (right - left) > image.width()) {
-                left = 0;
-                right = image.width();
-            }
-            putImage(pixmap, image, QRect(left, y, right - left, end - y), QPoint(left, top + y));
-            y = end;
+        TextLayerCache::findInkRuns(rows.ink, m_inkRuns);
+        for (const TextLayerCache::InkRun& run : m_inkRuns) {
+            const bool narrow = 2 * (run.span.right - run.span.left) <= image.width();
+            const int left = narrow ? run.span.left : 0;
+            const int width = narrow ? run.span.right - run.span.left : image.width();
+            putImage(pixmap, image, QRect(left, run.first, width, run.end - run.first),
+                     QPoint(left, top + run.first));
         }
     }
 
@@ -463,7 +449,8 @@ private:
         ServerPicture picture;
     };
     std::vector<ServerOverlay> m_overlays;
-    std::vector<uchar> m_rowsOut; // rows of a narrower rectangle, on their way out
+    std::vector<uchar> m_rowsOut;                  // rows of a narrower rectangle, on their way out
+    std::vector<TextLayerCache::InkRun> m_inkRuns; // a strip's, on their way out
     // For each layer, the drawing of the cache it holds.
     std::array<int, TextLayerCache::kPhases> m_uploadedRenders{-1, -1, -1, -1};
 };
